@@ -1,0 +1,35 @@
+#pragma once
+// The artifact list that both artifact screens share: 4 pages of 24 names in
+// two columns of 12, the current entry highlighted, moved with the arrow keys.
+#include <optional>
+
+#include "core/session.h"
+#include "ui/key.h"
+
+namespace faithedit {
+
+struct ScreenPlace {
+  int row;
+  int col;
+};
+
+// Where entry (1 to 96) stands on its page.
+ScreenPlace ArtifactListPlace(int entry);
+
+// The entry after an arrow key, wrapping around the 95 names; none for any
+// other key.
+std::optional<int> MoveArtifactEntry(int entry, Key key);
+
+// Prints the page that holds entry, then the entry again highlighted.
+void ShowArtifactPage(Session& s, int entry);
+
+struct ArtifactListResult {
+  int entry;
+  bool left_with_esc;
+};
+
+// Draws the frame once, then shows the screen's own texts and the list until
+// Enter or Esc; every move redraws both in full.
+ArtifactListResult RunArtifactList(Session& s, int entry, void (*print_texts)(Session&));
+
+}  // namespace faithedit

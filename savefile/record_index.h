@@ -1,0 +1,30 @@
+#pragma once
+// Where the open file's section tags and the city and building records of the
+// eight faiths lie, as the structure check found them.
+#include <array>
+#include <cstdint>
+
+#include "savefile/save_file.h"
+
+namespace faithedit {
+
+inline constexpr Offset kSprOffsetVariant2 = 0x30024;
+inline constexpr Offset kSprOffsetVariant3 = 0x300DC;
+inline constexpr Offset kSprOffsetVariant4 = 0x300D4;
+
+struct RecordIndex {
+  std::int16_t FormatVariant = 0;  // 2, 3 or 4; 0 before a check
+  MaybeOffset SprTagOffset;
+  MaybeOffset UseTagOffset;
+  MaybeOffset PlrTagOffset;
+  MaybeOffset RegTagOffset;
+  // [faith number 0..7]
+  std::array<MaybeOffset, 8> CityRecordOffset{};
+  // [faith index 1..8][s]: s = 1 Barracks, 2 Thieves Gulid, 3 Mage Tower,
+  // 4 the fourth building (record 3 of the group). Entry 0 unused.
+  std::array<std::array<MaybeOffset, 5>, 9> BuildingLevelOffset{};
+  // [faith index 1..8][s]: s = 1 Barracks, 2 Thieves Gulid, 3 Mage Tower.
+  std::array<std::array<MaybeOffset, 4>, 9> BuildingTrainingOffset{};
+};
+
+}  // namespace faithedit

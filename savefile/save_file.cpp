@@ -1,0 +1,129 @@
+#include "savefile/save_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace faithedit {
+
+FileError::FileError(Op op, int error)
+    : std::runtime_error(std::strerror(error)), op_(op), error_(error) {}
+
+std::string FileError::Reason() const { return std::strerror(error_); }
+
+SaveFile::~SaveFile() { Close(); }
+
+std::string SaveFile::Open(const std::string& path) {
+  Close();
+  // O_NONBLOCK so that a fifo put where a save file was cannot hang us; it is
+  // cleared again once the file is known to be an ordinary one.
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return std::strerror(err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return "Not an ordinary file";
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  fd_ = fd;
+  length_ = st.st_size;
+  for (Block& b : blocks_) {
+    b.start = -1;
+    b.size = 0;
+    b.last_use = 0;
+  }
+  hot_ = &empty_;
+  return {};
+}
+
+void SaveFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  length_ = 0;
+  for (Block& b : blocks_) {
+    b.start = -1;
+    b.size = 0;
+  }
+  hot_ = &empty_;
+}
+
+std::uint8_t SaveFile::ReadByteSlow(Offset offset) {
+  if (offset < 0 || offset >= length_ || fd_ < 0) return 0;
+  Block& b = Load(offset - offset % kBlockSize);
+  hot_ = &b;
+  return b.bytes[static_cast<std::size_t>(offset - b.start)];
+}
+
+SaveFile::Block& SaveFile::Load(Offset block_start) {
+  ++clock_;
+  for (Block& b : blocks_) {
+    if (b.start == block_start) {
+      b.last_use = clock_;
+      return b;
+    }
+  }
+  Block& b = *std::min_element(blocks_.begin(), blocks_.end(),
+                               [](const Block& x, const Block& y) { return x.last_use < y.last_use; });
+  const Offset want = std::min(kBlockSize, length_ - block_start);
+  b.bytes.assign(static_cast<std::size_t>(want), 0);
+  b.start = -1;
+  b.size = 0;
+  Offset got = 0;
+  while (got < want) {
+    const ssize_t n = ::pread(fd_, b.bytes.data() + got, static_cast<std::size_t>(want - got),
+                              static_cast<off_t>(block_start + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw FileError(FileError::Op::Read, errno);
+    }
+    // A file cut short by another program since it was opened: what is gone
+    // reads as 0, like any byte beyond the end.
+    if (n == 0) break;
+    got += n;
+  }
+  b.start = block_start;
+  b.size = want;
+  b.last_use = clock_;
+  return b;
+}
+
+void SaveFile::WriteByte(Offset offset, std::uint8_t value) {
+  if (fd_ < 0) throw FileError(FileError::Op::Write, EBADF);
+  for (;;) {
+    const ssize_t n = ::pwrite(fd_, &value, 1, static_cast<off_t>(offset));
+    if (n == 1) break;
+    if (n < 0 && errno == EINTR) continue;
+    throw FileError(FileError::Op::Write, n < 0 ? errno : EIO);
+  }
+  for (Block& b : blocks_) {
+    if (b.start >= 0 && offset >= b.start && offset < b.start + b.size) {
+      b.bytes[static_cast<std::size_t>(offset - b.start)] = value;
+    }
+  }
+}
+
+void SaveFile::Sync() {
+  if (fd_ < 0) throw FileError(FileError::Op::Sync, EBADF);
+  while (::fsync(fd_) != 0) {
+    if (errno == EINTR) continue;
+    throw FileError(FileError::Op::Sync, errno);
+  }
+}
+
+std::string SaveFile::ReadTag(Offset offset) {
+  std::string tag(6, '\0');
+  for (int i = 0; i < 6; ++i) tag[static_cast<std::size_t>(i)] = static_cast<char>(ReadByte(offset + i));
+  return tag;
+}
+
+}  // namespace faithedit

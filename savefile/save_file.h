@@ -1,0 +1,83 @@
+#pragma once
+// The one open save file. Every read goes through a small bounded cache of
+// blocks read with pread; every write goes to the file at once with pwrite and
+// updates the cache. A failed read, write or fsync is never taken for a zero
+// byte or for success: it throws FileError with the system's reason.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace faithedit {
+
+// A byte offset in the save file, from 0.
+using Offset = std::int64_t;
+// An offset that may be none (not found, not set).
+using MaybeOffset = std::optional<Offset>;
+
+class FileError : public std::runtime_error {
+ public:
+  enum class Op { Read, Write, Sync };
+  FileError(Op op, int error);
+  Op op() const { return op_; }
+  int error() const { return error_; }
+  // The system's text for the error, as the user is shown it.
+  std::string Reason() const;
+
+ private:
+  Op op_;
+  int error_;
+};
+
+class SaveFile {
+ public:
+  static constexpr Offset kBlockSize = 64 * 1024;
+  static constexpr int kBlockCount = 4;
+
+  SaveFile() = default;
+  ~SaveFile();
+  SaveFile(const SaveFile&) = delete;
+  SaveFile& operator=(const SaveFile&) = delete;
+
+  // Opens path for reading and writing and takes its length. Returns an empty
+  // text, or the system's reason why the file cannot be opened. Opens only
+  // ordinary files and never blocks (a fifo is refused, not waited on).
+  std::string Open(const std::string& path);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  Offset FileLength() const { return length_; }
+
+  // The byte at offset; 0 at or beyond the end of the file.
+  std::uint8_t ReadByte(Offset offset) {
+    const Offset rel = offset - hot_->start;
+    if (rel >= 0 && rel < hot_->size) return hot_->bytes[static_cast<std::size_t>(rel)];
+    return ReadByteSlow(offset);
+  }
+  void WriteByte(Offset offset, std::uint8_t value);
+  // Makes the writes so far durable (fsync).
+  void Sync();
+  // The six bytes at offset as text.
+  std::string ReadTag(Offset offset);
+
+ private:
+  struct Block {
+    Offset start = -1;
+    Offset size = 0;  // bytes valid; blocks never reach past FileLength
+    std::uint64_t last_use = 0;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::uint8_t ReadByteSlow(Offset offset);
+  Block& Load(Offset block_start);
+
+  int fd_ = -1;
+  Offset length_ = 0;
+  std::uint64_t clock_ = 0;
+  std::array<Block, kBlockCount> blocks_{};
+  Block empty_{};
+  Block* hot_ = &empty_;
+};
+
+}  // namespace faithedit

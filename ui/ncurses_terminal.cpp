@@ -1,0 +1,222 @@
+#include "ui/ncurses_terminal.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <ncursesw/curses.h>
+
+#include "ui/cp437.h"
+
+namespace faithedit {
+namespace {
+
+volatile sig_atomic_t g_quit_signal = 0;
+sigset_t g_quit_set;
+
+extern "C" void NoteQuitSignal(int signo) { g_quit_signal = signo; }
+
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Console colour numbers 0-7 in curses order.
+constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+constexpr int kEscDelayMs = 25;
+
+std::uint8_t UnicodeToCp437(wchar_t wc, bool& ok) {
+  ok = true;
+  if (wc >= 0x20 && wc < 0x7F) return static_cast<std::uint8_t>(wc);
+  if (wc >= 0 && wc < 0x20) return static_cast<std::uint8_t>(wc);  // control keys as typed
+  for (int b = 0x80; b <= 0xFF; ++b)
+    if (Cp437ToUnicode(static_cast<std::uint8_t>(b)) == static_cast<char32_t>(wc)) return static_cast<std::uint8_t>(b);
+  ok = false;
+  return 0;
+}
+
+// The program's key for a curses function key, if it has one.
+bool FunctionKey(wint_t k, Key& key) {
+  struct Map {
+    wint_t curses;
+    std::uint8_t scan;
+  };
+  static const Map kMap[] = {
+      {KEY_UP, scan::Up},       {KEY_DOWN, scan::Down}, {KEY_LEFT, scan::Left}, {KEY_RIGHT, scan::Right},
+      {KEY_PPAGE, scan::PgUp},  {KEY_NPAGE, scan::PgDn}, {KEY_HOME, scan::Home}, {KEY_END, scan::End},
+      {KEY_IC, scan::Ins},      {KEY_DC, scan::Del},    {KEY_F(11), scan::F11}, {KEY_F(12), scan::F12},
+  };
+  for (const Map& m : kMap) {
+    if (k == m.curses) {
+      key = Key::Extended(m.scan);
+      return true;
+    }
+  }
+  if (k >= KEY_F(1) && k <= KEY_F(10)) {
+    key = Key::Extended(static_cast<std::uint8_t>(scan::F1 + (k - KEY_F(1))));
+    return true;
+  }
+  if (k == KEY_BACKSPACE) {
+    key = Key::Char(ch::Backspace);
+    return true;
+  }
+  if (k == KEY_ENTER) {
+    key = Key::Char(ch::Enter);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void InstallQuitSignals() {
+  sigemptyset(&g_quit_set);
+  for (int sig : kQuitSignals) sigaddset(&g_quit_set, sig);
+  sigprocmask(SIG_BLOCK, &g_quit_set, nullptr);
+  struct sigaction sa {};
+  sa.sa_handler = NoteQuitSignal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : kQuitSignals) sigaction(sig, &sa, nullptr);
+}
+
+int QuitSignal() { return g_quit_signal; }
+
+std::unique_ptr<NcursesTerminal> NcursesTerminal::Start(std::string& reason) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    reason = "faithedit needs a terminal: standard input and output must be a terminal.";
+    return nullptr;
+  }
+  const char* term = std::getenv("TERM");
+  if (!term || !*term) {
+    reason = "faithedit needs a terminal: TERM is not set.";
+    return nullptr;
+  }
+  std::unique_ptr<NcursesTerminal> t(new NcursesTerminal());
+  t->screen_ = newterm(nullptr, stdout, stdin);
+  if (!t->screen_) {
+    reason = std::string("faithedit cannot use the terminal type \"") + term + "\".";
+    return nullptr;
+  }
+  set_term(t->screen_);
+  if (!std::getenv("ESCDELAY")) set_escdelay(kEscDelayMs);
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, TRUE);
+  curs_set(0);
+  if (has_colors()) start_color();
+  return t;
+}
+
+NcursesTerminal::~NcursesTerminal() {
+  if (!screen_) return;
+  erase();
+  refresh();
+  curs_set(1);
+  endwin();
+  delscreen(screen_);
+}
+
+short NcursesTerminal::Pair(std::uint8_t fg, std::uint8_t bg) {
+  const auto key = std::make_pair(fg, bg);
+  if (const auto it = pairs_.find(key); it != pairs_.end()) return it->second;
+  const short number = static_cast<short>(pairs_.size() + 1);
+  if (number >= COLOR_PAIRS) return 0;
+  const bool many = COLORS >= 16;
+  const short f = static_cast<short>(kCursesColor[fg & 7] + ((fg & 8) && many ? 8 : 0));
+  const short b = kCursesColor[bg & 7];
+  init_pair(number, f, b);
+  pairs_[key] = number;
+  return number;
+}
+
+void NcursesTerminal::Paint(const Grid& grid) {
+  const bool small = LINES < Grid::kRows || COLS < Grid::kCols;
+  if (small) {
+    if (!too_small_) erase();
+    too_small_ = true;
+    erase();
+    mvaddstr(0, 0, "Please make the terminal at least 80x25.");
+    refresh();
+    return;
+  }
+  if (too_small_) {
+    erase();
+    too_small_ = false;
+  }
+  for (int row = 1; row <= Grid::kRows; ++row) {
+    for (int col = 1; col <= Grid::kCols; ++col) {
+      const Cell& c = grid.At(row, col);
+      attr_t attr = A_NORMAL;
+      short pair = 0;
+      if (has_colors()) {
+        pair = Pair(c.fg, c.bg);
+        if ((c.fg & 8) && COLORS < 16) attr |= A_BOLD;
+      } else if (c.fg & 8) {
+        attr |= A_BOLD;
+      }
+      const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(c.ch)), L'\0'};
+      cchar_t cc;
+      setcchar(&cc, text, attr, pair, nullptr);
+      // The bottom-right cell: curses writes it and reports that the cursor
+      // could not advance; the screen does not scroll.
+      mvadd_wch(row - 1, col - 1, &cc);
+    }
+  }
+  refresh();
+}
+
+void NcursesTerminal::Show(const Grid& grid) { Paint(grid); }
+
+Key NcursesTerminal::ReadKey(const Grid& grid) {
+  Paint(grid);
+  sigset_t waiting;
+  sigprocmask(SIG_SETMASK, nullptr, &waiting);
+  sigdelset(&waiting, SIGWINCH);
+  for (int sig : kQuitSignals) sigdelset(&waiting, sig);
+  for (;;) {
+    if (g_quit_signal) throw QuitRequested{};
+    nodelay(stdscr, TRUE);
+    wint_t wc = 0;
+    const int got = wget_wch(stdscr, &wc);
+    if (got == KEY_CODE_YES) {
+      if (wc == KEY_RESIZE) {
+        clearok(curscr, TRUE);
+        erase();
+        Paint(grid);
+        continue;
+      }
+      Key key = Key::Char(0);
+      if (!too_small_ && FunctionKey(wc, key)) return key;
+      continue;
+    }
+    if (got == OK) {
+      if (too_small_) continue;
+      if (wc == 127) return Key::Char(ch::Backspace);
+      if (wc == '\n') return Key::Char(ch::Enter);
+      bool ok = false;
+      const std::uint8_t byte = UnicodeToCp437(static_cast<wchar_t>(wc), ok);
+      if (ok) return Key::Char(byte);
+      continue;
+    }
+    // Nothing buffered: sleep until the keyboard, a resize or a quit signal.
+    struct pollfd pfd {STDIN_FILENO, POLLIN, 0};
+    if (ppoll(&pfd, 1, nullptr, &waiting) < 0 && errno != EINTR) throw QuitRequested{};
+    if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      // The terminal went away: nobody is left to type.
+      g_quit_signal = SIGHUP;
+    }
+  }
+}
+
+}  // namespace faithedit
