@@ -9,8 +9,8 @@
 // 0x05..0x1F, 0x21..0x26, 0x28..0x2C and 0x2E..0x40: no zero, no 2 or 4, no
 // 'L', 'D', 0x80 or 0xFC, no name character (A-Z a-z blank _ - ') and no
 // artifact code (161..255). The map area is filler as well, so no cell starts
-// with 255. Everything else is exactly the bytes a spec asks for: a spec whose
-// own values are such bytes (a counter or a training value with name
+// with 255. Everything else is exactly the bytes a SaveSpec asks for: one
+// whose own values are such bytes (a counter or a training value with name
 // characters or 0xFC in it, an artifact code next to zeros) can form runs and
 // patterns of its own.
 //
@@ -107,7 +107,7 @@ inline constexpr int kDefaultArtifactDistance = 100;
 // std::invalid_argument for any other.
 SaveSpec DefaultSpec(int variant = 2);
 
-// The same spec always gives the same bytes. The seed changes only filler
+// The same SaveSpec always gives the same bytes. The seed changes only filler
 // values; min_size moves only "LS_USE" and what follows it.
 std::vector<std::uint8_t> Build(const SaveSpec& spec, Layout* layout = nullptr);
 

@@ -1,0 +1,322 @@
+"""Helpers for driving the real faithedit binary inside tmux.
+
+Every Term starts its own tmux server (its own -L socket), so tests can run in
+parallel without seeing each other's panes.  Screens are read with
+capture-pane; nothing here sleeps for a fixed time: every wait polls until its
+condition holds or its timeout runs out, and a timeout fails with the screen
+in the message.
+"""
+
+import os
+import re
+import shlex
+import signal as signals
+import subprocess
+import time
+
+ROWS = 25
+COLS = 80
+POLL_SECONDS = 0.02
+
+# The highlight colour 11 is bright cyan: SGR 96 on a 16-colour terminal,
+# bold + 36 on an 8-colour one, 38;5;14 on a 256-colour one.
+_SGR = re.compile(r"\x1b\[([0-9;]*)m")
+_OTHER_ESCAPE = re.compile(r"\x1b(\[[0-9;?]*[A-Za-z]|\][^\x07]*\x07|[()][A-Za-z0-9])")
+
+
+class Context:
+    """What each test function gets."""
+
+    def __init__(self, name, faithedit, savegen, tmpdir):
+        self.name = name
+        self.faithedit = faithedit
+        self.savegen = savegen
+        self.tmpdir = tmpdir
+        self.workdir = os.path.join(tmpdir, "work")
+        os.makedirs(self.workdir)
+        self.last_screen = None  # the last capture of the last Term, for failure reports
+        self._terms = 0
+
+    def new_socket(self):
+        self._terms += 1
+        return "fe%d-%s-%d" % (os.getpid(), re.sub(r"\W", "", self.name)[-40:], self._terms)
+
+
+def make_savegame(ctx, variant=2, name="GAME1.SAV", extra_args=()):
+    """Writes a synthetic save into ctx.workdir/SAVEGAME; returns (path, layout).
+
+    layout maps each `key offset` line of the generator's --layout output to
+    its value, an int where the value is numeric.
+    """
+    folder = os.path.join(ctx.workdir, "SAVEGAME")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, name)
+    args = [ctx.savegen, "--variant", str(variant), *extra_args, "--layout", path]
+    done = subprocess.run(args, capture_output=True, text=True)
+    if done.returncode != 0:
+        raise AssertionError("%s failed (%d): %s" % (shlex.join(args), done.returncode, done.stderr))
+    return path, _parse_layout(done.stdout)
+
+
+def make_broken_savegame(ctx, name="BROKEN.SAV"):
+    folder = os.path.join(ctx.workdir, "SAVEGAME")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, name)
+    subprocess.run([ctx.savegen, "--broken", path], check=True, capture_output=True)
+    return path
+
+
+def _parse_layout(text):
+    layout = {}
+    for line in text.splitlines():
+        parts = line.split(None, 1)
+        if len(parts) != 2:
+            continue
+        key, value = parts
+        value = value.strip()
+        try:
+            layout[key] = int(value)
+        except ValueError:
+            layout[key] = value
+    return layout
+
+
+def file_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def assert_only_changed(before, after, allowed_offsets):
+    """Fails unless every byte that differs lies in allowed_offsets."""
+    if len(before) != len(after):
+        raise AssertionError("file length changed from %d to %d" % (len(before), len(after)))
+    allowed = set(allowed_offsets)
+    unexpected = [i for i, (a, b) in enumerate(zip(before, after)) if a != b and i not in allowed]
+    if unexpected:
+        shown = ", ".join("%#x: %d -> %d" % (i, before[i], after[i]) for i in unexpected[:10])
+        more = " (and %d more)" % (len(unexpected) - 10) if len(unexpected) > 10 else ""
+        raise AssertionError("%d bytes changed outside the allowed offsets: %s%s" % (len(unexpected), shown, more))
+
+
+def _parse_cells(line):
+    """One capture-pane -e line as a list of (char, highlighted) per column."""
+    cells = []
+    fg = None  # None: default, else an SGR colour spec
+    bold = False
+    pos = 0
+    while pos < len(line):
+        m = _SGR.match(line, pos)
+        if m:
+            codes = [int(c) if c else 0 for c in m.group(1).split(";")]
+            i = 0
+            while i < len(codes):
+                c = codes[i]
+                if c == 0:
+                    fg, bold = None, False
+                elif c == 1:
+                    bold = True
+                elif c == 22:
+                    bold = False
+                elif 30 <= c <= 37 or 90 <= c <= 97:
+                    fg = c
+                elif c == 39:
+                    fg = None
+                elif c == 38 and i + 2 < len(codes) and codes[i + 1] == 5:
+                    fg = ("256", codes[i + 2])
+                    i += 2
+                elif c == 48 and i + 2 < len(codes) and codes[i + 1] == 5:
+                    i += 2
+                i += 1
+            pos = m.end()
+            continue
+        m = _OTHER_ESCAPE.match(line, pos)
+        if m:
+            pos = m.end()
+            continue
+        bright_cyan = fg == 96 or (fg == 36 and bold) or fg == ("256", 14)
+        cells.append((line[pos], bright_cyan))
+        pos += 1
+    while len(cells) < COLS:
+        cells.append((" ", False))
+    return cells
+
+
+class Term:
+    """faithedit running in a fresh 80x25 tmux pane, cwd ctx.workdir.
+
+    The pane runs a small shell wrapper: faithedit, then its exit status into
+    a file and onto the screen as "EXITED <n>", then `stty -a` into a file, then
+    a long sleep so the pane stays readable.
+    """
+
+    def __init__(self, ctx, width=COLS, height=ROWS):
+        self.ctx = ctx
+        self.width = width
+        self.height = height
+        self.socket = ctx.new_socket()
+        self._dir = os.path.join(ctx.tmpdir, self.socket)
+        os.makedirs(self._dir)
+        self._status_file = os.path.join(self._dir, "status")
+        self._pid_file = os.path.join(self._dir, "pid")
+        self._stty_file = os.path.join(self._dir, "stty")
+        self._socket_path = ""
+        self.env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE", "ESCDELAY")}
+        self.env.update(LANG="C.UTF-8", LC_ALL="C.UTF-8")
+
+    # --- lifetime -----------------------------------------------------------
+
+    def __enter__(self):
+        q = shlex.quote
+
+        def publish(command, path):  # readers never see a half-written file
+            return "%s > %s.tmp; mv %s.tmp %s" % (command, q(path), q(path), q(path))
+
+        inner = "%s; exec %s" % (publish("echo $$", self._pid_file), q(os.path.abspath(self.ctx.faithedit)))
+        script = "sh -c %s; s=$?; %s; echo EXITED $s; %s; exec sleep 3600" % (
+            q(inner), publish("echo $s", self._status_file), publish("stty -a", self._stty_file))
+        self._tmux(
+            "-f", "/dev/null",
+            "new-session", "-d", "-x", str(self.width), "-y", str(self.height), "-s", "main",
+            "-c", self.ctx.workdir,
+            "env LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c %s" % q(script),
+            ";", "set", "-s", "escape-time", "0",
+        )
+        try:
+            self._socket_path = self._tmux("display-message", "-p", "#{socket_path}").strip()
+            self.wait_until(lambda: os.path.exists(self._pid_file), "faithedit to start")
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        try:
+            self.ctx.last_screen = self.screen_text()
+        except AssertionError:  # the server is already gone; keep the last capture
+            pass
+        subprocess.run(self._tmux_args("kill-server"), capture_output=True, env=self.env)
+        # The server leaves its socket behind; one per test would pile up.
+        if self._socket_path.endswith(self.socket):
+            try:
+                os.unlink(self._socket_path)
+            except FileNotFoundError:
+                pass
+        return False
+
+    # --- tmux plumbing ------------------------------------------------------
+
+    def _tmux_args(self, *args):
+        return ["tmux", "-L", self.socket, *args]
+
+    def _tmux(self, *args):
+        done = subprocess.run(self._tmux_args(*args), capture_output=True, text=True, env=self.env)
+        if done.returncode != 0:
+            raise AssertionError("tmux %s failed: %s" % (" ".join(args), done.stderr.strip()))
+        return done.stdout
+
+    # --- reading the screen -------------------------------------------------
+
+    def screen(self):
+        """The pane as a list of `height` lines (row 1 first), trailing blanks cut."""
+        lines = self._tmux("capture-pane", "-p", "-t", "main").split("\n")[: self.height]
+        lines += [""] * (self.height - len(lines))
+        self.ctx.last_screen = "\n".join(lines)
+        return lines
+
+    def screen_text(self):
+        return "\n".join(self.screen())
+
+    def row(self, n):
+        """Row n (1-based), padded to the full width."""
+        return self.screen()[n - 1].ljust(self.width)
+
+    def highlighted(self):
+        """Runs of highlighted cells as (row, col, text), 1-based, in screen order."""
+        lines = self._tmux("capture-pane", "-e", "-p", "-t", "main").split("\n")[: self.height]
+        runs = []
+        for r, line in enumerate(lines, start=1):
+            cells = _parse_cells(line)
+            c = 0
+            while c < len(cells):
+                if cells[c][1]:
+                    start = c
+                    while c < len(cells) and cells[c][1]:
+                        c += 1
+                    runs.append((r, start + 1, "".join(ch for ch, _ in cells[start:c]).rstrip()))
+                else:
+                    c += 1
+        return runs
+
+    # --- waiting ------------------------------------------------------------
+
+    def wait_until(self, condition, what, timeout=10):
+        deadline = time.monotonic() + timeout
+        while True:
+            if condition():
+                return
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out after %gs waiting for %s; screen:\n%s" % (timeout, what, self.screen_text()))
+            time.sleep(POLL_SECONDS)
+
+    def wait_for(self, text, timeout=10, row=None):
+        """Waits until text is on the screen (or on row, 1-based)."""
+        if row is None:
+            self.wait_until(lambda: text in self.screen_text(), repr(text), timeout)
+        else:
+            self.wait_until(lambda: text in self.row(row), "%r on row %d" % (text, row), timeout)
+
+    def wait_gone(self, text, timeout=10):
+        self.wait_until(lambda: text not in self.screen_text(), "%r to disappear" % text, timeout)
+
+    def wait_highlighted(self, text, timeout=10):
+        """Waits until text is the one highlighted item; returns its (row, col)."""
+        found = []
+
+        def only_that():
+            runs = self.highlighted()
+            found[:] = runs
+            return len(runs) == 1 and runs[0][2] == text
+
+        try:
+            self.wait_until(only_that, "only %r highlighted" % text, timeout)
+        except AssertionError as e:
+            raise AssertionError("%s\nhighlighted: %r" % (e, found)) from None
+        return found[0][0], found[0][1]
+
+    # --- typing -------------------------------------------------------------
+
+    def keys(self, *names):
+        """tmux key names: Up, Down, Left, Right, Enter, Escape, BSpace, F1, y ...
+
+        A lone Escape followed at once by another key may reach the program as
+        one Alt-key; wait for Escape's effect before typing on.
+        """
+        self._tmux("send-keys", "-t", "main", *names)
+
+    def type(self, text):
+        self._tmux("send-keys", "-t", "main", "-l", text)
+
+    def resize(self, width, height):
+        self._tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height))
+        self.width, self.height = width, height
+
+    # --- the process --------------------------------------------------------
+
+    def pid(self):
+        with open(self._pid_file) as f:
+            return int(f.read())
+
+    def signal(self, sig=signals.SIGTERM):
+        os.kill(self.pid(), sig)
+
+    def wait_exit(self, timeout=10):
+        """Waits until faithedit has ended; returns its exit status."""
+        self.wait_until(lambda: os.path.exists(self._status_file), "faithedit to exit", timeout)
+        with open(self._status_file) as f:
+            return int(f.read())
+
+    def stty_after_exit(self, timeout=10):
+        """The `stty -a` output taken in the pane right after faithedit ended."""
+        self.wait_until(lambda: os.path.exists(self._stty_file), "stty output", timeout)
+        with open(self._stty_file) as f:
+            return f.read()

@@ -1,0 +1,181 @@
+"""The first road through the real program: chooser, structure check, main menu,
+Show Map, and a clean exit that gives the terminal back."""
+
+import os
+import signal
+
+from harness import Term, assert_only_changed, file_bytes, make_broken_savegame, make_savegame
+
+MENU = ["Show Map", "Edit Cities", "Edit Resources", "Edit Unit", "Edit Artifacts", "Edit New File", "Exit"]
+MAP_CELLS = 16384
+
+
+def save_folder(ctx):
+    return os.path.realpath(ctx.workdir) + "/SAVEGAME/"
+
+
+def three_saves_and_a_broken_one(ctx):
+    paths = {}
+    for variant, name in ((3, "GAME2.SAV"), (2, "GAME1.SAV"), (4, "GAME3.SAV")):
+        paths[name] = make_savegame(ctx, variant=variant, name=name)
+    make_broken_savegame(ctx, "BROKEN.SAV")
+    return paths
+
+
+def open_from_chooser(term, ctx, name, names_in_order):
+    """Moves the chooser's highlight down to name and opens it."""
+    term.wait_highlighted(names_in_order[0])
+    for _ in range(names_in_order.index(name)):
+        term.keys("Down")
+    term.wait_highlighted(name)
+    term.keys("Enter")
+    term.wait_for("Editing " + save_folder(ctx) + name, row=2)
+
+
+def assert_restored(term, status):
+    assert term.wait_exit() == status, "exit status"
+    term.wait_for("EXITED %d" % status)
+    screen = term.screen_text()
+    assert "╔" not in screen and "Use up" not in screen, "the program's screen is still showing"
+    flags = term.stty_after_exit().split()
+    for flag in ("icanon", "echo", "icrnl", "opost"):
+        assert flag in flags and "-" + flag not in flags, "%s not restored: %s" % (flag, " ".join(flags))
+
+
+def test_chooser_lists_sorted_names_and_moves_the_highlight(ctx):
+    three_saves_and_a_broken_one(ctx)
+    names = ["BROKEN.SAV", "GAME1.SAV", "GAME2.SAV", "GAME3.SAV"]
+    with Term(ctx) as t:
+        t.wait_for("Press <Enter> to select or <ESC> to exit.", row=23)
+        assert t.row(22).rstrip() == "Use up, down, right, or left arrows to hilite file."
+        for i, name in enumerate(names):
+            assert t.row(2 + i)[4:].rstrip().startswith(name), "row %d: %r" % (2 + i, t.row(2 + i))
+        assert t.row(1)[0] == "╔" and t.row(21)[79] == "╝"
+        assert t.wait_highlighted("BROKEN.SAV") == (2, 5)
+        for key, expected in [("Down", "GAME1.SAV"), ("Down", "GAME2.SAV"), ("Up", "GAME1.SAV"),
+                              ("Up", "BROKEN.SAV"), ("Up", "GAME3.SAV"), ("Down", "BROKEN.SAV"),
+                              ("Right", "GAME3.SAV"), ("Left", "BROKEN.SAV"), ("x", "BROKEN.SAV"),
+                              ("F5", "BROKEN.SAV"), ("Down", "GAME1.SAV")]:
+            t.keys(key)
+            t.wait_highlighted(expected)
+        t.keys("Escape")
+        assert_restored(t, 0)
+
+
+def test_broken_file_reports_and_returns_to_the_chooser(ctx):
+    three_saves_and_a_broken_one(ctx)
+    with Term(ctx) as t:
+        t.wait_highlighted("BROKEN.SAV")
+        t.keys("Enter")
+        t.wait_for("File does not have correct structure.", row=22)
+        t.wait_for("Press any key to continue", row=23)
+        t.keys("Space")
+        t.wait_for("Use up, down, right, or left arrows to hilite file.", row=22)
+        assert t.wait_highlighted("BROKEN.SAV") == (2, 5)
+        t.keys("Down")
+        t.wait_highlighted("GAME1.SAV")
+        t.keys("Enter")
+        t.wait_for("Editing " + save_folder(ctx) + "GAME1.SAV", row=2)
+
+
+def test_main_menu_entries_and_wrapping_highlight(ctx):
+    three_saves_and_a_broken_one(ctx)
+    with Term(ctx) as t:
+        open_from_chooser(t, ctx, "GAME2.SAV", ["BROKEN.SAV", "GAME1.SAV", "GAME2.SAV", "GAME3.SAV"])
+        t.wait_for("Use up or down arrow to make selection and press <enter>.", row=22)
+        for i, entry in enumerate(MENU):
+            row = t.row(5 + i)
+            assert row[29:].rstrip().startswith(entry) and row[28] == " ", "row %d: %r" % (5 + i, row)
+        assert t.wait_highlighted("Show Map") == (5, 30)
+        for key, expected in [("Up", "Exit"), ("Down", "Show Map"), ("Down", "Edit Cities"),
+                              ("Left", "Edit Cities"), ("PageDown", "Edit Cities"), ("Up", "Show Map")]:
+            t.keys(key)
+            t.wait_highlighted(expected)
+        # Esc goes back to the chooser, which starts on the first name again.
+        t.keys("Escape")
+        t.wait_for("Press <Enter> to select or <ESC> to exit.", row=23)
+        t.wait_highlighted("BROKEN.SAV")
+
+
+def test_show_map_writes_only_the_map_cells_after_yes(ctx):
+    names = ["GAME1.SAV", "GAME2.SAV", "GAME3.SAV"]
+    saves = {}
+    for variant, name in zip((2, 3, 4), names):
+        saves[name] = make_savegame(ctx, variant=variant, name=name)
+    with Term(ctx) as t:
+        for name in names:
+            path, layout = saves[name]
+            cells = range(layout["spr"] - 65536, layout["spr"], 4)
+            open_from_chooser(t, ctx, name, names)
+            before = file_bytes(path)
+
+            t.wait_highlighted("Show Map")
+            t.keys("Enter")
+            t.wait_for("Do you want to make the map visible? (Y/N)", row=22)
+            t.keys("Enter", "Escape")
+            t.keys("n")
+            t.wait_gone("Do you want to make the map visible?")
+            t.wait_highlighted("Show Map")
+            assert file_bytes(path) == before, "%s changed after answering n" % name
+
+            t.keys("Enter")
+            t.wait_for("Do you want to make the map visible? (Y/N)", row=22)
+            t.keys("Y")
+            t.wait_for("Map is now visible.", row=22)
+            t.wait_for("Press any key to continue", row=23)
+            after = file_bytes(path)
+            assert_only_changed(before, after, cells)
+            not_revealed = [hex(o) for o in cells if after[o] != 255]
+            assert not not_revealed, "%s: cells not 255: %s" % (name, not_revealed[:10])
+            assert len(cells) == MAP_CELLS
+
+            t.keys("Space")
+            t.wait_highlighted("Show Map")
+            t.keys("Escape")
+            t.wait_highlighted(names[0])
+
+
+def test_exit_entry_ends_the_program_and_restores_the_terminal(ctx):
+    make_savegame(ctx)
+    with Term(ctx) as t:
+        t.wait_highlighted("GAME1.SAV")
+        t.keys("Enter")
+        t.wait_highlighted("Show Map")
+        t.keys("Up")
+        t.wait_highlighted("Exit")
+        t.keys("Enter")
+        assert_restored(t, 0)
+
+
+def test_quit_signal_restores_the_terminal(ctx):
+    make_savegame(ctx)
+    with Term(ctx) as t:
+        t.wait_highlighted("GAME1.SAV")
+        t.keys("Enter")
+        t.wait_highlighted("Show Map")
+        t.signal(signal.SIGTERM)
+        assert_restored(t, 128 + signal.SIGTERM)
+
+
+def test_too_small_terminal_asks_for_room_and_redraws(ctx):
+    make_savegame(ctx)
+    with Term(ctx) as t:
+        t.wait_highlighted("GAME1.SAV")
+        t.resize(60, 20)
+        t.wait_for("Please make the terminal at least 80x25.")
+        t.keys("Enter")  # ignored while the screen is too small
+        t.resize(80, 25)
+        t.wait_for("Use up, down, right, or left arrows to hilite file.", row=22)
+        assert t.wait_highlighted("GAME1.SAV") == (2, 5)
+
+
+def test_without_save_folder_the_menu_has_no_file(ctx):
+    with Term(ctx) as t:
+        t.wait_for("I could find no files in " + save_folder(ctx), row=22)
+        assert t.row(22)[:4] == "    "
+        t.wait_for("Press any key to continue", row=23)
+        t.keys("Space")
+        t.wait_highlighted("Show Map")
+        assert t.row(2).rstrip() == "║Editing" + " " * 71 + "║"
+        t.keys("Enter")
+        t.wait_for("No save file is open.", row=22)
