@@ -7,7 +7,7 @@
 // --broken leaves out "LS_USE", so the file fails the structure check.
 // --layout prints where things went as "key offset" lines.
 // --demo fills DIR/SAVEGAME with GAME1.SAV, GAME2.SAV and GAME3.SAV (variants
-// 2, 3 and 4) and BROKEN.SAV; files already there are left alone, so that a
+// 2, 3 and 4) and NOTASAVE.SAV; files already there are left alone, so that a
 // demo folder keeps the edits made in it.
 #include <cerrno>
 #include <charconv>
@@ -129,7 +129,7 @@ bool WriteDemo(const Options& options) {
   };
   constexpr DemoFile kDemoFiles[] = {
       {"GAME1.SAV", 2, false}, {"GAME2.SAV", 3, false},
-      {"GAME3.SAV", 4, false}, {"BROKEN.SAV", 2, true}};
+      {"GAME3.SAV", 4, false}, {"NOTASAVE.SAV", 2, true}};
   for (const DemoFile& file : kDemoFiles) {
     const std::filesystem::path path = folder / file.name;
     if (std::filesystem::exists(path)) continue;
