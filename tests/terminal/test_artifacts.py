@@ -45,6 +45,11 @@ def active_file(ctx):
     return os.path.realpath(ctx.workdir) + "/SAVEGAME/GAME1.SAV"
 
 
+def inside(t, row):
+    """A frame row's text from column 3, without the border and trailing blanks."""
+    return t.row(row)[2:79].rstrip()
+
+
 def open_game(t, ctx):
     t.wait_highlighted("GAME1.SAV")
     t.keys("Enter")
@@ -75,7 +80,6 @@ def move(t, start, target):
 def test_artifact_road_replaces_the_one_byte(ctx):
     path, layout = make_savegame(ctx)
     assert layout["character1_name"] == CHARACTER
-    name_at = layout["character1"]
     artifact_at = layout["character1_artifact"]
     before = file_bytes(path)
     assert before[artifact_at] == 168
@@ -85,8 +89,8 @@ def test_artifact_road_replaces_the_one_byte(ctx):
     with Term(ctx) as t:
         open_game(t, ctx)
         start_artifact_road(t)
-        assert t.row(2)[2:].rstrip() == "Active File " + active_file(ctx)
-        assert t.row(3)[2:].rstrip() == "Active Character " + CHARACTER
+        assert inside(t, 2) == "Active File " + active_file(ctx)
+        assert inside(t, 3) == "Active Character " + CHARACTER
         assert t.row(22).rstrip() == "Use arrow keys to hilite choice."
         for i in range(12):
             left, right = t.row(6 + i)[4:27].rstrip(), t.row(6 + i)[44:67].rstrip()
@@ -97,8 +101,8 @@ def test_artifact_road_replaces_the_one_byte(ctx):
         t.keys("Enter")
         t.wait_for(CARRIED + " found!", row=22)
         t.wait_highlighted(CARRIED)
-        assert t.row(4)[2:].rstrip() == "Offset  %d" % (artifact_at + 1)
-        assert t.row(19)[2:].rstrip() == "* Greater Artifacts"
+        assert inside(t, 4) == "Offset  %d" % (artifact_at + 1)
+        assert inside(t, 19) == "* Greater Artifacts"
         assert t.row(23).rstrip() == "Use arrow keys to hilite choice."
         assert t.row(24).rstrip() == "Press <Enter> to change or <ESC> to exit."
 
@@ -113,7 +117,6 @@ def test_artifact_road_replaces_the_one_byte(ctx):
         after = file_bytes(path)
         assert_only_changed(before, after, [artifact_at])
         assert after[artifact_at] == 161, "byte %d, want 160 + the number of Thunderblade*" % after[artifact_at]
-        assert name_at + 100 == artifact_at
 
         t.keys("Escape")
         t.wait_highlighted("GAME1.SAV")

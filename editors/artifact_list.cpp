@@ -1,0 +1,74 @@
+#include "editors/artifact_list.h"
+
+#include <string>
+
+#include "ui/screen.h"
+
+namespace faithedit {
+namespace {
+
+constexpr int kPageSize = 24;
+constexpr int kColumnSize = 12;
+constexpr int kLeftColumn = 5;
+constexpr int kRightColumn = 45;
+constexpr int kFirstRow = 6;
+constexpr std::size_t kNameWidth = 23;
+
+int PageStart(int entry) { return (entry - 1) / kPageSize * kPageSize; }
+
+std::string Padded(const std::string& name) {
+  std::string text = name + std::string(kNameWidth, ' ');
+  text.resize(kNameWidth);
+  return text;
+}
+
+}  // namespace
+
+ScreenPlace ArtifactListPlace(int entry) {
+  const int on_page = entry - PageStart(entry);
+  if (on_page <= kColumnSize) return {kFirstRow - 1 + on_page, kLeftColumn};
+  return {kFirstRow - 1 + on_page - kColumnSize, kRightColumn};
+}
+
+std::optional<int> MoveArtifactEntry(int entry, Key key) {
+  if (!key.IsExtended()) return std::nullopt;
+  int moved = entry;
+  switch (key.Code()) {
+    case scan::Up: moved = entry - 1; break;
+    case scan::Down: moved = entry + 1; break;
+    case scan::Left: moved = entry - kColumnSize; break;
+    case scan::Right: moved = entry + kColumnSize; break;
+    default: return std::nullopt;
+  }
+  if (moved < 1) moved += kArtifactCount;
+  if (moved > kArtifactCount) moved -= kArtifactCount;
+  return moved;
+}
+
+void ShowArtifactPage(Session& s, int entry) {
+  const int start = PageStart(entry);
+  for (int i = 1; i <= kColumnSize; ++i) {
+    PrintAt(s, kFirstRow - 1 + i, kLeftColumn, Padded(s.tables.ArtifactNames[start + i]));
+    PrintAt(s, kFirstRow - 1 + i, kRightColumn, Padded(s.tables.ArtifactNames[start + kColumnSize + i]));
+  }
+  const ScreenPlace place = ArtifactListPlace(entry);
+  PrintHighlighted(s, place.row, place.col, s.tables.ArtifactNames[entry]);
+}
+
+ArtifactListResult RunArtifactList(Session& s, int entry, void (*print_texts)(Session&)) {
+  DrawFrame(s);
+  print_texts(s);
+  ShowArtifactPage(s, entry);
+  for (;;) {
+    const Key key = PollKey(s);
+    if (key.IsChar(ch::Enter)) return {entry, false};
+    if (key.IsChar(ch::Esc)) return {entry, true};
+    if (const std::optional<int> moved = MoveArtifactEntry(entry, key)) {
+      entry = *moved;
+      print_texts(s);
+      ShowArtifactPage(s, entry);
+    }
+  }
+}
+
+}  // namespace faithedit

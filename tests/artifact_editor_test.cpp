@@ -1,0 +1,395 @@
+#include "editors/artifact_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "driver/main_menu.h"
+#include "editors/artifact_list.h"
+#include "savefile/structure_check.h"
+#include "test_support.h"
+
+namespace faithedit {
+namespace {
+
+using faithedit::testing::ChangedOffsets;
+using faithedit::testing::ReadAll;
+using faithedit::testing::TempDir;
+using faithedit::testing::WriteAll;
+using PlacedBytes = std::vector<std::pair<int, std::uint8_t>>;
+
+const Key kUp = Key::Extended(scan::Up);
+const Key kDown = Key::Extended(scan::Down);
+const Key kLeft = Key::Extended(scan::Left);
+const Key kRight = Key::Extended(scan::Right);
+const Key kEnter = Key::Char(ch::Enter);
+const Key kEsc = Key::Char(ch::Esc);
+
+// Keeps the screen as it stood at every key wait, so a test sees what the user
+// saw when pressing each key.
+class SnapshotTerminal : public ScriptedTerminal {
+ public:
+  Key ReadKey(const Grid& grid) override {
+    seen.push_back(grid);
+    return ScriptedTerminal::ReadKey(grid);
+  }
+  void PushAll(const std::vector<Key>& keys) {
+    for (Key k : keys) Push(k);
+  }
+  std::vector<Grid> seen;
+};
+
+std::string CellText(const Grid& grid, int row, int col, int length) {
+  std::string text;
+  for (int c = col; c < col + length; ++c) text += static_cast<char>(grid.At(row, c).ch);
+  return text;
+}
+
+std::string Padded(const std::string& name) { return (name + std::string(23, ' ')).substr(0, 23); }
+
+int EntryOf(const Tables& tables, std::string_view name) {
+  for (int e = 1; e <= kArtifactCount; ++e)
+    if (tables.ArtifactNames[e] == name) return e;
+  ADD_FAILURE() << "no artifact " << name;
+  return 1;
+}
+
+// The name is highlighted over its own length and the padding after it is not.
+void ExpectHighlightedAt(const Grid& grid, int row, int col, const std::string& name) {
+  EXPECT_EQ(CellText(grid, row, col, static_cast<int>(name.size())), name) << "row " << row << " col " << col;
+  for (int c = col; c < col + static_cast<int>(name.size()); ++c)
+    EXPECT_EQ(grid.At(row, c).fg, 11) << name << " at column " << c;
+  if (name.size() < 23) {
+    EXPECT_EQ(grid.At(row, col + static_cast<int>(name.size())).fg, 7) << name;
+  }
+}
+
+// A place that passes every test: the code, seven zeros, a value byte, six
+// zeros.
+PlacedBytes PlainPlace(int at, std::uint8_t code, std::uint8_t value = 3) {
+  PlacedBytes bytes = {{at, code}};
+  for (int i = 1; i <= 14; ++i) bytes.emplace_back(at + i, i == 8 ? value : 0);
+  return bytes;
+}
+
+PlacedBytes operator+(PlacedBytes a, const PlacedBytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::vector<Key> operator+(std::vector<Key> a, Key b) {
+  a.push_back(b);
+  return a;
+}
+
+class ArtifactListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BuildTables(s.tables);
+    s.SaveFilePath = "saves/game1.sav";
+    s.CharacterName = "Bobby";
+  }
+  const std::string& Name(int entry) const { return s.tables.ArtifactNames[entry]; }
+
+  SnapshotTerminal term;
+  Session s{term};
+};
+
+TEST_F(ArtifactListTest, PagesHoldTwoColumnsOfTwelveWithTheCurrentEntryHighlighted) {
+  // Seen at the keys: entry 1, 13, 25, 13, 1, then 95 on the last page.
+  term.PushAll({kRight, kRight, kLeft, kLeft, kUp, kEnter});
+  ChooseArtifact(s);
+  ASSERT_EQ(term.seen.size(), 6u);
+  EXPECT_EQ(s.ArtifactChoice, 95);
+  EXPECT_EQ(s.StatusFlag, 0);
+
+  const Grid& first = term.seen[0];
+  EXPECT_EQ(CellText(first, 2, 3, 27), "Active File saves/game1.sav");
+  EXPECT_EQ(CellText(first, 3, 3, 22), "Active Character Bobby");
+  EXPECT_EQ(CellText(first, 22, 1, 32), "Use arrow keys to hilite choice.");
+  EXPECT_EQ(CellText(first, 23, 1, 41), "Press <Enter> to select or <ESC> to exit.");
+  for (int i = 1; i <= 12; ++i) {
+    SCOPED_TRACE("page 1 row " + std::to_string(5 + i));
+    EXPECT_EQ(CellText(first, 5 + i, 5, 23), Padded(Name(i)));
+    EXPECT_EQ(CellText(first, 5 + i, 45, 23), Padded(Name(12 + i)));
+  }
+  ExpectHighlightedAt(first, 6, 5, Name(1));
+  EXPECT_EQ(first.At(6, 45).fg, 7);
+
+  ExpectHighlightedAt(term.seen[1], 6, 45, Name(13));
+  EXPECT_EQ(term.seen[1].At(6, 5).fg, 7) << "the old highlight is redrawn plain";
+
+  const Grid& second_page = term.seen[2];
+  ExpectHighlightedAt(second_page, 6, 5, Name(25));
+  EXPECT_EQ(CellText(second_page, 17, 45, 23), Padded(Name(48)));
+  EXPECT_EQ(CellText(second_page, 2, 3, 27), "Active File saves/game1.sav") << "texts redrawn with the page";
+
+  const Grid& last_page = term.seen[5];
+  EXPECT_EQ(CellText(last_page, 6, 5, 23), Padded(Name(73)));
+  EXPECT_EQ(CellText(last_page, 15, 45, 23), Padded(Name(94)));
+  ExpectHighlightedAt(last_page, 16, 45, Name(95));
+  EXPECT_EQ(CellText(last_page, 17, 45, 23), std::string(23, ' ')) << "the twelfth right place stays blank";
+}
+
+TEST(ArtifactListMoveTest, ArrowsWrapAroundTheNinetyFiveNames) {
+  struct Case {
+    int start;
+    Key key;
+    int expected;
+  };
+  const Case cases[] = {
+      {1, kUp, 95},     {95, kDown, 1},   {50, kUp, 49},    {50, kDown, 51},
+      {5, kLeft, 88},   {1, kLeft, 84},   {12, kLeft, 95},  {13, kLeft, 1},
+      {90, kRight, 7},  {84, kRight, 1},  {83, kRight, 95}, {50, kRight, 62},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MoveArtifactEntry(c.start, c.key), c.expected) << "from " << c.start << " scan " << int(c.key.Code());
+  }
+  // An ordinary key whose character equals an arrow's scan code is no move.
+  for (Key other : {Key::Char(scan::Up), Key::Char('A'), Key::Extended(scan::PgDn), Key::Extended(scan::Home)})
+    EXPECT_EQ(MoveArtifactEntry(40, other), std::nullopt) << "key " << int(other.Code());
+}
+
+TEST_F(ArtifactListTest, ChooserEndsOnEnterOrEscAndIgnoresOtherKeys) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    int choice;
+    int status;
+  };
+  const Case cases[] = {
+      {"Enter", {kDown, Key::Char('H'), Key::Extended(scan::PgDn), Key::Char(' '), kEnter}, 2, 0},
+      {"Esc keeps the entry", {kDown, kDown, kEsc}, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.StatusFlag = 0;
+    term.PushAll(c.keys);
+    ChooseArtifact(s);
+    EXPECT_EQ(s.ArtifactChoice, c.choice);
+    EXPECT_EQ(s.StatusFlag, c.status);
+    EXPECT_EQ(term.KeysLeft(), 0u);
+  }
+}
+
+// A save file with generated characters, opened in a session.
+class ArtifactFileTest : public ::testing::Test {
+ protected:
+  void Open(const std::vector<savegen::CharacterSpec>& characters) {
+    savegen::SaveSpec spec = savegen::DefaultSpec(2);
+    spec.characters = characters;
+    path_ = dir_.File("game1.sav");
+    WriteAll(path_, savegen::Build(spec, &layout_));
+    ASSERT_EQ(s.File.Open(path_), "");
+    ASSERT_TRUE(CheckStructure(s));
+    BuildTables(s.tables);
+    s.SaveFilePath = path_;
+  }
+  void OpenWithCharacter(const std::string& name, const PlacedBytes& bytes) {
+    savegen::CharacterSpec character;
+    character.name = name;
+    character.bytes = bytes;
+    Open({character});
+  }
+  Offset NameAt() const { return layout_.character_names.at(0); }
+  int Entry(std::string_view name) const { return EntryOf(s.tables, name); }
+
+  TempDir dir_;
+  std::string path_;
+  savegen::Layout layout_;
+  SnapshotTerminal term;
+  Session s{term};
+};
+
+TEST_F(ArtifactFileTest, FindArtifactCountsThePlacesAfterTheName) {
+  // Thunderblade* is number 1 (code 161) but stands at place 93 of the list;
+  // 253 is the code a search by list place would look for.
+  constexpr std::uint8_t kCode = 161;
+  constexpr int kMark = 18;
+  PlacedBytes many;
+  std::vector<int> many_offsets;
+  for (int i = 0; i < 25; ++i) {
+    many = many + PlainPlace(100 + 20 * i, kCode);
+    many_offsets.push_back(100 + 20 * i);
+  }
+  struct Case {
+    const char* name;
+    PlacedBytes bytes;
+    int count;
+    std::vector<int> offsets;  // relative to the name, entries from 1
+  };
+  const std::vector<Case> cases = {
+      {"one plain place", PlainPlace(100, kCode), 1, {100}},
+      {"two plain places", PlainPlace(100, kCode) + PlainPlace(300, kCode), 2, {100, 300}},
+      {"0x80 wins alone after earlier places",
+       PlainPlace(100, kCode) + PlainPlace(300, kCode) + PlacedBytes{{500, kCode}, {500 + kMark, 0x80}} +
+           PlainPlace(700, kCode),
+       1, {500}},
+      {"0x80 on the first code", PlacedBytes{{60, kCode}, {60 + kMark, 0x80}} + PlainPlace(100, kCode), 1, {60}},
+      {"code at N + 1999", PlainPlace(1999, kCode), 1, {1999}},
+      {"code at N + 2000", PlainPlace(2000, kCode), 0, {}},
+      {"code at N + 2000 with 0x80", PlacedBytes{{2000, kCode}, {2000 + kMark, 0x80}}, 0, {}},
+      {"P + 8 is 0", PlainPlace(100, kCode, 0), 0, {}},
+      {"P + 8 is 255", PlainPlace(100, kCode, 255), 0, {}},
+      {"P + 1 not zero", PlainPlace(100, kCode) + PlacedBytes{{101, 7}}, 0, {}},
+      {"P + 7 not zero", PlainPlace(100, kCode) + PlacedBytes{{107, 7}}, 0, {}},
+      {"P + 9 not zero", PlainPlace(100, kCode) + PlacedBytes{{109, 7}}, 0, {}},
+      {"P + 14 not zero", PlainPlace(100, kCode) + PlacedBytes{{114, 7}}, 0, {}},
+      {"P + 15 to P + 17 not looked at", PlainPlace(100, kCode) + PlacedBytes{{115, 200}, {116, 0}, {117, 255}}, 1,
+       {100}},
+      {"the code of the list place is another artifact", PlainPlace(100, 253), 0, {}},
+      {"more than 20 places", many, 25, std::vector<int>(many_offsets.begin(), many_offsets.begin() + 20)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenWithCharacter("Tester", c.bytes));
+    s.CharacterOffset = NameAt();
+    s.ArtifactChoice = static_cast<std::int16_t>(Entry("Thunderblade*"));
+    s.ArtifactMatchOffsets.fill(-1);
+    FindArtifact(s);
+    EXPECT_EQ(s.ArtifactMatchCount, c.count);
+    for (std::size_t i = 0; i < c.offsets.size(); ++i)
+      EXPECT_EQ(s.ArtifactMatchOffsets[i + 1], NameAt() + c.offsets[i]) << "entry " << i + 1;
+    EXPECT_EQ(term.seen.size(), 0u) << "the search waits for no key";
+    s.File.Close();
+  }
+}
+
+TEST_F(ArtifactFileTest, ChangeArtifactWritesTheNumberOfTheChosenName) {
+  constexpr int kFoundAt = 100;
+  ASSERT_NO_FATAL_FAILURE(OpenWithCharacter("Bobby", PlainPlace(kFoundAt, 168)));  // Pixie Dust, number 8
+  s.File.Close();
+  const std::vector<std::uint8_t> before = ReadAll(path_);
+  const std::size_t artifact_byte = static_cast<std::size_t>(NameAt() + kFoundAt);
+
+  const int found = Entry("Pixie Dust");
+  ASSERT_EQ(Entry("Thunderblade*"), 93);
+  const std::vector<Key> to_thunderblade(static_cast<std::size_t>(93 - found), kDown);
+  // Q is no answer: the question waits on.
+  const std::vector<Key> confirm = {Key::Char('Q'), kEnter, Key::Char('Q')};
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    int status;
+    std::uint8_t expected_byte;
+  };
+  const Case cases[] = {
+      {"Y writes 160 + number, not 160 + list place", to_thunderblade + confirm + Key::Char('Y'), 0, 161},
+      {"lower-case y", to_thunderblade + confirm + Key::Char('y'), 0, 161},
+      {"N writes nothing", to_thunderblade + confirm + Key::Char('N'), 0, 168},
+      {"Esc writes nothing and asks nothing", to_thunderblade + kEsc, 1, 168},
+      {"the found artifact again", confirm + Key::Char('Y'), 0, 168},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAll(path_, before);
+    ASSERT_EQ(s.File.Open(path_), "");
+    s.CharacterName = "Bobby";
+    s.CharacterOffset = NameAt();
+    s.ArtifactChoice = static_cast<std::int16_t>(found);
+    s.ArtifactOffset = NameAt() + kFoundAt;
+    s.StatusFlag = 1;
+    term.PushAll(c.keys);
+    ChangeArtifact(s);
+    s.File.Close();
+    EXPECT_EQ(s.StatusFlag, c.status);
+    EXPECT_EQ(term.KeysLeft(), 0u);
+
+    std::vector<std::uint8_t> expected = before;
+    expected[artifact_byte] = c.expected_byte;
+    const std::vector<std::uint8_t> after = ReadAll(path_);
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(ChangedOffsets(expected, after), std::vector<Offset>{});
+  }
+}
+
+TEST_F(ArtifactFileTest, ChangeArtifactScreenShowsTheFoundArtifactAndItsOffset) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithCharacter("Bobby", PlainPlace(100, 168)));
+  const int found = Entry("Pixie Dust");
+  s.CharacterName = "Bobby";
+  s.CharacterOffset = NameAt();
+  s.ArtifactChoice = static_cast<std::int16_t>(found);
+  s.ArtifactOffset = NameAt() + 100;
+  term.PushAll({kRight, kEnter, Key::Char('N')});
+  ChangeArtifact(s);
+  ASSERT_EQ(term.seen.size(), 3u);
+
+  const std::string offset_line = "Offset  " + std::to_string(NameAt() + 101);
+  for (int shown : {0, 1}) {
+    SCOPED_TRACE("screen " + std::to_string(shown));
+    const Grid& g = term.seen[static_cast<std::size_t>(shown)];
+    EXPECT_EQ(CellText(g, 2, 3, static_cast<int>(12 + path_.size())), "Active File " + path_);
+    EXPECT_EQ(CellText(g, 3, 3, 22), "Active Character Bobby");
+    EXPECT_EQ(CellText(g, 4, 3, static_cast<int>(offset_line.size()) + 1), offset_line + " ");
+    EXPECT_EQ(CellText(g, 19, 3, 19), "* Greater Artifacts");
+    EXPECT_EQ(CellText(g, 22, 1, 18), "Pixie Dust found! ");
+    EXPECT_EQ(CellText(g, 23, 1, 32), "Use arrow keys to hilite choice.");
+    EXPECT_EQ(CellText(g, 24, 1, 41), "Press <Enter> to change or <ESC> to exit.");
+  }
+  const ScreenPlace start = ArtifactListPlace(found);
+  ExpectHighlightedAt(term.seen[0], start.row, start.col, "Pixie Dust");
+  const ScreenPlace moved = ArtifactListPlace(found + 12);
+  ExpectHighlightedAt(term.seen[1], moved.row, moved.col, s.tables.ArtifactNames[found + 12]);
+  EXPECT_EQ(term.seen[2].RowText(22).substr(0, 37), "Do you want to save the change? (Y/N)");
+  EXPECT_EQ(CellText(term.seen[2], 23, 1, 80), std::string(80, ' ')) << "the status area is cleared";
+}
+
+// The whole menu road, from the name prompt to the driver's messages.
+TEST_F(ArtifactFileTest, MenuRoadReportsMissingAndAmbiguousArtifactsWithoutWriting) {
+  struct Case {
+    const char* name;
+    PlacedBytes bytes;
+    const char* artifact;  // picked in the chooser
+    const char* message;   // on row 21, or empty when the changer follows
+  };
+  const Case cases[] = {
+      {"no place", PlainPlace(100, 168), "Amulet of Chance", "Cannot find artifact."},
+      {"two places", PlainPlace(100, 168) + PlainPlace(400, 168), "Pixie Dust", "Cannot resolve location."},
+      {"one place", PlainPlace(100, 168), "Pixie Dust", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenWithCharacter("Bobby", c.bytes));
+    const std::vector<std::uint8_t> before = ReadAll(path_);
+    const int picked = Entry(c.artifact);
+    term.seen.clear();
+    s.MenuSelection = 1;
+    term.PushAll({kDown, kDown, kDown, kDown, kEnter});
+    term.PushText("Bobby");
+    term.Push(kEnter);
+    term.PushAll(std::vector<Key>(static_cast<std::size_t>(picked - 1), kDown));
+    term.Push(kEnter);
+    if (*c.message != '\0') {
+      term.Push(Key::Char(' '));  // the key prompt
+    } else {
+      term.PushAll(std::vector<Key>(static_cast<std::size_t>(93 - picked), kDown));
+      term.PushAll({kEnter, Key::Char('Y')});
+    }
+    term.Push(kEsc);  // out of the menu
+    EXPECT_EQ(MainMenu(s), MenuExit::Chooser);
+    EXPECT_EQ(term.KeysLeft(), 0u);
+    s.File.Close();
+
+    const std::vector<std::uint8_t> after = ReadAll(path_);
+    if (*c.message != '\0') {
+      EXPECT_EQ(after, before) << "nothing written";
+      const Grid& prompt = term.seen.at(term.seen.size() - 2);
+      EXPECT_EQ(prompt.RowText(21).substr(0, std::string(c.message).size()), c.message);
+      EXPECT_EQ(prompt.RowText(22).substr(0, 25), "Press any key to continue");
+    } else {
+      EXPECT_EQ(ChangedOffsets(before, after), std::vector<Offset>{NameAt() + 100});
+      EXPECT_EQ(after.at(static_cast<std::size_t>(NameAt() + 100)), 161);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace faithedit
