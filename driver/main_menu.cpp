@@ -72,7 +72,8 @@ void EditArtifactsRoad(Session& s) {
 }
 
 // Runs an entry that works on the open file. Returns false when the file can
-// no longer be read, so the user must choose again.
+// no longer be read or was changed by another program, so the user must
+// choose again.
 bool RunFileEntry(Session& s, int entry) {
   if (!s.File.IsOpen()) {
     ClearStatusArea(s);
@@ -92,6 +93,12 @@ bool RunFileEntry(Session& s, int entry) {
   } catch (const FileError& e) {
     ReportFileError(s, e);
     return e.op() != FileError::Op::Read;
+  } catch (const FileChangedElsewhere&) {
+    // What was read from it no longer holds: the user opens it afresh.
+    ClearStatusArea(s);
+    PrintAt(s, 22, 1, "The save file was changed by another program.");
+    PressAnyKey(s, 23, 1);
+    return false;
   }
   return true;
 }

@@ -11,6 +11,7 @@ void RevealMap(Session& s) {
     ClearStatusArea(s);
     return;
   }
+  s.File.BeginChange();
   ClearStatusArea(s);
   PrintAt(s, 22, 1, "Making changes.");
   Refresh(s);

@@ -15,6 +15,27 @@ FileError::FileError(Op op, int error)
 
 std::string FileError::Reason() const { return std::strerror(error_); }
 
+ssize_t FileCalls::Pread(int fd, void* buf, std::size_t count, off_t offset) { return ::pread(fd, buf, count, offset); }
+
+ssize_t FileCalls::Pwrite(int fd, const void* buf, std::size_t count, off_t offset) {
+  return ::pwrite(fd, buf, count, offset);
+}
+
+int FileCalls::Fsync(int fd) { return ::fsync(fd); }
+
+FileCalls& FileCalls::System() {
+  static FileCalls calls;
+  return calls;
+}
+
+namespace {
+
+std::int64_t ModifiedNs(const struct stat& st) {
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
 SaveFile::~SaveFile() { Close(); }
 
 std::string SaveFile::Open(const std::string& path) {
@@ -36,6 +57,8 @@ std::string SaveFile::Open(const std::string& path) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   fd_ = fd;
+  path_ = path;
+  seen_ = Seen{st.st_dev, st.st_ino, st.st_size, ModifiedNs(st)};
   length_ = st.st_size;
   for (Block& b : blocks_) {
     b.start = -1;
@@ -50,6 +73,7 @@ void SaveFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   length_ = 0;
+  path_.clear();
   for (Block& b : blocks_) {
     b.start = -1;
     b.size = 0;
@@ -80,7 +104,7 @@ SaveFile::Block& SaveFile::Load(Offset block_start) {
   b.size = 0;
   Offset got = 0;
   while (got < want) {
-    const ssize_t n = ::pread(fd_, b.bytes.data() + got, static_cast<std::size_t>(want - got),
+    const ssize_t n = calls_->Pread(fd_, b.bytes.data() + got, static_cast<std::size_t>(want - got),
                               static_cast<off_t>(block_start + got));
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -99,11 +123,15 @@ SaveFile::Block& SaveFile::Load(Offset block_start) {
 
 void SaveFile::WriteByte(Offset offset, std::uint8_t value) {
   if (fd_ < 0) throw FileError(FileError::Op::Write, EBADF);
-  for (;;) {
-    const ssize_t n = ::pwrite(fd_, &value, 1, static_cast<off_t>(offset));
+  // A write that is interrupted or writes nothing is tried again, a few times.
+  constexpr int kAttempts = 8;
+  for (int attempt = 1;; ++attempt) {
+    const ssize_t n = calls_->Pwrite(fd_, &value, 1, static_cast<off_t>(offset));
     if (n == 1) break;
-    if (n < 0 && errno == EINTR) continue;
-    throw FileError(FileError::Op::Write, n < 0 ? errno : EIO);
+    const int err = n < 0 ? errno : EIO;
+    if ((err == EINTR || n == 0) && attempt < kAttempts) continue;
+    NoteOwnWrites();
+    throw FileError(FileError::Op::Write, err == EINTR ? EIO : err);
   }
   for (Block& b : blocks_) {
     if (b.start >= 0 && offset >= b.start && offset < b.start + b.size) {
@@ -114,10 +142,28 @@ void SaveFile::WriteByte(Offset offset, std::uint8_t value) {
 
 void SaveFile::Sync() {
   if (fd_ < 0) throw FileError(FileError::Op::Sync, EBADF);
-  while (::fsync(fd_) != 0) {
+  while (calls_->Fsync(fd_) != 0) {
     if (errno == EINTR) continue;
-    throw FileError(FileError::Op::Sync, errno);
+    const int err = errno;
+    NoteOwnWrites();
+    throw FileError(FileError::Op::Sync, err);
   }
+  NoteOwnWrites();
+}
+
+void SaveFile::NoteOwnWrites() {
+  struct stat st {};
+  if (fd_ >= 0 && ::fstat(fd_, &st) == 0) seen_ = Seen{st.st_dev, st.st_ino, st.st_size, ModifiedNs(st)};
+}
+
+void SaveFile::BeginChange() {
+  struct stat now {};
+  struct stat at_path {};
+  if (fd_ < 0 || ::fstat(fd_, &now) != 0) throw FileChangedElsewhere();
+  const bool same = Seen{now.st_dev, now.st_ino, now.st_size, ModifiedNs(now)} == seen_ &&
+                    ::stat(path_.c_str(), &at_path) == 0 && at_path.st_dev == now.st_dev &&
+                    at_path.st_ino == now.st_ino;
+  if (!same) throw FileChangedElsewhere();
 }
 
 std::string SaveFile::ReadTag(Offset offset) {

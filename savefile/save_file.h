@@ -3,6 +3,8 @@
 // blocks read with pread; every write goes to the file at once with pwrite and
 // updates the cache. A failed read, write or fsync is never taken for a zero
 // byte or for success: it throws FileError with the system's reason.
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -32,12 +34,31 @@ class FileError : public std::runtime_error {
   int error_;
 };
 
+// Raised before the writes of a confirmed change when another program has
+// changed, truncated or replaced the open file since it was opened or since
+// this program's own last writes. Nothing has been written then.
+struct FileChangedElsewhere : std::runtime_error {
+  FileChangedElsewhere() : std::runtime_error("the save file was changed by another program") {}
+};
+
+// The system calls through which SaveFile reaches the file, so that tests can
+// make any one of them fail.
+class FileCalls {
+ public:
+  virtual ~FileCalls() = default;
+  virtual ssize_t Pread(int fd, void* buf, std::size_t count, off_t offset);
+  virtual ssize_t Pwrite(int fd, const void* buf, std::size_t count, off_t offset);
+  virtual int Fsync(int fd);
+  // The calls of the running system.
+  static FileCalls& System();
+};
+
 class SaveFile {
  public:
   static constexpr Offset kBlockSize = 64 * 1024;
   static constexpr int kBlockCount = 4;
 
-  SaveFile() = default;
+  explicit SaveFile(FileCalls& calls = FileCalls::System()) : calls_(&calls) {}
   ~SaveFile();
   SaveFile(const SaveFile&) = delete;
   SaveFile& operator=(const SaveFile&) = delete;
@@ -59,6 +80,9 @@ class SaveFile {
   void WriteByte(Offset offset, std::uint8_t value);
   // Makes the writes so far durable (fsync).
   void Sync();
+  // Starts a confirmed change: throws FileChangedElsewhere when the file is
+  // no longer as this program last saw it.
+  void BeginChange();
   // The six bytes at offset as text.
   std::string ReadTag(Offset offset);
 
@@ -69,9 +93,23 @@ class SaveFile {
     std::uint64_t last_use = 0;
     std::vector<std::uint8_t> bytes;
   };
+  // What identifies the file's state: another program's change moves one of
+  // these.
+  struct Seen {
+    dev_t device = 0;
+    ino_t inode = 0;
+    Offset size = 0;
+    std::int64_t modified_ns = 0;
+    friend bool operator==(const Seen&, const Seen&) = default;
+  };
   std::uint8_t ReadByteSlow(Offset offset);
   Block& Load(Offset block_start);
+  // Notes the file as it stands after this program's own writes.
+  void NoteOwnWrites();
 
+  FileCalls* calls_;
+  std::string path_;
+  Seen seen_{};
   int fd_ = -1;
   Offset length_ = 0;
   std::uint64_t clock_ = 0;

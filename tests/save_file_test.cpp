@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <fstream>
 #include <random>
 
 #include "test_support.h"
@@ -90,6 +93,104 @@ TEST(SaveFile, FailuresAreNeverTakenForSuccess) {
   SaveFile f;
   EXPECT_THROW(f.WriteByte(0, 1), FileError);
   EXPECT_THROW(f.Sync(), FileError);
+}
+
+TEST(SaveFile, AChangeByAnotherProgramIsSeenBeforeWriting) {
+  struct Case {
+    const char* name;
+    void (*change)(const std::string& path);
+  } cases[] = {
+      {"truncated", [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), 100), 0); }},
+      {"appended", [](const std::string& p) { std::ofstream(p, std::ios::app | std::ios::binary) << 'x'; }},
+      {"rewritten in place",
+       [](const std::string& p) {
+         std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(10);
+         f.put('y');
+         f.close();
+         // Make sure the modification time moves even on a coarse clock.
+         struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
+         ::utimensat(AT_FDCWD, p.c_str(), times, 0);
+       }},
+      {"replaced by rename",
+       [](const std::string& p) {
+         testing::WriteAll(p + ".new", std::vector<std::uint8_t>(1000, 5));
+         std::filesystem::rename(p + ".new", p);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteAll(dir.File("f"), std::vector<std::uint8_t>(1000, 9));
+    SaveFile f;
+    ASSERT_EQ(f.Open(dir.File("f")), "");
+    f.BeginChange();  // nothing has happened yet
+    f.WriteByte(3, 1);
+    f.Sync();
+    f.BeginChange();  // our own writes are no change by another program
+    c.change(dir.File("f"));
+    EXPECT_THROW(f.BeginChange(), FileChangedElsewhere);
+  }
+}
+
+// Fails the chosen call with the chosen result; every other call goes to the
+// system.
+struct FaultyCalls : FileCalls {
+  int fail_read = 0, fail_write = 0;
+  int reads = 0, writes = 0;
+  int error = EIO;
+  bool short_read = false;
+  ssize_t Pread(int fd, void* buf, std::size_t n, off_t at) override {
+    if (++reads == fail_read) {
+      if (short_read) return FileCalls::Pread(fd, buf, n / 2, at);
+      errno = error;
+      return -1;
+    }
+    return FileCalls::Pread(fd, buf, n, at);
+  }
+  ssize_t Pwrite(int fd, const void* buf, std::size_t n, off_t at) override {
+    if (++writes == fail_write) {
+      errno = error;
+      return -1;
+    }
+    return FileCalls::Pwrite(fd, buf, n, at);
+  }
+};
+
+TEST(SaveFile, InterruptedAndShortCallsAreRetried) {
+  TempDir dir;
+  const auto bytes = Pattern(100000);
+  WriteAll(dir.File("f"), bytes);
+  FaultyCalls calls;
+  calls.fail_read = 1;
+  calls.short_read = true;
+  calls.fail_write = 1;
+  calls.error = EINTR;
+  SaveFile f(calls);
+  ASSERT_EQ(f.Open(dir.File("f")), "");
+  for (Offset at : {0, 40000, 65535}) EXPECT_EQ(f.ReadByte(at), bytes[static_cast<std::size_t>(at)]) << at;
+  f.WriteByte(7, 0xAB);
+  EXPECT_EQ(ReadAll(dir.File("f"))[7], 0xAB);
+  EXPECT_EQ(calls.writes, 2);
+}
+
+TEST(SaveFile, FailedCallsThrowWithTheSystemsReason) {
+  TempDir dir;
+  WriteAll(dir.File("f"), Pattern(1000));
+  FaultyCalls calls;
+  calls.fail_read = 1;
+  calls.fail_write = 1;
+  calls.error = ENOSPC;
+  SaveFile f(calls);
+  ASSERT_EQ(f.Open(dir.File("f")), "");
+  try {
+    f.ReadByte(1);
+    FAIL() << "a failed read returned a byte";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.op(), FileError::Op::Read);
+    EXPECT_EQ(e.Reason(), "No space left on device");
+  }
+  EXPECT_THROW(f.WriteByte(1, 1), FileError);
 }
 
 }  // namespace
