@@ -1,0 +1,142 @@
+"""The "Edit Unit" road in the real program: name a character, change its
+faith, class, experience and hit points, save, and compare the file byte for
+byte; answering N and leaving with Esc write nothing."""
+
+import os
+
+from harness import Term, assert_only_changed, file_bytes, make_savegame
+
+# The generated save's second character: Death's "Dark Elf Mage" (code 0),
+# 40 hit points, 30000 experience.
+CHARACTER = "Bobby"
+MENU_PROMPT = "Use up or down arrow to make selection and press <enter>."
+EDITOR_PROMPT = "Press <Enter> to save or <ESC> to exit."
+
+
+def active_file(ctx):
+    return os.path.realpath(ctx.workdir) + "/SAVEGAME/GAME1.SAV"
+
+
+def wait_runs(t, expected):
+    """Waits until the highlighted runs are exactly expected, in screen order.
+
+    Blanks in the highlight colour look like any other blanks, so a run's
+    leading blanks, and runs of blanks alone, do not count."""
+    seen = []
+
+    def visible(runs):
+        for row, col, text in runs:
+            shown = text.lstrip(" ")
+            if shown:
+                yield row, col + len(text) - len(shown), shown
+
+    def holds():
+        seen[:] = visible(t.highlighted())
+        return seen == expected
+
+    try:
+        t.wait_until(holds, "highlighted runs %r" % (expected,))
+    except AssertionError as e:
+        raise AssertionError("%s\nhighlighted: %r" % (e, seen)) from None
+
+
+def open_unit_editor(t):
+    """From the main menu to the unit editor on CHARACTER."""
+    t.wait_for(MENU_PROMPT, row=22)
+    if t.highlighted() != [(8, 30, "Edit Unit")]:
+        t.keys(*["Down"] * 3)
+    t.wait_highlighted("Edit Unit")
+    t.keys("Enter")
+    t.wait_for("Enter character name", row=22)
+    t.type(CHARACTER)
+    t.keys("Enter")
+    t.wait_for(EDITOR_PROMPT, row=23)
+    wait_runs(t, [(11, 25, "Dark Elf Mage"), (12, 9, ">Death")])
+
+
+def back_in_menu(t):
+    t.wait_for(MENU_PROMPT, row=22)
+    assert t.wait_highlighted("Edit Unit") == (8, 30)
+
+
+def test_unit_road_writes_the_four_bytes(ctx):
+    path, layout = make_savegame(ctx)
+    assert layout["character1_name"] == CHARACTER
+    n = layout["character1"]
+    before = file_bytes(path)
+    assert (before[n - 52], before[n - 48], before[n - 35], before[n - 34]) == (0, 40, 0x30, 0x75)
+
+    with Term(ctx) as t:
+        t.wait_highlighted("GAME1.SAV")
+        t.keys("Enter")
+        t.wait_for("Editing " + active_file(ctx), row=2)
+        open_unit_editor(t)
+        rows = t.screen()
+        assert rows[1][1:].startswith("   File Name:          " + active_file(ctx)[:55])
+        assert rows[2][1:79].rstrip() == "   Character Name:     " + CHARACTER
+        assert rows[3][1:79].rstrip() == "   Faith:              Death"
+        assert rows[4][1:79].rstrip() == "   Character Class:    Dark Elf Mage"
+        assert rows[10][46:51] == "30000" and rows[10][64:67] == " 40", rows[10]
+
+        t.keys("Up")  # Life, class 1 kept: "Elf Mage"
+        wait_runs(t, [(11, 9, ">Life"), (11, 25, "Elf Mage")])
+        t.keys("Right", "Down")  # Life's "Elf Warrior", code 15
+        wait_runs(t, [(11, 10, "Life"), (12, 24, ">Elf Warrior")])
+        t.keys("Right")
+        t.type("1234")
+        wait_runs(t, [(11, 10, "Life"), (11, 46, "> 1234"), (12, 25, "Elf Warrior")])
+        t.keys("Right")
+        t.type("99")
+        wait_runs(t, [(11, 10, "Life"), (11, 64, "> 99"), (12, 25, "Elf Warrior")])
+        t.keys("Enter")
+        t.wait_for("Are you sure you want to save? (Y/N)", row=22)
+        assert file_bytes(path) == before, "written before the answer"
+        t.keys("Y")
+        t.wait_for("Not all changes will take place until after first battle.", row=23)
+        t.wait_for("Press any key to continue", row=24)
+        # The top rows keep what was read from the file.
+        assert t.row(4)[1:79].rstrip() == "   Faith:              Death"
+        assert t.row(5)[1:79].rstrip() == "   Character Class:    Dark Elf Mage"
+        t.keys("Space")
+        back_in_menu(t)
+
+        after = file_bytes(path)
+        assert_only_changed(before, after, [n - 35, n - 34, n - 52, n - 48])
+        assert (after[n - 35], after[n - 34], after[n - 52], after[n - 48]) == (1234 & 0xFF, 1234 >> 8, 15, 99)
+
+        t.keys("Escape")
+        t.wait_highlighted("GAME1.SAV")
+        t.keys("Escape")
+        assert t.wait_exit() == 0
+
+
+def test_no_and_esc_write_nothing(ctx):
+    path, _ = make_savegame(ctx)
+    before = file_bytes(path)
+
+    with Term(ctx) as t:
+        t.wait_highlighted("GAME1.SAV")
+        t.keys("Enter")
+        t.wait_for("Editing " + active_file(ctx), row=2)
+
+        open_unit_editor(t)
+        t.keys("Up", "Right", "Right")
+        t.type("5")
+        t.keys("Enter")
+        t.wait_for("Are you sure you want to save? (Y/N)", row=22)
+        t.keys("n")
+        back_in_menu(t)
+        assert file_bytes(path) == before, "N wrote to the file"
+
+        open_unit_editor(t)
+        t.keys("Up", "Left")
+        t.type("7")
+        wait_runs(t, [(11, 10, "Life"), (11, 25, "Elf Mage"), (11, 64, ">  7")])
+        t.keys("Escape")
+        back_in_menu(t)
+        assert file_bytes(path) == before, "Esc wrote to the file"
+
+        t.keys("Escape")
+        t.wait_highlighted("GAME1.SAV")
+        t.keys("Escape")
+        assert t.wait_exit() == 0

@@ -1,0 +1,309 @@
+#include "editors/unit_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "editors/character_lookup.h"
+#include "savefile/structure_check.h"
+#include "tools/savegen.h"
+#include "ui/key.h"
+
+namespace faithedit {
+namespace {
+
+// Keys written compactly: plain characters stand for themselves, names in
+// braces for the rest, e.g. "{Up}{Right}75{Enter}".
+std::vector<Key> ParseKeys(std::string_view script) {
+  static const std::map<std::string, Key, std::less<>> named = {
+      {"Enter", Key::Char(ch::Enter)},     {"Esc", Key::Char(ch::Esc)},        {"Up", Key::Extended(scan::Up)},
+      {"Down", Key::Extended(scan::Down)}, {"Left", Key::Extended(scan::Left)}, {"Right", Key::Extended(scan::Right)},
+      {"PgUp", Key::Extended(scan::PgUp)}, {"PgDn", Key::Extended(scan::PgDn)}, {"F1", Key::Extended(scan::F1)},
+  };
+  std::vector<Key> keys;
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    if (script[i] != '{') {
+      keys.push_back(Key::Char(static_cast<std::uint8_t>(script[i])));
+      continue;
+    }
+    const std::size_t end = script.find('}', i);
+    keys.push_back(named.at(std::string(script.substr(i + 1, end - i - 1))));
+    i = end;
+  }
+  return keys;
+}
+
+std::string Cells(const Grid& grid, int row, int col, int count) {
+  std::string text;
+  for (int c = col; c < col + count; ++c) text += static_cast<char>(grid.At(row, c).ch);
+  return text;
+}
+
+std::vector<std::uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Marker {
+  int row, col;
+  friend bool operator==(const Marker&, const Marker&) = default;
+};
+
+// Every ">" inside the frame; the instruction lines below it hold their own.
+std::vector<Marker> Markers(const Grid& grid) {
+  std::vector<Marker> found;
+  for (int row = 2; row <= 20; ++row)
+    for (int col = 2; col <= 79; ++col)
+      if (grid.At(row, col).ch == '>') found.push_back({row, col});
+  return found;
+}
+
+std::ostream& operator<<(std::ostream& out, const Marker& m) { return out << "(" << m.row << "," << m.col << ")"; }
+
+savegen::CharacterSpec Unit(std::string name, std::uint8_t class_code, std::uint16_t experience,
+                            std::uint8_t hit_points) {
+  savegen::CharacterSpec c;
+  c.name = std::move(name);
+  c.class_code = class_code;
+  c.experience = experience;
+  c.hit_points = hit_points;
+  return c;
+}
+
+// Characters of the generated save, by index.
+enum : std::size_t { kBobby, kYsolde, kNegative, kAbove };
+
+// A session on a generated save, with a character found and checked the way
+// the "Edit Unit" road does it.
+class UnitEditorTest : public ::testing::Test {
+ protected:
+  ScriptedTerminal term;
+  Session s{term};
+  savegen::Layout layout;
+  std::string path;
+  std::vector<std::uint8_t> original;
+
+  void SetUp() override {
+    savegen::SaveSpec spec = savegen::DefaultSpec(2);
+    spec.characters = {
+        Unit("Bobby", 0, 30000, 40),       // Death, Dark Elf Mage
+        Unit("Ysolde", 98, 4200, 60),      // Air, Storm Giant Mage
+        Unit("Minus", 29, 0x8000, 7),      // Order, Human Warrior; reads -32768
+        Unit("Above", 99, 32001, 1),       // Air, Storm Giant Warrior
+    };
+    original = savegen::Build(spec, &layout);
+    static int files = 0;
+    path = ::testing::TempDir() + "unit_editor_" + std::to_string(++files) + ".sav";
+    ASSERT_TRUE(savegen::WriteFile(path, original));
+  }
+
+  // Opens the save afresh and leaves the character ready for EditUnit.
+  void Choose(std::size_t character) {
+    ASSERT_EQ(s.File.Open(path), "");
+    ASSERT_TRUE(CheckStructure(s));
+    BuildTables(s.tables);
+    s.SaveFilePath = "SAVEGAME/test.sav";
+    s.CharacterName = "Someone";
+    s.CharacterOffset = layout.character_names[character];
+    CheckCharacter(s);
+    ASSERT_EQ(s.StatusFlag, 1);
+  }
+  void Press(std::string_view script) {
+    for (Key k : ParseKeys(script)) term.Push(k);
+  }
+  Offset N(std::size_t character) const { return layout.character_names[character]; }
+};
+
+TEST_F(UnitEditorTest, FieldsFormARingWithOneMarker) {
+  struct Case {
+    const char* keys;  // Esc follows
+    Marker marker;
+  };
+  const Case cases[] = {
+      {"", {12, 9}},  // Bobby's faith, Death, on row 12
+      {"{Right}", {11, 24}},
+      {"{Right}{Right}", {11, 46}},
+      {"{Right}{Right}{Right}", {11, 64}},
+      {"{Right}{Right}{Right}{Right}", {12, 9}},
+      {"{Left}", {11, 64}},
+      {"{Left}{Left}", {11, 46}},
+      {"{Right}{Right}{Left}", {11, 24}},
+      {"{Left}{Left}{Left}{Left}", {12, 9}},
+      {"{Right}{Right}{Up}{Down}{PgUp}{PgDn}", {11, 46}},
+      {"{Left}{Up}{Down}{PgUp}{PgDn}", {11, 64}},
+      {"{Up}", {11, 9}},
+      {"{Right}{Down}{Down}", {13, 24}},
+      {"{Right}{Down}{Right}{Right}", {11, 64}},
+      {"{F1}s{Down}", {13, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Choose(kBobby);
+    Press(c.keys);
+    Press("{Esc}");
+    EditUnit(s);
+    EXPECT_EQ(term.KeysLeft(), 0u);
+    EXPECT_EQ(s.StatusFlag, 1);
+    EXPECT_EQ(Markers(s.grid), std::vector<Marker>{c.marker});
+    EXPECT_EQ(s.grid.At(c.marker.row, c.marker.col).fg, 11);
+    EXPECT_EQ(ReadAll(path), original) << "Esc writes nothing";
+  }
+}
+
+TEST_F(UnitEditorTest, FaithAndClassWrapAndTheClassRowStays) {
+  struct Case {
+    const char* keys;  // Enter follows
+    std::int16_t faith, klass;
+  };
+  const Case cases[] = {
+      {"", 2, 1},
+      {"{Up}", 1, 1},
+      {"{Up}{Up}", 8, 1},
+      {"{Up}{Up}{Down}", 1, 1},
+      {"{Down}{Down}{Down}{Down}{Down}{Down}{Down}", 1, 1},
+      {"{Right}{Up}", 2, 6},
+      {"{Right}{Up}{Down}", 2, 1},
+      {"{Right}{Down}{Down}", 2, 3},
+      {"{Right}{Down}{Left}{Up}", 1, 2},
+      {"{Right}{Down}{Left}{Up}{Up}{Right}{Right}", 8, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Choose(kBobby);
+    Press(c.keys);
+    Press("{Enter}");
+    EditUnit(s);
+    EXPECT_EQ(term.KeysLeft(), 0u);
+    EXPECT_EQ(s.StatusFlag, 0);
+    EXPECT_EQ(s.UnitFaith, c.faith);
+    EXPECT_EQ(s.UnitClass, c.klass);
+    for (int k = 1; k <= kClassCount; ++k) {
+      const std::string& name = s.tables.ClassNames[static_cast<std::size_t>(c.faith)][static_cast<std::size_t>(k)];
+      EXPECT_EQ(Cells(s.grid, 10 + k, 25, static_cast<int>(name.size()) + 1), name + " ") << "class row " << k;
+      EXPECT_EQ(s.grid.At(10 + k, 25).fg, k == c.klass ? 11 : 7) << "class row " << k;
+    }
+    for (int f = 1; f <= kFaithCount; ++f)
+      EXPECT_EQ(s.grid.At(10 + f, 10).fg, f == c.faith ? 11 : 7) << "faith row " << f;
+    // The top rows keep what was read from the file.
+    EXPECT_EQ(Cells(s.grid, 4, 5, 26), "Faith:              Death ");
+    EXPECT_EQ(Cells(s.grid, 5, 5, 34), "Character Class:    Dark Elf Mage ");
+  }
+}
+
+TEST_F(UnitEditorTest, ScreenShowsTheUnit) {
+  Choose(kBobby);
+  Press("{Esc}");
+  EditUnit(s);
+  const std::string expected =
+      "    File Name:          SAVEGAME/test.sav\n"
+      "    Character Name:     Someone\n"
+      "    Faith:              Death\n"
+      "    Character Class:    Dark Elf Mage\n"
+      "\n\n\n"
+      "         Faiths         Class                 Experience        Current HPs\n"
+      "\n"
+      "         Life           Dark Elf Mage         30000              40\n"
+      "        >Death          Dark Elf Paladin\n"
+      "         Order          Dark Elf Thief\n"
+      "         Chaos          Mage Lord\n"
+      "         Fire           Warrior Lord\n"
+      "         Water          Thief Lord\n"
+      "         Earth\n"
+      "         Air\n";
+  std::string inside;
+  for (int row = 2; row <= 18; ++row) {
+    std::string line = " " + Cells(s.grid, row, 2, 78);  // the border in column 1 left out
+    line.erase(line.find_last_not_of(' ') + 1);
+    inside += line + "\n";
+  }
+  EXPECT_EQ(inside, expected);
+  EXPECT_EQ(s.grid.RowText(22).substr(0, 55), "Use up, down, right, and left arrorws to select fields.");
+  EXPECT_EQ(s.grid.RowText(23).substr(0, 39), "Press <Enter> to save or <ESC> to exit.");
+}
+
+TEST_F(UnitEditorTest, LongClassNameOnTheValueRowLeavesExperienceVisible) {
+  for (const char* keys : {"", "{Right}", "{Right}{Right}", "{Left}", "{Right}{Down}{Up}"}) {
+    SCOPED_TRACE(keys);
+    Choose(kYsolde);
+    Press(keys);
+    Press("{Esc}");
+    EditUnit(s);
+    EXPECT_EQ(Cells(s.grid, 11, 25, 16), "Storm Giant Mage");
+    EXPECT_EQ(Cells(s.grid, 11, 47, 5), " 4200");
+    EXPECT_EQ(Cells(s.grid, 11, 65, 3), " 60");
+  }
+  // Moving from a long name to a shorter one wipes the rest of the long one.
+  Choose(kYsolde);
+  Press("{Right}{Down}{Left}{Down}{Esc}");  // Air's "Storm Giant Warrior" to Life's "Elf Warrior"
+  EditUnit(s);
+  EXPECT_EQ(Cells(s.grid, 12, 25, 30), "Elf Warrior" + std::string(19, ' '));
+}
+
+TEST_F(UnitEditorTest, SavingWritesExactlyTheFourFields) {
+  struct Case {
+    const char* label;
+    std::size_t character;
+    const char* keys;  // for EditUnit, ending in its save key
+    const char* answer;
+    std::map<int, std::uint8_t> changed;  // distance from N -> byte
+  };
+  const Case cases[] = {
+      {"Death to Life keeps class 1", kBobby, "{Up}{Enter}", "Y", {{-52, 14}}},
+      {"and back again", kBobby, "{Up}{Down}{Enter}", "y", {}},
+      {"all four fields", kBobby, "{Up}{Right}{Down}{Right}1234{Right}99{Enter}", "Y",
+       {{-35, 1234 & 0xFF}, {-34, 1234 >> 8}, {-52, 15}, {-48, 99}}},
+      {"255 hit points, saved with s", kBobby, "{Left}255s", "Y", {{-48, 0xFF}}},
+      {"experience typed as 30000", kYsolde, "{Right}{Right}30000S", "Y", {{-35, 0x30}, {-34, 0x75}}},
+      {"negative experience kept when not visited", kNegative, "{Right}{Down}{Enter}", "Y", {{-52, 30}}},
+      {"32001 kept when not visited", kAbove, "{Left}{Enter}", "Y", {}},
+      {"N writes nothing", kBobby, "{Up}{Right}{Right}5{Enter}", "N", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(savegen::WriteFile(path, original));
+    Choose(c.character);
+    Press(c.keys);
+    Press(c.answer);
+    const bool yes = std::string(c.answer) != "N";
+    if (yes) Press(" ");  // the continue prompt
+    EditUnit(s);
+    ASSERT_EQ(s.StatusFlag, 0);
+    SaveUnit(s);
+    EXPECT_EQ(term.KeysLeft(), 0u);
+    std::vector<std::uint8_t> expected = original;
+    for (const auto& [distance, value] : c.changed)
+      expected[static_cast<std::size_t>(N(c.character) + distance)] = value;
+    const std::vector<std::uint8_t> written = ReadAll(path);
+    ASSERT_EQ(written.size(), expected.size());
+    for (std::size_t i = 0; i < written.size(); ++i)
+      ASSERT_EQ(int(written[i]), int(expected[i])) << "byte at N" << static_cast<Offset>(i) - N(c.character);
+    EXPECT_EQ(s.grid.RowText(22).substr(0, 36), "Are you sure you want to save? (Y/N)");
+    if (yes) {
+      EXPECT_EQ(s.grid.RowText(23).substr(0, 57), "Not all changes will take place until after first battle.");
+      EXPECT_EQ(s.grid.RowText(24).substr(0, 25), "Press any key to continue");
+    } else {
+      EXPECT_EQ(s.grid.RowText(23), std::string(80, ' '));
+    }
+    // The top rows still show what the file held before.
+    EXPECT_EQ(Cells(s.grid, 4, 25, 5), c.character == kBobby ? "Death" : c.character == kNegative ? "Order" : "Air  ");
+  }
+}
+
+TEST_F(UnitEditorTest, AFileChangedByAnotherProgramIsNotWritten) {
+  Choose(kBobby);
+  Press("{Up}{Enter}Y");
+  EditUnit(s);
+  std::vector<std::uint8_t> theirs = original;
+  theirs.push_back(0);
+  ASSERT_TRUE(savegen::WriteFile(path, theirs));
+  EXPECT_THROW(SaveUnit(s), FileChangedElsewhere);
+  EXPECT_EQ(ReadAll(path), theirs);
+  EXPECT_EQ(s.grid.RowText(23), std::string(80, ' ')) << "no success message";
+}
+
+}  // namespace
+}  // namespace faithedit
