@@ -34,7 +34,8 @@ bool HasAllCityRecords(const RecordIndex& index);
 CityValues ReadCities(Session& s);
 
 void EditCities(Session& s);
-// Writes the 17 bytes of every faith, changed or not, then syncs.
+// Writes the 17 bytes of every faith, changed or not, then syncs. Throws
+// FileChangedElsewhere, writing nothing, when another program changed the file.
 void SaveCities(Session& s, const CityValues& values);
 
 }  // namespace faithedit

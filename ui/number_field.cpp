@@ -149,4 +149,6 @@ std::string RightJustify(const std::string& text, int width) {
   return std::string(w - text.size(), ' ') + text;
 }
 
+void BlankNumberCell(Session& s, int row, int col) { PrintAt(s, row, std::max(1, col - 6), std::string(6, ' ')); }
+
 }  // namespace faithedit

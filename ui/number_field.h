@@ -22,6 +22,10 @@ char EditIntegerField(Session& s, int row, int col, std::int16_t& value, std::in
 char EditLongField(Session& s, int row, int col, std::int32_t& value, std::int32_t minimum,
                    std::int32_t maximum, int width);
 
+// Blanks the columns that a 16-bit or 32-bit value printed to end in
+// column - 1 can take up to six of them: a minus and five digits.
+void BlankNumberCell(Session& s, int row, int col);
+
 // The right-justified text of exactly width characters: blanks on the left, or
 // the last width characters of a longer text.
 std::string RightJustify(const std::string& text, int width);
