@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "savefile/structure_check.h"
+#include "test_support.h"
 #include "tools/savegen.h"
 #include "ui/key.h"
 
@@ -32,6 +33,7 @@ std::string Cells(const Grid& grid, int row, int col, int count) {
 // A session on a generated save file, checked and with its tables built.
 class LookupTest : public ::testing::Test {
  protected:
+  faithedit::testing::TempDir dir;
   ScriptedTerminal term;
   Session s{term};
   savegen::Layout layout;
@@ -44,7 +46,7 @@ class LookupTest : public ::testing::Test {
   }
   void Open() {
     static int files = 0;
-    const std::string path = ::testing::TempDir() + "lookup_" + std::to_string(++files) + ".sav";
+    const std::string path = dir.File("lookup_" + std::to_string(++files) + ".sav");
     ASSERT_TRUE(savegen::WriteFile(path, bytes));
     ASSERT_EQ(s.File.Open(path), "");
     ASSERT_TRUE(CheckStructure(s));

@@ -10,6 +10,7 @@
 
 #include "editors/character_lookup.h"
 #include "savefile/structure_check.h"
+#include "test_support.h"
 #include "tools/savegen.h"
 #include "ui/key.h"
 
@@ -84,6 +85,7 @@ class UnitEditorTest : public ::testing::Test {
   ScriptedTerminal term;
   Session s{term};
   savegen::Layout layout;
+  faithedit::testing::TempDir dir;
   std::string path;
   std::vector<std::uint8_t> original;
 
@@ -96,8 +98,7 @@ class UnitEditorTest : public ::testing::Test {
         Unit("Above", 99, 32001, 1),       // Air, Storm Giant Warrior
     };
     original = savegen::Build(spec, &layout);
-    static int files = 0;
-    path = ::testing::TempDir() + "unit_editor_" + std::to_string(++files) + ".sav";
+    path = dir.File("unit_editor.sav");
     ASSERT_TRUE(savegen::WriteFile(path, original));
   }
 
