@@ -90,6 +90,7 @@ void ChangeArtifact(Session& s) {
   ClearStatusArea(s);
   PrintAt(s, 22, 1, "Do you want to save the change? (Y/N)");
   if (!AskYesNo(s)) return;
+  s.File.BeginChange();
   s.File.WriteByte(s.ArtifactOffset, ArtifactCode(s, result.entry));
   s.File.Sync();
 }

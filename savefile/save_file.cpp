@@ -38,6 +38,11 @@ std::int64_t ModifiedNs(const struct stat& st) {
 
 SaveFile::~SaveFile() { Close(); }
 
+void SaveFile::SetCalls(FileCalls& calls) {
+  if (IsOpen()) throw std::logic_error("SaveFile::SetCalls while a file is open");
+  calls_ = &calls;
+}
+
 std::string SaveFile::Open(const std::string& path) {
   Close();
   // O_NONBLOCK so that a fifo put where a save file was cannot hang us; it is

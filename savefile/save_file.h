@@ -62,6 +62,10 @@ class SaveFile {
   ~SaveFile();
   SaveFile(const SaveFile&) = delete;
   SaveFile& operator=(const SaveFile&) = delete;
+  // Puts other calls in place of the ones given at construction (a session
+  // holds its file from the start); refused with std::logic_error while a file
+  // is open, whose blocks were read through the old ones.
+  void SetCalls(FileCalls& calls);
 
   // Opens path for reading and writing and takes its length. Returns an empty
   // text, or the system's reason why the file cannot be opened. Opens only

@@ -3,6 +3,7 @@
 
 #include "driver/main_menu.h"
 #include "driver/program.h"
+#include "savefile/structure_check.h"
 #include "test_support.h"
 
 namespace faithedit {
@@ -174,6 +175,54 @@ TEST_F(ProgramTest, AFileThatCannotBeOpenedIsReported) {
   EXPECT_EQ(message.substr(0, 44), "Cannot open A.SAV for reading and writing.  ");
   EXPECT_NE(message.find("|Is a directory"), std::string::npos) << message;
   EXPECT_NE(message.find("|Press any key to continue"), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace faithedit
+
+namespace faithedit {
+namespace {
+
+// Every writing road checks the file before its writes; a change by another
+// program stops it before the first byte and sends the user to the chooser.
+TEST(MainMenuChangedFile, NothingIsWrittenAndTheChooserFollows) {
+  struct Road {
+    const char* name;
+    int entry;
+    const char* keys;  // after Enter on the entry, up to the question answered Y
+  } roads[] = {
+      {"Show Map", 1, "Y"},
+      {"Edit Cities", 2, "SY"},
+      {"Edit Resources", 3, "{Enter}Y"},
+      {"Edit Unit", 4, "Aldric{Enter}{Enter}Y"},
+      // Aldric carries Thunderblade*, the 93rd name of the list.
+      {"Edit Artifacts", 5, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Enter}Y"},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    testing::TempDir dir;
+    const auto original = savegen::Build(savegen::DefaultSpec(2));
+    testing::WriteAll(dir.File("save"), original);
+    testing::RecordingTerminal term;
+    Session s(term);
+    BuildTables(s.tables);
+    ASSERT_EQ(s.File.Open(dir.File("save")), "");
+    ASSERT_TRUE(CheckStructure(s));
+    s.MenuSelection = static_cast<std::int16_t>(road.entry);
+    term.Push(kEnter);
+    testing::PushKeys(term, road.keys);
+    term.Push(Key::Char(' '));
+    // Another program appends to the file while the user works.
+    std::ofstream(dir.File("save"), std::ios::app | std::ios::binary) << 'x';
+    auto appended = original;
+    appended.push_back('x');
+    EXPECT_EQ(MainMenu(s), MenuExit::Chooser);
+    EXPECT_EQ(testing::ReadAll(dir.File("save")), appended);
+    ASSERT_FALSE(term.screens.empty());
+    EXPECT_NE(term.screens.back().find("\nThe save file was changed by another program.\nPress any key to continue\n"),
+              std::string::npos)
+        << term.screens.back();
+  }
 }
 
 }  // namespace
