@@ -15,6 +15,7 @@
 namespace faithedit {
 namespace {
 
+using faithedit::testing::Cells;
 using faithedit::testing::ChangedOffsets;
 using faithedit::testing::ReadAll;
 using faithedit::testing::TempDir;
@@ -30,23 +31,12 @@ const Key kEsc = Key::Char(ch::Esc);
 
 // Keeps the screen as it stood at every key wait, so a test sees what the user
 // saw when pressing each key.
-class SnapshotTerminal : public ScriptedTerminal {
+class SnapshotTerminal : public faithedit::testing::GridRecordingTerminal {
  public:
-  Key ReadKey(const Grid& grid) override {
-    seen.push_back(grid);
-    return ScriptedTerminal::ReadKey(grid);
-  }
   void PushAll(const std::vector<Key>& keys) {
     for (Key k : keys) Push(k);
   }
-  std::vector<Grid> seen;
 };
-
-std::string CellText(const Grid& grid, int row, int col, int length) {
-  std::string text;
-  for (int c = col; c < col + length; ++c) text += static_cast<char>(grid.At(row, c).ch);
-  return text;
-}
 
 std::string Padded(const std::string& name) { return (name + std::string(23, ' ')).substr(0, 23); }
 
@@ -59,7 +49,7 @@ int EntryOf(const Tables& tables, std::string_view name) {
 
 // The name is highlighted over its own length and the padding after it is not.
 void ExpectHighlightedAt(const Grid& grid, int row, int col, const std::string& name) {
-  EXPECT_EQ(CellText(grid, row, col, static_cast<int>(name.size())), name) << "row " << row << " col " << col;
+  EXPECT_EQ(Cells(grid, row, col, static_cast<int>(name.size())), name) << "row " << row << " col " << col;
   for (int c = col; c < col + static_cast<int>(name.size()); ++c)
     EXPECT_EQ(grid.At(row, c).fg, 11) << name << " at column " << c;
   if (name.size() < 23) {
@@ -107,36 +97,36 @@ TEST_F(ArtifactListTest, PagesHoldTwoColumnsOfTwelveWithTheCurrentEntryHighlight
   // Seen at the keys: entry 1, 13, 25, 13, 1, then 95 on the last page.
   term.PushAll({kRight, kRight, kLeft, kLeft, kUp, kEnter});
   ChooseArtifact(s);
-  ASSERT_EQ(term.seen.size(), 6u);
+  ASSERT_EQ(term.grids.size(), 6u);
   EXPECT_EQ(s.ArtifactChoice, 95);
   EXPECT_EQ(s.StatusFlag, 0);
 
-  const Grid& first = term.seen[0];
-  EXPECT_EQ(CellText(first, 2, 3, 27), "Active File saves/game1.sav");
-  EXPECT_EQ(CellText(first, 3, 3, 22), "Active Character Bobby");
-  EXPECT_EQ(CellText(first, 22, 1, 32), "Use arrow keys to hilite choice.");
-  EXPECT_EQ(CellText(first, 23, 1, 41), "Press <Enter> to select or <ESC> to exit.");
+  const Grid& first = term.grids[0];
+  EXPECT_EQ(Cells(first, 2, 3, 27), "Active File saves/game1.sav");
+  EXPECT_EQ(Cells(first, 3, 3, 22), "Active Character Bobby");
+  EXPECT_EQ(Cells(first, 22, 1, 32), "Use arrow keys to hilite choice.");
+  EXPECT_EQ(Cells(first, 23, 1, 41), "Press <Enter> to select or <ESC> to exit.");
   for (int i = 1; i <= 12; ++i) {
     SCOPED_TRACE("page 1 row " + std::to_string(5 + i));
-    EXPECT_EQ(CellText(first, 5 + i, 5, 23), Padded(Name(i)));
-    EXPECT_EQ(CellText(first, 5 + i, 45, 23), Padded(Name(12 + i)));
+    EXPECT_EQ(Cells(first, 5 + i, 5, 23), Padded(Name(i)));
+    EXPECT_EQ(Cells(first, 5 + i, 45, 23), Padded(Name(12 + i)));
   }
   ExpectHighlightedAt(first, 6, 5, Name(1));
   EXPECT_EQ(first.At(6, 45).fg, 7);
 
-  ExpectHighlightedAt(term.seen[1], 6, 45, Name(13));
-  EXPECT_EQ(term.seen[1].At(6, 5).fg, 7) << "the old highlight is redrawn plain";
+  ExpectHighlightedAt(term.grids[1], 6, 45, Name(13));
+  EXPECT_EQ(term.grids[1].At(6, 5).fg, 7) << "the old highlight is redrawn plain";
 
-  const Grid& second_page = term.seen[2];
+  const Grid& second_page = term.grids[2];
   ExpectHighlightedAt(second_page, 6, 5, Name(25));
-  EXPECT_EQ(CellText(second_page, 17, 45, 23), Padded(Name(48)));
-  EXPECT_EQ(CellText(second_page, 2, 3, 27), "Active File saves/game1.sav") << "texts redrawn with the page";
+  EXPECT_EQ(Cells(second_page, 17, 45, 23), Padded(Name(48)));
+  EXPECT_EQ(Cells(second_page, 2, 3, 27), "Active File saves/game1.sav") << "texts redrawn with the page";
 
-  const Grid& last_page = term.seen[5];
-  EXPECT_EQ(CellText(last_page, 6, 5, 23), Padded(Name(73)));
-  EXPECT_EQ(CellText(last_page, 15, 45, 23), Padded(Name(94)));
+  const Grid& last_page = term.grids[5];
+  EXPECT_EQ(Cells(last_page, 6, 5, 23), Padded(Name(73)));
+  EXPECT_EQ(Cells(last_page, 15, 45, 23), Padded(Name(94)));
   ExpectHighlightedAt(last_page, 16, 45, Name(95));
-  EXPECT_EQ(CellText(last_page, 17, 45, 23), std::string(23, ' ')) << "the twelfth right place stays blank";
+  EXPECT_EQ(Cells(last_page, 17, 45, 23), std::string(23, ' ')) << "the twelfth right place stays blank";
 }
 
 TEST(ArtifactListMoveTest, ArrowsWrapAroundTheNinetyFiveNames) {
@@ -258,7 +248,7 @@ TEST_F(ArtifactFileTest, FindArtifactCountsThePlacesAfterTheName) {
     EXPECT_EQ(s.ArtifactMatchCount, c.count);
     for (std::size_t i = 0; i < c.offsets.size(); ++i)
       EXPECT_EQ(s.ArtifactMatchOffsets[i + 1], NameAt() + c.offsets[i]) << "entry " << i + 1;
-    EXPECT_EQ(term.seen.size(), 0u) << "the search waits for no key";
+    EXPECT_EQ(term.grids.size(), 0u) << "the search waits for no key";
     s.File.Close();
   }
 }
@@ -320,26 +310,26 @@ TEST_F(ArtifactFileTest, ChangeArtifactScreenShowsTheFoundArtifactAndItsOffset) 
   s.ArtifactOffset = NameAt() + 100;
   term.PushAll({kRight, kEnter, Key::Char('N')});
   ChangeArtifact(s);
-  ASSERT_EQ(term.seen.size(), 3u);
+  ASSERT_EQ(term.grids.size(), 3u);
 
   const std::string offset_line = "Offset  " + std::to_string(NameAt() + 101);
   for (int shown : {0, 1}) {
     SCOPED_TRACE("screen " + std::to_string(shown));
-    const Grid& g = term.seen[static_cast<std::size_t>(shown)];
-    EXPECT_EQ(CellText(g, 2, 3, static_cast<int>(12 + path_.size())), "Active File " + path_);
-    EXPECT_EQ(CellText(g, 3, 3, 22), "Active Character Bobby");
-    EXPECT_EQ(CellText(g, 4, 3, static_cast<int>(offset_line.size()) + 1), offset_line + " ");
-    EXPECT_EQ(CellText(g, 19, 3, 19), "* Greater Artifacts");
-    EXPECT_EQ(CellText(g, 22, 1, 18), "Pixie Dust found! ");
-    EXPECT_EQ(CellText(g, 23, 1, 32), "Use arrow keys to hilite choice.");
-    EXPECT_EQ(CellText(g, 24, 1, 41), "Press <Enter> to change or <ESC> to exit.");
+    const Grid& g = term.grids[static_cast<std::size_t>(shown)];
+    EXPECT_EQ(Cells(g, 2, 3, static_cast<int>(12 + path_.size())), "Active File " + path_);
+    EXPECT_EQ(Cells(g, 3, 3, 22), "Active Character Bobby");
+    EXPECT_EQ(Cells(g, 4, 3, static_cast<int>(offset_line.size()) + 1), offset_line + " ");
+    EXPECT_EQ(Cells(g, 19, 3, 19), "* Greater Artifacts");
+    EXPECT_EQ(Cells(g, 22, 1, 18), "Pixie Dust found! ");
+    EXPECT_EQ(Cells(g, 23, 1, 32), "Use arrow keys to hilite choice.");
+    EXPECT_EQ(Cells(g, 24, 1, 41), "Press <Enter> to change or <ESC> to exit.");
   }
   const ScreenPlace start = ArtifactListPlace(found);
-  ExpectHighlightedAt(term.seen[0], start.row, start.col, "Pixie Dust");
+  ExpectHighlightedAt(term.grids[0], start.row, start.col, "Pixie Dust");
   const ScreenPlace moved = ArtifactListPlace(found + 12);
-  ExpectHighlightedAt(term.seen[1], moved.row, moved.col, s.tables.ArtifactNames[found + 12]);
-  EXPECT_EQ(term.seen[2].RowText(22).substr(0, 37), "Do you want to save the change? (Y/N)");
-  EXPECT_EQ(CellText(term.seen[2], 23, 1, 80), std::string(80, ' ')) << "the status area is cleared";
+  ExpectHighlightedAt(term.grids[1], moved.row, moved.col, s.tables.ArtifactNames[found + 12]);
+  EXPECT_EQ(term.grids[2].RowText(22).substr(0, 37), "Do you want to save the change? (Y/N)");
+  EXPECT_EQ(Cells(term.grids[2], 23, 1, 80), std::string(80, ' ')) << "the status area is cleared";
 }
 
 // The whole menu road, from the name prompt to the driver's messages.
@@ -360,7 +350,7 @@ TEST_F(ArtifactFileTest, MenuRoadReportsMissingAndAmbiguousArtifactsWithoutWriti
     ASSERT_NO_FATAL_FAILURE(OpenWithCharacter("Bobby", c.bytes));
     const std::vector<std::uint8_t> before = ReadAll(path_);
     const int picked = Entry(c.artifact);
-    term.seen.clear();
+    term.grids.clear();
     s.MenuSelection = 1;
     term.PushAll({kDown, kDown, kDown, kDown, kEnter});
     term.PushText("Bobby");
@@ -381,7 +371,7 @@ TEST_F(ArtifactFileTest, MenuRoadReportsMissingAndAmbiguousArtifactsWithoutWriti
     const std::vector<std::uint8_t> after = ReadAll(path_);
     if (*c.message != '\0') {
       EXPECT_EQ(after, before) << "nothing written";
-      const Grid& prompt = term.seen.at(term.seen.size() - 2);
+      const Grid& prompt = term.grids.at(term.grids.size() - 2);
       EXPECT_EQ(prompt.RowText(21).substr(0, std::string(c.message).size()), c.message);
       EXPECT_EQ(prompt.RowText(22).substr(0, 25), "Press any key to continue");
     } else {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "savefile/structure_check.h"
 #include "test_support.h"
 #include "tools/savegen.h"
 #include "ui/key.h"
@@ -15,6 +14,8 @@ namespace faithedit {
 namespace {
 
 using savegen::CharacterSpec;
+using testing::Cells;
+using testing::OpenChecked;
 
 CharacterSpec Stored(std::string name, std::uint8_t class_code = 14, bool terminated = true) {
   CharacterSpec c;
@@ -22,12 +23,6 @@ CharacterSpec Stored(std::string name, std::uint8_t class_code = 14, bool termin
   c.class_code = class_code;
   c.terminated = terminated;
   return c;
-}
-
-std::string Cells(const Grid& grid, int row, int col, int count) {
-  std::string text;
-  for (int c = col; c < col + count; ++c) text += static_cast<char>(grid.At(row, c).ch);
-  return text;
 }
 
 // A session on a generated save file, checked and with its tables built.
@@ -47,9 +42,7 @@ class LookupTest : public ::testing::Test {
   void Open() {
     static int files = 0;
     const std::string path = dir.File("lookup_" + std::to_string(++files) + ".sav");
-    ASSERT_TRUE(savegen::WriteFile(path, bytes));
-    ASSERT_EQ(s.File.Open(path), "");
-    ASSERT_TRUE(CheckStructure(s));
+    OpenChecked(s, path, bytes);
     BuildTables(s.tables);
   }
   void Type(std::string_view keys) {

@@ -7,60 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "savefile/structure_check.h"
 #include "tables/tables.h"
 #include "test_support.h"
 
 namespace faithedit {
 namespace {
 
+using testing::Cells;
 using testing::ChangedOffsets;
+using testing::GridRecordingTerminal;
+using testing::OpenChecked;
+using testing::PushKeys;
 using testing::ReadAll;
+using testing::RowStartsWith;
 using testing::TempDir;
 using testing::WriteAll;
-
-// Keys written compactly: plain characters stand for themselves, {Up} {Down}
-// {Left} {Right} {PgUp} {PgDn} {Enter} {Esc} for the rest.
-void PushKeys(ScriptedTerminal& term, const std::string& script) {
-  for (std::size_t i = 0; i < script.size(); ++i) {
-    if (script[i] != '{') {
-      term.Push(Key::Char(static_cast<std::uint8_t>(script[i])));
-      continue;
-    }
-    const std::size_t end = script.find('}', i);
-    const std::string name = script.substr(i + 1, end - i - 1);
-    i = end;
-    if (name == "Up") term.Push(Key::Extended(scan::Up));
-    else if (name == "Down") term.Push(Key::Extended(scan::Down));
-    else if (name == "Left") term.Push(Key::Extended(scan::Left));
-    else if (name == "Right") term.Push(Key::Extended(scan::Right));
-    else if (name == "PgUp") term.Push(Key::Extended(scan::PgUp));
-    else if (name == "PgDn") term.Push(Key::Extended(scan::PgDn));
-    else if (name == "Enter") term.Push(Key::Char(ch::Enter));
-    else if (name == "Esc") term.Push(Key::Char(ch::Esc));
-    else ADD_FAILURE() << "unknown key name " << name;
-  }
-}
-
-// Keeps the whole grid at every key wait, colours included.
-class GridRecordingTerminal : public ScriptedTerminal {
- public:
-  Key ReadKey(const Grid& grid) override {
-    grids.push_back(grid);
-    return ScriptedTerminal::ReadKey(grid);
-  }
-  std::vector<Grid> grids;
-};
-
-std::string Cells(const Grid& grid, int row, int col, int count) {
-  std::string text;
-  for (int c = col; c < col + count; ++c) text += static_cast<char>(grid.At(row, c).ch);
-  return text;
-}
-
-bool RowStartsWith(const Grid& grid, int row, const std::string& text) {
-  return Cells(grid, row, 1, static_cast<int>(text.size())) == text;
-}
 
 // Columns 2 to 79 of a row with the texts placed at their columns.
 std::string InsideFrame(const std::vector<std::pair<int, std::string>>& texts) {
@@ -99,9 +60,7 @@ class CityEditorTest : public ::testing::Test {
     term.grids.clear();
     original = savegen::Build(spec, &layout);
     if (patch) patch(original);
-    WriteAll(dir.File("save"), original);
-    ASSERT_EQ(s.File.Open(dir.File("save")), "");
-    ASSERT_TRUE(CheckStructure(s));
+    OpenChecked(s, dir.File("save"), original);
     BuildTables(s.tables);
     s.SaveFilePath = "SAVEGAME\\GAME1.SAV";
   }

@@ -2,24 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include "savefile/structure_check.h"
 #include "test_support.h"
 
 namespace faithedit {
 namespace {
 
 using testing::ChangedOffsets;
+using testing::OpenChecked;
 using testing::ReadAll;
 using testing::TempDir;
-using testing::WriteAll;
 
 class MapRevealTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     original = savegen::Build(savegen::DefaultSpec(GetParam()));
-    WriteAll(dir.File("save"), original);
-    ASSERT_EQ(s.File.Open(dir.File("save")), "");
-    ASSERT_TRUE(CheckStructure(s));
+    OpenChecked(s, dir.File("save"), original);
   }
   std::vector<std::uint8_t> OnDisk() const { return ReadAll(dir.File("save")); }
 
@@ -59,11 +56,9 @@ INSTANTIATE_TEST_SUITE_P(Variants, MapRevealTest, ::testing::Values(2, 3, 4));
 TEST(MapRevealBytes, VariantThreeWritesFrom0x200DCTo0x300D8) {
   TempDir dir;
   auto bytes = savegen::Build(savegen::DefaultSpec(3));
-  WriteAll(dir.File("save"), bytes);
   ScriptedTerminal term;
   Session s(term);
-  ASSERT_EQ(s.File.Open(dir.File("save")), "");
-  ASSERT_TRUE(CheckStructure(s));
+  ASSERT_NO_FATAL_FAILURE(OpenChecked(s, dir.File("save"), bytes));
   term.PushText("Y ");
   RevealMap(s);
   const auto after = ReadAll(dir.File("save"));

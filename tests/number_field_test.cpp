@@ -2,67 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "ui/key.h"
 #include "ui/terminal.h"
 
 namespace faithedit {
 namespace {
 
+using testing::Cells;
+using testing::ParseKeys;
+
 constexpr int kRow = 12;
 constexpr int kCol = 40;
-
-std::string Cells(const Grid& grid, int row, int col, int count) {
-  std::string text;
-  for (int c = col; c < col + count; ++c) text += static_cast<char>(grid.At(row, c).ch);
-  return text;
-}
 
 bool AllColoured(const Grid& grid, int row, int col, int count, int fg) {
   for (int c = col; c < col + count; ++c) {
     if (grid.At(row, c).fg != fg) return false;
   }
   return true;
-}
-
-// Keys written compactly: plain characters stand for themselves, names in
-// braces for the rest, e.g. "75{Enter}" or "{Bs}{PgDn}".
-std::deque<Key> ParseKeys(const std::string& script) {
-  struct Named {
-    const char* name;
-    Key key;
-  };
-  const Named named[] = {
-      {"Enter", Key::Char(ch::Enter)},        {"Esc", Key::Char(ch::Esc)},
-      {"Bs", Key::Char(ch::Backspace)},       {"Tab", Key::Char('\t')},
-      {"Left", Key::Extended(scan::Left)},    {"Right", Key::Extended(scan::Right)},
-      {"Up", Key::Extended(scan::Up)},        {"Down", Key::Extended(scan::Down)},
-      {"PgUp", Key::Extended(scan::PgUp)},    {"PgDn", Key::Extended(scan::PgDn)},
-      {"Home", Key::Extended(scan::Home)},    {"Del", Key::Extended(scan::Del)},
-      {"F1", Key::Extended(scan::F1)},        {"F12", Key::Extended(scan::F12)},
-  };
-  std::deque<Key> keys;
-  for (std::size_t i = 0; i < script.size(); ++i) {
-    if (script[i] != '{') {
-      keys.push_back(Key::Char(static_cast<std::uint8_t>(script[i])));
-      continue;
-    }
-    const std::size_t end = script.find('}', i);
-    const std::string name = script.substr(i + 1, end - i - 1);
-    bool found = false;
-    for (const Named& n : named) {
-      if (name == n.name) {
-        keys.push_back(n.key);
-        found = true;
-      }
-    }
-    if (!found) ADD_FAILURE() << "unknown key name " << name;
-    i = end;
-  }
-  return keys;
 }
 
 TEST(NumberPrinterTest, ValueEndsLeftOfTheColumn) {
@@ -196,7 +156,7 @@ void CheckCase(const EditCase& c, Session& s, const Outcome& out) {
 TEST(EditIntegerFieldTest, KeySequences) {
   for (const EditCase& c : kEditCases) {
     if (c.editors == Editors::LongOnly) continue;
-    SCOPED_TRACE(testing::Message() << c.name << ": keys " << c.keys);
+    SCOPED_TRACE(::testing::Message() << c.name << ": keys " << c.keys);
     ScriptedTerminal term(ParseKeys(c.keys));
     Session s(term);
     s.StatusFlag = 1;  // left over from an earlier screen
@@ -215,7 +175,7 @@ TEST(EditIntegerFieldTest, KeySequences) {
 TEST(EditLongFieldTest, KeySequences) {
   for (const EditCase& c : kEditCases) {
     if (c.editors == Editors::IntegerOnly) continue;
-    SCOPED_TRACE(testing::Message() << c.name << ": keys " << c.keys);
+    SCOPED_TRACE(::testing::Message() << c.name << ": keys " << c.keys);
     ScriptedTerminal term(ParseKeys(c.keys));
     Session s(term);
     s.StatusFlag = 1;

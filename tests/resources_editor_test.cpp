@@ -8,54 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "savefile/structure_check.h"
 #include "tables/tables.h"
 #include "test_support.h"
 
 namespace faithedit {
 namespace {
 
+using testing::Cells;
 using testing::ChangedOffsets;
+using testing::OpenChecked;
+using testing::PushKeys;
 using testing::ReadAll;
 using testing::RecordingTerminal;
+using testing::RowStartsWith;
 using testing::TempDir;
 using testing::WriteAll;
 
 using Patch = std::function<void(std::vector<std::uint8_t>&, const savegen::Layout&)>;
-
-// Keys written compactly: plain characters stand for themselves, {Up} {Down}
-// {Left} {Right} {PgUp} {PgDn} {Enter} {Esc} for the rest.
-void PushKeys(ScriptedTerminal& term, const std::string& script) {
-  for (std::size_t i = 0; i < script.size(); ++i) {
-    if (script[i] != '{') {
-      term.Push(Key::Char(static_cast<std::uint8_t>(script[i])));
-      continue;
-    }
-    const std::size_t end = script.find('}', i);
-    const std::string name = script.substr(i + 1, end - i - 1);
-    i = end;
-    if (name == "Up") term.Push(Key::Extended(scan::Up));
-    else if (name == "Down") term.Push(Key::Extended(scan::Down));
-    else if (name == "Left") term.Push(Key::Extended(scan::Left));
-    else if (name == "Right") term.Push(Key::Extended(scan::Right));
-    else if (name == "PgUp") term.Push(Key::Extended(scan::PgUp));
-    else if (name == "PgDn") term.Push(Key::Extended(scan::PgDn));
-    else if (name == "Enter") term.Push(Key::Char(ch::Enter));
-    else if (name == "Esc") term.Push(Key::Char(ch::Esc));
-    else ADD_FAILURE() << "unknown key name " << name;
-  }
-}
-
-// Columns col to col + count - 1 of a row, as the bytes the grid holds.
-std::string Cells(const Grid& grid, int row, int col, int count) {
-  std::string text;
-  for (int c = col; c < col + count; ++c) text += static_cast<char>(grid.At(row, c).ch);
-  return text;
-}
-
-bool RowStartsWith(const Grid& grid, int row, const std::string& text) {
-  return Cells(grid, row, 1, static_cast<int>(text.size())) == text;
-}
 
 // Row (1-based) of a screen kept by RecordingTerminal.
 std::string Line(const std::string& screen, int row) {
@@ -81,9 +50,7 @@ class ResourcesEditorTest : public ::testing::Test {
   void Open(const savegen::SaveSpec& spec, const Patch& patch = nullptr) {
     original = savegen::Build(spec, &layout);
     if (patch) patch(original, layout);
-    WriteAll(dir.File("save"), original);
-    ASSERT_EQ(s.File.Open(dir.File("save")), "");
-    ASSERT_TRUE(CheckStructure(s));
+    OpenChecked(s, dir.File("save"), original);
     BuildTables(s.tables);
     s.SaveFilePath = "SAVEGAME\\GAME1.SAV";
   }

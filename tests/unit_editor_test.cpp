@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,37 +15,9 @@
 namespace faithedit {
 namespace {
 
-// Keys written compactly: plain characters stand for themselves, names in
-// braces for the rest, e.g. "{Up}{Right}75{Enter}".
-std::vector<Key> ParseKeys(std::string_view script) {
-  static const std::map<std::string, Key, std::less<>> named = {
-      {"Enter", Key::Char(ch::Enter)},     {"Esc", Key::Char(ch::Esc)},        {"Up", Key::Extended(scan::Up)},
-      {"Down", Key::Extended(scan::Down)}, {"Left", Key::Extended(scan::Left)}, {"Right", Key::Extended(scan::Right)},
-      {"PgUp", Key::Extended(scan::PgUp)}, {"PgDn", Key::Extended(scan::PgDn)}, {"F1", Key::Extended(scan::F1)},
-  };
-  std::vector<Key> keys;
-  for (std::size_t i = 0; i < script.size(); ++i) {
-    if (script[i] != '{') {
-      keys.push_back(Key::Char(static_cast<std::uint8_t>(script[i])));
-      continue;
-    }
-    const std::size_t end = script.find('}', i);
-    keys.push_back(named.at(std::string(script.substr(i + 1, end - i - 1))));
-    i = end;
-  }
-  return keys;
-}
-
-std::string Cells(const Grid& grid, int row, int col, int count) {
-  std::string text;
-  for (int c = col; c < col + count; ++c) text += static_cast<char>(grid.At(row, c).ch);
-  return text;
-}
-
-std::vector<std::uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::Cells;
+using testing::PushKeys;
+using testing::ReadAll;
 
 struct Marker {
   int row, col;
@@ -113,9 +83,7 @@ class UnitEditorTest : public ::testing::Test {
     CheckCharacter(s);
     ASSERT_EQ(s.StatusFlag, 1);
   }
-  void Press(std::string_view script) {
-    for (Key k : ParseKeys(script)) term.Push(k);
-  }
+  void Press(std::string_view script) { PushKeys(term, script); }
   Offset N(std::size_t character) const { return layout.character_names[character]; }
 };
 

@@ -81,6 +81,58 @@ def _parse_layout(text):
     return layout
 
 
+MENU = ["Show Map", "Edit Cities", "Edit Resources", "Edit Unit", "Edit Artifacts", "Edit New File", "Exit"]
+MENU_PROMPT = "Use up or down arrow to make selection and press <enter>."
+
+
+def save_folder(ctx):
+    """The folder the program lists, as it shows it: "<workdir>/SAVEGAME/"."""
+    return os.path.realpath(ctx.workdir) + "/SAVEGAME/"
+
+
+def open_from_chooser(term, ctx, name="GAME1.SAV", names_in_order=None):
+    """Moves the chooser's highlight from the first name down to name, opens it
+    and waits for the main menu's "Editing" line."""
+    names = names_in_order or [name]
+    term.wait_highlighted(names[0])
+    if name != names[0]:
+        term.keys(*["Down"] * names.index(name))
+        term.wait_highlighted(name)
+    term.keys("Enter")
+    term.wait_for("Editing " + save_folder(ctx) + name, row=2)
+
+
+def choose_menu_entry(term, entry):
+    """From the main menu, its highlight on "Show Map" or already on entry,
+    moves down to entry and presses Enter."""
+    term.wait_for(MENU_PROMPT, row=22)
+    on = []
+
+    def settled():
+        on[:] = [text for _, _, text in term.highlighted()]
+        return on in (["Show Map"], [entry])
+
+    term.wait_until(settled, "the highlight on 'Show Map' or %r" % entry)
+    if on != [entry]:
+        term.keys(*["Down"] * MENU.index(entry))
+    term.wait_highlighted(entry)
+    term.keys("Enter")
+
+
+def back_in_menu(term, entry):
+    """Waits for the main menu with entry highlighted; returns its (row, col)."""
+    term.wait_for(MENU_PROMPT, row=22)
+    return term.wait_highlighted(entry)
+
+
+def leave_program(term, first_name="GAME1.SAV"):
+    """From the main menu: Esc to the chooser, Esc again; returns the exit status."""
+    term.keys("Escape")
+    term.wait_highlighted(first_name)
+    term.keys("Escape")
+    return term.wait_exit()
+
+
 def file_bytes(path):
     with open(path, "rb") as f:
         return f.read()

@@ -2,9 +2,8 @@
 artifact it carries, replace it, and the two reports when the artifact's place
 cannot be told."""
 
-import os
-
-from harness import Term, assert_only_changed, file_bytes, make_savegame
+from harness import (Term, assert_only_changed, back_in_menu, choose_menu_entry, file_bytes, leave_program,
+                     make_savegame, open_from_chooser, save_folder)
 
 # The artifact names by number: entry n - 1 is artifact n, stored as 160 + n.
 NAMES_BY_NUMBER = [
@@ -42,7 +41,7 @@ def entry_of(name):
 
 
 def active_file(ctx):
-    return os.path.realpath(ctx.workdir) + "/SAVEGAME/GAME1.SAV"
+    return save_folder(ctx) + "GAME1.SAV"
 
 
 def inside(t, row):
@@ -50,19 +49,9 @@ def inside(t, row):
     return t.row(row)[2:79].rstrip()
 
 
-def open_game(t, ctx):
-    t.wait_highlighted("GAME1.SAV")
-    t.keys("Enter")
-    t.wait_for("Editing " + active_file(ctx), row=2)
-
-
 def start_artifact_road(t):
     """From the main menu on "Show Map" (or "Edit Artifacts") to the chooser."""
-    t.wait_for("Use up or down arrow to make selection and press <enter>.", row=22)
-    if t.highlighted() != [(9, 30, "Edit Artifacts")]:
-        t.keys(*["Down"] * 4)
-    t.wait_highlighted("Edit Artifacts")
-    t.keys("Enter")
+    choose_menu_entry(t, "Edit Artifacts")
     t.wait_for("Enter character name", row=22)
     t.type(CHARACTER)
     t.keys("Enter")
@@ -87,7 +76,7 @@ def test_artifact_road_replaces_the_one_byte(ctx):
     assert thunderblade == 93 and NAMES_BY_NUMBER.index("Thunderblade*") + 1 == 1
 
     with Term(ctx) as t:
-        open_game(t, ctx)
+        open_from_chooser(t, ctx)
         start_artifact_road(t)
         assert inside(t, 2) == "Active File " + active_file(ctx)
         assert inside(t, 3) == "Active Character " + CHARACTER
@@ -111,17 +100,13 @@ def test_artifact_road_replaces_the_one_byte(ctx):
         t.wait_for("Do you want to save the change? (Y/N)", row=22)
         assert file_bytes(path) == before, "written before the answer"
         t.keys("y")
-        t.wait_for("Use up or down arrow to make selection and press <enter>.", row=22)
-        assert t.wait_highlighted("Edit Artifacts") == (9, 30)
+        assert back_in_menu(t, "Edit Artifacts") == (9, 30)
 
         after = file_bytes(path)
         assert_only_changed(before, after, [artifact_at])
         assert after[artifact_at] == 161, "byte %d, want 160 + the number of Thunderblade*" % after[artifact_at]
 
-        t.keys("Escape")
-        t.wait_highlighted("GAME1.SAV")
-        t.keys("Escape")
-        assert t.wait_exit() == 0
+        assert leave_program(t) == 0
 
 
 def test_unknown_and_ambiguous_places_are_reported_without_writing(ctx):
@@ -136,7 +121,7 @@ def test_unknown_and_ambiguous_places_are_reported_without_writing(ctx):
     before = file_bytes(path)
 
     with Term(ctx) as t:
-        open_game(t, ctx)
+        open_from_chooser(t, ctx)
         for artifact, message in (("Amulet of Chance", "Cannot find artifact."),
                                   (CARRIED, "Cannot resolve location.")):
             start_artifact_road(t)
@@ -148,10 +133,6 @@ def test_unknown_and_ambiguous_places_are_reported_without_writing(ctx):
             assert row21.startswith(message + "═"), "the message overwrites the frame's bottom line: %r" % row21
             assert t.row(23).strip() == "" and t.row(24).strip() == "", "status area cleared"
             t.keys("Space")
-            t.wait_for("Use up or down arrow to make selection and press <enter>.", row=22)
-            assert t.wait_highlighted("Edit Artifacts") == (9, 30)
+            assert back_in_menu(t, "Edit Artifacts") == (9, 30)
         assert file_bytes(path) == before, "nothing written"
-        t.keys("Escape")
-        t.wait_highlighted("GAME1.SAV")
-        t.keys("Escape")
-        assert t.wait_exit() == 0
+        assert leave_program(t) == 0

@@ -1,9 +1,8 @@
 """Edit Cities through the real program: all eight faiths on one screen, and
 on Y exactly the 136 city and building bytes written back."""
 
-import os
-
-from harness import Term, assert_only_changed, file_bytes, make_savegame
+from harness import (Term, assert_only_changed, back_in_menu, choose_menu_entry, file_bytes, make_savegame,
+                     open_from_chooser)
 
 
 def city(layout, q):
@@ -31,13 +30,8 @@ def written_offsets(layout):
 
 
 def open_cities(t, ctx):
-    t.wait_highlighted("GAME1.SAV")
-    t.keys("Enter")
-    t.wait_for("Editing " + os.path.realpath(ctx.workdir) + "/SAVEGAME/GAME1.SAV", row=2)
-    t.wait_highlighted("Show Map")
-    t.keys("Down")
-    t.wait_highlighted("Edit Cities")
-    t.keys("Enter")
+    open_from_chooser(t, ctx)
+    choose_menu_entry(t, "Edit Cities")
     t.wait_for("Use <PgUp> and <PgDn> to select faith.", row=22)
 
 
@@ -75,8 +69,7 @@ def test_edits_two_faiths_and_writes_only_the_city_and_building_bytes(ctx):
         t.wait_for("Are you sure you want to save changes? (Y/N)", row=22)
         assert file_bytes(path) == before, "written before the answer"
         t.keys("Y")
-        t.wait_for("Use up or down arrow to make selection and press <enter>.", row=22)
-        t.wait_highlighted("Edit Cities")
+        back_in_menu(t, "Edit Cities")
 
     after = file_bytes(path)
     assert_only_changed(before, after, written_offsets(layout))

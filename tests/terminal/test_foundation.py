@@ -1,17 +1,12 @@
 """The first road through the real program: chooser, structure check, main menu,
 Show Map, and a clean exit that gives the terminal back."""
 
-import os
 import signal
 
-from harness import Term, assert_only_changed, file_bytes, make_broken_savegame, make_savegame
+from harness import (MENU, MENU_PROMPT, Term, assert_only_changed, file_bytes, make_broken_savegame,
+                     make_savegame, open_from_chooser, save_folder)
 
-MENU = ["Show Map", "Edit Cities", "Edit Resources", "Edit Unit", "Edit Artifacts", "Edit New File", "Exit"]
 MAP_CELLS = 16384
-
-
-def save_folder(ctx):
-    return os.path.realpath(ctx.workdir) + "/SAVEGAME/"
 
 
 def three_saves_and_a_broken_one(ctx):
@@ -20,16 +15,6 @@ def three_saves_and_a_broken_one(ctx):
         paths[name] = make_savegame(ctx, variant=variant, name=name)
     make_broken_savegame(ctx, "BROKEN.SAV")
     return paths
-
-
-def open_from_chooser(term, ctx, name, names_in_order):
-    """Moves the chooser's highlight down to name and opens it."""
-    term.wait_highlighted(names_in_order[0])
-    for _ in range(names_in_order.index(name)):
-        term.keys("Down")
-    term.wait_highlighted(name)
-    term.keys("Enter")
-    term.wait_for("Editing " + save_folder(ctx) + name, row=2)
 
 
 def assert_restored(term, status):
@@ -72,17 +57,14 @@ def test_broken_file_reports_and_returns_to_the_chooser(ctx):
         t.keys("Space")
         t.wait_for("Use up, down, right, or left arrows to hilite file.", row=22)
         assert t.wait_highlighted("BROKEN.SAV") == (2, 5)
-        t.keys("Down")
-        t.wait_highlighted("GAME1.SAV")
-        t.keys("Enter")
-        t.wait_for("Editing " + save_folder(ctx) + "GAME1.SAV", row=2)
+        open_from_chooser(t, ctx, "GAME1.SAV", ["BROKEN.SAV", "GAME1.SAV"])
 
 
 def test_main_menu_entries_and_wrapping_highlight(ctx):
     three_saves_and_a_broken_one(ctx)
     with Term(ctx) as t:
         open_from_chooser(t, ctx, "GAME2.SAV", ["BROKEN.SAV", "GAME1.SAV", "GAME2.SAV", "GAME3.SAV"])
-        t.wait_for("Use up or down arrow to make selection and press <enter>.", row=22)
+        t.wait_for(MENU_PROMPT, row=22)
         for i, entry in enumerate(MENU):
             row = t.row(5 + i)
             assert row[29:].rstrip().startswith(entry) and row[28] == " ", "row %d: %r" % (5 + i, row)

@@ -1,9 +1,8 @@
 """Edit Resources through the real program: the counters found after the
 "LS_PLR" tag, edited in place and written only after Y."""
 
-import os
-
-from harness import Term, assert_only_changed, file_bytes, make_savegame
+from harness import (Term, assert_only_changed, back_in_menu, choose_menu_entry, file_bytes, make_savegame,
+                     open_from_chooser)
 
 # The generated save carries its counters on the first resource name.
 ALE, FAME, GOLD, CRYSTALS = 1000, 200, 3000, 400
@@ -16,13 +15,8 @@ def counter_offsets(layout, i):
 
 
 def open_resources(t, ctx):
-    t.wait_highlighted("GAME1.SAV")
-    t.keys("Enter")
-    t.wait_for("Editing " + os.path.realpath(ctx.workdir) + "/SAVEGAME/GAME1.SAV", row=2)
-    t.wait_highlighted("Show Map")
-    t.keys("Down", "Down")
-    t.wait_highlighted("Edit Resources")
-    t.keys("Enter")
+    open_from_chooser(t, ctx)
+    choose_menu_entry(t, "Edit Resources")
     t.wait_for("Use up or down arrows to select field.", row=22)
 
 
@@ -55,8 +49,7 @@ def test_edits_and_writes_the_four_counters(ctx):
         t.wait_for("Do you want to save changes? (Y/N)", row=22)
         assert file_bytes(path) == before, "written before the answer"
         t.keys("y")
-        t.wait_for("Use up or down arrow to make selection and press <enter>.", row=22)
-        t.wait_highlighted("Edit Resources")
+        back_in_menu(t, "Edit Resources")
 
     after = file_bytes(path)
     allowed = [o for i in range(4) for o in counter_offsets(layout, i)]

@@ -2,19 +2,17 @@
 faith, class, experience and hit points, save, and compare the file byte for
 byte; answering N and leaving with Esc write nothing."""
 
-import os
-
-from harness import Term, assert_only_changed, file_bytes, make_savegame
+from harness import (Term, assert_only_changed, back_in_menu, choose_menu_entry, file_bytes, leave_program,
+                     make_savegame, open_from_chooser, save_folder)
 
 # The generated save's second character: Death's "Dark Elf Mage" (code 0),
 # 40 hit points, 30000 experience.
 CHARACTER = "Bobby"
-MENU_PROMPT = "Use up or down arrow to make selection and press <enter>."
 EDITOR_PROMPT = "Press <Enter> to save or <ESC> to exit."
 
 
 def active_file(ctx):
-    return os.path.realpath(ctx.workdir) + "/SAVEGAME/GAME1.SAV"
+    return save_folder(ctx) + "GAME1.SAV"
 
 
 def wait_runs(t, expected):
@@ -42,21 +40,12 @@ def wait_runs(t, expected):
 
 def open_unit_editor(t):
     """From the main menu to the unit editor on CHARACTER."""
-    t.wait_for(MENU_PROMPT, row=22)
-    if t.highlighted() != [(8, 30, "Edit Unit")]:
-        t.keys(*["Down"] * 3)
-    t.wait_highlighted("Edit Unit")
-    t.keys("Enter")
+    choose_menu_entry(t, "Edit Unit")
     t.wait_for("Enter character name", row=22)
     t.type(CHARACTER)
     t.keys("Enter")
     t.wait_for(EDITOR_PROMPT, row=23)
     wait_runs(t, [(11, 25, "Dark Elf Mage"), (12, 9, ">Death")])
-
-
-def back_in_menu(t):
-    t.wait_for(MENU_PROMPT, row=22)
-    assert t.wait_highlighted("Edit Unit") == (8, 30)
 
 
 def test_unit_road_writes_the_four_bytes(ctx):
@@ -67,9 +56,7 @@ def test_unit_road_writes_the_four_bytes(ctx):
     assert (before[n - 52], before[n - 48], before[n - 35], before[n - 34]) == (0, 40, 0x30, 0x75)
 
     with Term(ctx) as t:
-        t.wait_highlighted("GAME1.SAV")
-        t.keys("Enter")
-        t.wait_for("Editing " + active_file(ctx), row=2)
+        open_from_chooser(t, ctx)
         open_unit_editor(t)
         rows = t.screen()
         assert rows[1][1:].startswith("   File Name:          " + active_file(ctx)[:55])
@@ -98,16 +85,13 @@ def test_unit_road_writes_the_four_bytes(ctx):
         assert t.row(4)[1:79].rstrip() == "   Faith:              Death"
         assert t.row(5)[1:79].rstrip() == "   Character Class:    Dark Elf Mage"
         t.keys("Space")
-        back_in_menu(t)
+        assert back_in_menu(t, "Edit Unit") == (8, 30)
 
         after = file_bytes(path)
         assert_only_changed(before, after, [n - 35, n - 34, n - 52, n - 48])
         assert (after[n - 35], after[n - 34], after[n - 52], after[n - 48]) == (1234 & 0xFF, 1234 >> 8, 15, 99)
 
-        t.keys("Escape")
-        t.wait_highlighted("GAME1.SAV")
-        t.keys("Escape")
-        assert t.wait_exit() == 0
+        assert leave_program(t) == 0
 
 
 def test_no_and_esc_write_nothing(ctx):
@@ -115,9 +99,7 @@ def test_no_and_esc_write_nothing(ctx):
     before = file_bytes(path)
 
     with Term(ctx) as t:
-        t.wait_highlighted("GAME1.SAV")
-        t.keys("Enter")
-        t.wait_for("Editing " + active_file(ctx), row=2)
+        open_from_chooser(t, ctx)
 
         open_unit_editor(t)
         t.keys("Up", "Right", "Right")
@@ -125,7 +107,7 @@ def test_no_and_esc_write_nothing(ctx):
         t.keys("Enter")
         t.wait_for("Are you sure you want to save? (Y/N)", row=22)
         t.keys("n")
-        back_in_menu(t)
+        assert back_in_menu(t, "Edit Unit") == (8, 30)
         assert file_bytes(path) == before, "N wrote to the file"
 
         open_unit_editor(t)
@@ -133,10 +115,7 @@ def test_no_and_esc_write_nothing(ctx):
         t.type("7")
         wait_runs(t, [(11, 10, "Life"), (11, 25, "Elf Mage"), (11, 64, ">  7")])
         t.keys("Escape")
-        back_in_menu(t)
+        assert back_in_menu(t, "Edit Unit") == (8, 30)
         assert file_bytes(path) == before, "Esc wrote to the file"
 
-        t.keys("Escape")
-        t.wait_highlighted("GAME1.SAV")
-        t.keys("Escape")
-        assert t.wait_exit() == 0
+        assert leave_program(t) == 0
