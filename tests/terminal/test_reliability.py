@@ -1,0 +1,430 @@
+"""The real program under pressure: a save changed by another program while it
+is open, quit signals in every kind of screen and in the middle of a series of
+writes, names full of terminal control bytes, and files that are unusable by
+the time they are chosen."""
+
+import os
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+
+from harness import Term, file_bytes, make_savegame
+
+MENU_PROMPT = "Use up or down arrow to make selection and press <enter>."
+CHOOSER_PROMPT = "Use up, down, right, or left arrows to hilite file."
+CITIES_PROMPT = "Use <PgUp> and <PgDn> to select faith."
+MAP_QUESTION = "Do you want to make the map visible? (Y/N)"
+CHANGED_ELSEWHERE = "The save file was changed by another program."
+MAP_CELLS = 16384
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def map_cells(layout):
+    return range(layout["spr"] - 65536, layout["spr"], 4)
+
+
+def editing_title(ctx, name):
+    return "Editing " + os.path.realpath(ctx.workdir) + "/SAVEGAME/" + name
+
+
+def open_save(t, ctx, name, names_in_order):
+    t.wait_highlighted(names_in_order[0])
+    for _ in range(names_in_order.index(name)):
+        t.keys("Down")
+    t.wait_highlighted(name)
+    t.keys("Enter")
+    t.wait_for(editing_title(ctx, name), row=2)
+    t.wait_for(MENU_PROMPT, row=22)
+
+
+def choose_menu_entry(t, entry, steps_down, start="Show Map"):
+    t.wait_highlighted(start)
+    for _ in range(steps_down):
+        t.keys("Down")
+    t.wait_highlighted(entry)
+    t.keys("Enter")
+
+
+def run_faithedit_through(ctx, command_prefix):
+    """Makes the pane start faithedit through command_prefix (a list of words,
+    e.g. an env or setpriv call that ends in exec), keeping its process id."""
+    wrapper = os.path.join(ctx.tmpdir, "run-faithedit")
+    with open(wrapper, "w") as f:
+        f.write("#!/bin/sh\nexec %s %s\n" % (shlex.join(command_prefix), shlex.quote(os.path.abspath(ctx.faithedit))))
+    os.chmod(wrapper, 0o755)
+    ctx.faithedit = wrapper
+
+
+def assert_ended_and_restored(t, status, where):
+    got = t.wait_exit()
+    assert got == status, "%s: exit status %d, expected %d" % (where, got, status)
+    t.wait_for("EXITED %d" % status)
+    screen = t.screen_text()
+    assert "╔" not in screen and "║" not in screen, "%s: the program's screen is still showing" % where
+    flags = t.stty_after_exit().split()
+    for flag in ("icanon", "echo", "icrnl", "opost", "isig"):
+        assert flag in flags and "-" + flag not in flags, "%s: %s not restored: %s" % (where, flag, " ".join(flags))
+
+
+def assert_frame_intact(t, where):
+    rows = t.screen()
+    assert rows[0] == "╔" + "═" * 78 + "╗", "%s: row 1 is %r" % (where, rows[0])
+    assert rows[20] == "╚" + "═" * 78 + "╝", "%s: row 21 is %r" % (where, rows[20])
+    for r in range(2, 21):
+        line = t.row(r)
+        assert len(line) == 80 and line[0] == "║" and line[79] == "║", "%s: row %d is %r" % (where, r, line)
+
+
+# --- a file changed by another program -----------------------------------------
+
+
+def append_a_byte(path, data):
+    with open(path, "ab") as f:
+        f.write(b"\0")
+    return data + b"\0"
+
+
+def rewrite_in_place(path, data):
+    changed = bytes([data[0] ^ 0xFF]) + data[1:]
+    with open(path, "r+b") as f:
+        f.write(changed[:1])
+    st = os.stat(path)
+    os.utime(path, ns=(st.st_atime_ns, st.st_mtime_ns + 5_000_000_000))
+    return changed
+
+
+def replace_by_rename(path, data):
+    changed = data[:-1] + bytes([data[-1] ^ 0xFF])
+    with open(path + ".new", "wb") as f:
+        f.write(changed)
+    os.rename(path + ".new", path)
+    return changed
+
+
+def test_a_save_changed_by_another_program_is_not_written_and_can_be_opened_again(ctx):
+    path, layout = make_savegame(ctx)
+    with Term(ctx) as t:
+        for change in (append_a_byte, rewrite_in_place, replace_by_rename):
+            where = change.__name__
+            open_save(t, ctx, "GAME1.SAV", ["GAME1.SAV"])
+            choose_menu_entry(t, "Show Map", 0)
+            t.wait_for(MAP_QUESTION, row=22)
+            left_by_other = change(path, file_bytes(path))
+            t.keys("Y")
+            t.wait_for(CHANGED_ELSEWHERE, row=22)
+            assert t.row(22).rstrip() == CHANGED_ELSEWHERE, where
+            assert t.row(23).rstrip() == "Press any key to continue", "%s: row 23 %r" % (where, t.row(23))
+            assert "Making changes." not in t.screen_text(), where
+            assert file_bytes(path) == left_by_other, "%s: the file was written to" % where
+            t.keys("Space")
+            t.wait_for(CHOOSER_PROMPT, row=22)
+            t.wait_highlighted("GAME1.SAV")
+
+        # Opened afresh, the file as the other program left it takes the change.
+        before = file_bytes(path)
+        open_save(t, ctx, "GAME1.SAV", ["GAME1.SAV"])
+        choose_menu_entry(t, "Show Map", 0)
+        t.wait_for(MAP_QUESTION, row=22)
+        t.keys("Y")
+        t.wait_for("Map is now visible.", row=22)
+        after = file_bytes(path)
+        cells = set(map_cells(layout))
+        assert all(after[o] == 255 for o in cells)
+        assert all(after[o] == before[o] for o in range(len(before)) if o not in cells)
+        assert len(after) == len(before)
+
+
+# --- quit signals ----------------------------------------------------------------
+
+
+def in_chooser(t, ctx):
+    t.wait_highlighted("GAME1.SAV")
+
+
+def in_menu(t, ctx):
+    open_save(t, ctx, "GAME1.SAV", ["GAME1.SAV"])
+    t.wait_highlighted("Show Map")
+
+
+def in_city_editor(t, ctx):
+    in_menu(t, ctx)
+    choose_menu_entry(t, "Edit Cities", 1)
+    t.wait_for(CITIES_PROMPT, row=22)
+
+
+def in_name_prompt(t, ctx):
+    in_menu(t, ctx)
+    choose_menu_entry(t, "Edit Unit", 3)
+    t.wait_for("Enter character name", row=22)
+    t.type("Bob")
+    t.wait_for("Bob", row=22)
+
+
+def send_sigterm(t):
+    t.signal(signal.SIGTERM)
+
+
+def send_sighup(t):
+    t.signal(signal.SIGHUP)
+
+
+def type_ctrl_c(t):
+    t.keys("C-c")
+
+
+def test_quit_signals_end_every_screen_with_the_terminal_restored(ctx):
+    path, _ = make_savegame(ctx)
+    before = file_bytes(path)
+    # Started as a shell starts a job, so that Ctrl-C interrupts faithedit and
+    # not the pane's shell.
+    run_faithedit_through(ctx, [sys.executable, os.path.join(HERE, "foreground_job.py")])
+    ways = [(send_sigterm, signal.SIGTERM), (send_sighup, signal.SIGHUP), (type_ctrl_c, signal.SIGINT)]
+    for place in (in_chooser, in_menu, in_city_editor, in_name_prompt):
+        for send, signo in ways:
+            with Term(ctx) as t:
+                place(t, ctx)
+                send(t)
+                assert_ended_and_restored(t, 128 + signo, "%s, %s" % (place.__name__, send.__name__))
+    assert file_bytes(path) == before
+
+
+SLOW_PWRITE_SHIM = r"""
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <time.h>
+#include <unistd.h>
+
+/* One-byte writes take a fifth of a millisecond longer, so a long series of
+   them is still running when the test sends its signal. */
+static void pause_for_one_byte(size_t count) {
+  if (count != 1) return;
+  struct timespec pause = {0, 200000};
+  nanosleep(&pause, NULL);
+}
+
+ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
+  static ssize_t (*real)(int, const void*, size_t, off_t);
+  if (!real) real = (ssize_t (*)(int, const void*, size_t, off_t))dlsym(RTLD_NEXT, "pwrite");
+  pause_for_one_byte(count);
+  return real(fd, buf, count, offset);
+}
+
+ssize_t pwrite64(int fd, const void* buf, size_t count, off64_t offset) {
+  static ssize_t (*real)(int, const void*, size_t, off64_t);
+  if (!real) real = (ssize_t (*)(int, const void*, size_t, off64_t))dlsym(RTLD_NEXT, "pwrite64");
+  pause_for_one_byte(count);
+  return real(fd, buf, count, offset);
+}
+"""
+
+
+def sanitizer_runtime(binary):
+    """A reason why LD_PRELOAD cannot be used with binary, or None."""
+    linked = subprocess.run(["ldd", binary], capture_output=True, text=True).stdout
+    if "libasan" in linked or "libtsan" in linked:
+        return "linked against a sanitizer runtime"
+    with open(binary, "rb") as f:
+        if b"__asan_init" in f.read():
+            return "built with AddressSanitizer"
+    return None
+
+
+def test_a_quit_signal_during_the_map_writes_lets_them_finish(ctx):
+    why_not = sanitizer_runtime(ctx.faithedit)
+    if why_not:
+        print("SKIP %s: faithedit is %s, which does not mix with an LD_PRELOAD shim" % (ctx.name, why_not))
+        return
+    if shutil.which("cc") is None:
+        print("SKIP %s: no C compiler (cc) to build the slow-write shim" % ctx.name)
+        return
+    source = os.path.join(ctx.tmpdir, "slow_pwrite.c")
+    shim = os.path.join(ctx.tmpdir, "slow_pwrite.so")
+    with open(source, "w") as f:
+        f.write(SLOW_PWRITE_SHIM)
+    subprocess.run(["cc", "-Wall", "-Werror", "-shared", "-fPIC", "-o", shim, source, "-ldl"], check=True)
+    run_faithedit_through(ctx, ["env", "LD_PRELOAD=" + shim])
+
+    path, layout = make_savegame(ctx)
+    cells = map_cells(layout)
+    before = file_bytes(path)
+    assert any(before[o] != 255 for o in cells), "the generated map is already all visible"
+    with Term(ctx) as t:
+        in_menu(t, ctx)
+        choose_menu_entry(t, "Show Map", 0)
+        t.wait_for(MAP_QUESTION, row=22)
+        t.keys("Y")
+        t.wait_for("Making changes.", row=22)
+        t.signal(signal.SIGTERM)
+        at_signal = file_bytes(path)
+        assert any(at_signal[o] != 255 for o in cells), "the writes were over before the signal: no proof"
+        assert t.wait_exit(timeout=60) == 128 + signal.SIGTERM
+        assert_ended_and_restored(t, 128 + signal.SIGTERM, "signal during the map writes")
+    after = file_bytes(path)
+    not_written = [hex(o) for o in cells if after[o] != 255]
+    assert not not_written, "%d of %d map cells not written: %s" % (len(not_written), MAP_CELLS, not_written[:10])
+    cells = set(cells)
+    assert all(after[o] == before[o] for o in range(len(before)) if o not in cells)
+
+
+# --- resizing and control bytes --------------------------------------------------
+
+
+def test_resizing_inside_an_editor_repaints_it_as_it_was(ctx):
+    make_savegame(ctx)
+    with Term(ctx) as t:
+        in_city_editor(t, ctx)
+        t.keys("Up")
+        t.type("3")
+        t.wait_for("3", row=15)
+        shown = t.screen_text()
+        t.resize(79, 25)
+        t.wait_for("Please make the terminal at least 80x25.")
+        t.keys("PageDown")  # ignored while the screen is too small
+        t.resize(80, 24)
+        t.wait_for("Please make the terminal at least 80x25.")
+        t.resize(80, 25)
+        t.wait_for(CITIES_PROMPT, row=22)
+        t.wait_until(lambda: t.screen_text() == shown, "the editor repainted as it was")
+        t.keys("PageDown")
+        t.wait_for("Editing - Death", row=4)
+
+
+# ESC [ 2 J clears a terminal, BEL rings it, 0x9B starts a control sequence on
+# an 8-bit terminal and 0x0E switches some to another character set.
+CONTROL_BYTES = b"\x1b[2J\x07\x9b\x0e"
+CONTROL_GLYPHS = "←[2J•¢♫"
+
+
+def test_control_bytes_in_names_show_as_glyphs_inside_an_intact_frame(ctx):
+    path, layout = make_savegame(ctx)
+    data = bytearray(file_bytes(path))
+    city_name = b"L" + CONTROL_BYTES + b"X\0"
+    data[layout["city0"] + 4: layout["city0"] + 4 + len(city_name)] = city_name
+    character_name = b"E" + CONTROL_BYTES + b"\0"
+    data[layout["character0"]: layout["character0"] + len(character_name)] = character_name
+    with open(path, "wb") as f:
+        f.write(data)
+
+    with Term(ctx) as t:
+        in_city_editor(t, ctx)
+        t.wait_for("City Name - L" + CONTROL_GLYPHS + "X", row=5)
+        assert t.row(5) == ("║City Name - L" + CONTROL_GLYPHS + "X").ljust(79) + "║", repr(t.row(5))
+        assert_frame_intact(t, "Edit Cities")
+        t.keys("Escape")
+        t.wait_highlighted("Edit Cities")
+
+        # The same bytes typed at the name prompt, Escape among them.
+        choose_menu_entry(t, "Edit Unit", 2, start="Edit Cities")
+        t.wait_for("Enter character name", row=22)
+        t.type("E")
+        t.wait_for("E", row=22)
+        t.keys("Escape")
+        t.wait_for("E←", row=22)
+        t.type("[2J")
+        t.keys("C-g")
+        t.type("¢")
+        t.keys("C-n")
+        t.wait_for("E" + CONTROL_GLYPHS, row=22)
+        assert_frame_intact(t, "name prompt")
+        t.keys("Enter")
+        t.wait_for("Press <Enter> to save or <ESC> to exit.", row=23)
+        assert t.row(3) == ("║   Character Name:     E" + CONTROL_GLYPHS).ljust(79) + "║", repr(t.row(3))
+        assert_frame_intact(t, "Edit Unit")
+        t.keys("Escape")
+        t.wait_for(MENU_PROMPT, row=22)
+        t.keys("Escape")
+        t.wait_highlighted("GAME1.SAV")
+        t.keys("Escape")
+        assert_ended_and_restored(t, 0, "after the control bytes")
+    assert file_bytes(path) == bytes(data)
+
+
+# --- bad files at the door -------------------------------------------------------
+
+
+def cannot_open(name, reason):
+    return {22: "Cannot open %s for reading and writing." % name, 23: reason, 24: "Press any key to continue"}
+
+
+NO_MAP = {22: "Checking File Structure.", 23: "Map could not be found.", 24: "Press any key to continue"}
+
+
+def wait_status_rows(t, expected, where):
+    """Waits until rows 22-25 hold exactly expected (row -> text), others blank."""
+    rows = {r: expected.get(r, "") for r in range(22, 26)}
+    t.wait_until(lambda: all(t.row(r).rstrip() == text for r, text in rows.items()),
+                 "%s: status rows %r" % (where, rows))
+
+
+def test_unusable_files_get_a_message_and_the_chooser_again(ctx):
+    good, layout = make_savegame(ctx, name="GOOD.SAV")
+    folder = os.path.dirname(good)
+    data = file_bytes(good)
+    for name, content in (("EMPTY.SAV", b""), ("SHORT.SAV", data[: layout["spr"] - 65536 + 1000]),
+                          ("DIR.SAV", data), ("FIFO.SAV", data), ("GONE.SAV", data)):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(content)
+    names = ["DIR.SAV", "EMPTY.SAV", "FIFO.SAV", "GONE.SAV", "GOOD.SAV", "SHORT.SAV"]
+    refusals = [("DIR.SAV", cannot_open("DIR.SAV", "Is a directory")),
+                ("EMPTY.SAV", NO_MAP),
+                ("FIFO.SAV", cannot_open("FIFO.SAV", "Not an ordinary file")),
+                ("GONE.SAV", cannot_open("GONE.SAV", "No such file or directory")),
+                ("SHORT.SAV", NO_MAP)]
+
+    with Term(ctx) as t:
+        t.wait_for(CHOOSER_PROMPT, row=22)
+        t.wait_highlighted(names[0])
+        # Listed as ordinary files; gone or something else by the time they are chosen.
+        os.unlink(os.path.join(folder, "GONE.SAV"))
+        os.unlink(os.path.join(folder, "DIR.SAV"))
+        os.mkdir(os.path.join(folder, "DIR.SAV"))
+        os.unlink(os.path.join(folder, "FIFO.SAV"))
+        os.mkfifo(os.path.join(folder, "FIFO.SAV"))
+
+        for name, status_rows in refusals:
+            t.wait_highlighted(names[0])
+            for _ in range(names.index(name)):
+                t.keys("Down")
+            t.wait_highlighted(name)
+            t.keys("Enter")
+            wait_status_rows(t, status_rows, name)
+            t.keys("Space")
+            t.wait_for(CHOOSER_PROMPT, row=22)
+
+        open_save(t, ctx, "GOOD.SAV", names)
+        t.keys("Escape")
+        t.wait_highlighted(names[0])
+        t.keys("Escape")
+        assert_ended_and_restored(t, 0, "after the bad files")
+    assert file_bytes(os.path.join(folder, "EMPTY.SAV")) == b""
+    assert file_bytes(good) == data
+
+
+def test_a_read_only_file_is_refused_for_an_ordinary_user(ctx):
+    # Root may write to any file, so the program runs as nobody.
+    if shutil.which("setpriv") is None:
+        print("SKIP %s: setpriv (util-linux) is missing, and root opens a read-only file" % ctx.name)
+        return
+    run_faithedit_through(ctx, ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"])
+    read_only, _ = make_savegame(ctx, name="LOCKED.SAV")
+    writable, _ = make_savegame(ctx, name="OPEN.SAV")
+    os.chmod(read_only, 0o444)
+    os.chmod(writable, 0o666)
+    for folder in (ctx.tmpdir, ctx.workdir, os.path.dirname(read_only)):
+        os.chmod(folder, 0o755)
+    before = file_bytes(read_only)
+
+    with Term(ctx) as t:
+        t.wait_highlighted("LOCKED.SAV")
+        t.keys("Enter")
+        wait_status_rows(t, cannot_open("LOCKED.SAV", "Permission denied"), "LOCKED.SAV")
+        t.keys("Space")
+        t.wait_for(CHOOSER_PROMPT, row=22)
+        open_save(t, ctx, "OPEN.SAV", ["LOCKED.SAV", "OPEN.SAV"])
+        t.keys("Escape")
+        t.wait_highlighted("LOCKED.SAV")
+        t.keys("Escape")
+        assert_ended_and_restored(t, 0, "as nobody")
+    assert file_bytes(read_only) == before
