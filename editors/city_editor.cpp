@@ -112,7 +112,7 @@ void Move(Cursor& c, char code) {
 }  // namespace
 
 void EditCities(Session& s) {
-  if (!HasAllCityRecords(s.Index)) {
+  if (!HasAllCityRecords(s.Index, s.File.FileLength())) {
     ClearStatusArea(s);
     PrintAt(s, 22, 1, "Cannot find the cities and buildings of all eight faiths.");
     PressAnyKey(s, 23, 1);

@@ -29,8 +29,9 @@ struct CityValues {
 std::int16_t FollowerLimit(std::int16_t level);
 
 // Whether the index holds every city, level and training offset of all eight
-// faiths; without them the editor neither reads nor writes.
-bool HasAllCityRecords(const RecordIndex& index);
+// faiths, each with its bytes inside a file of file_length bytes; without them
+// the editor neither reads nor writes (a save never grows).
+bool HasAllCityRecords(const RecordIndex& index, Offset file_length);
 CityValues ReadCities(Session& s);
 
 void EditCities(Session& s);

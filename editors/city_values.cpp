@@ -48,14 +48,19 @@ std::int16_t FollowerLimit(std::int16_t level) {
   return static_cast<std::int16_t>(4 << level);
 }
 
-bool HasAllCityRecords(const RecordIndex& index) {
+bool HasAllCityRecords(const RecordIndex& index, Offset file_length) {
+  // A city record lies inside the file whole: its last byte, the 4 at
+  // A + 764, was read. A building's level and training bytes lie after its
+  // tag and may not, in a file that ends right after its last record.
+  const auto inside = [&](const MaybeOffset& at, Offset extra_bytes) { return at && *at + extra_bytes < file_length; };
   for (const MaybeOffset& city : index.CityRecordOffset)
     if (!city) return false;
   for (int q = 1; q <= 8; ++q) {
     for (int s = 1; s <= 4; ++s)
-      if (!index.BuildingLevelOffset[static_cast<std::size_t>(q)][static_cast<std::size_t>(s)]) return false;
+      if (!inside(index.BuildingLevelOffset[static_cast<std::size_t>(q)][static_cast<std::size_t>(s)], 0)) return false;
     for (int s = 1; s <= 3; ++s)
-      if (!index.BuildingTrainingOffset[static_cast<std::size_t>(q)][static_cast<std::size_t>(s)]) return false;
+      if (!inside(index.BuildingTrainingOffset[static_cast<std::size_t>(q)][static_cast<std::size_t>(s)], 1))
+        return false;
   }
   return true;
 }

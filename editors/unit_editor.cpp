@@ -86,9 +86,12 @@ struct UnitEditor {
     PrintAt(s, 23, 1, "Press <Enter> to save or <ESC> to exit.");
   }
 
+  // Asking to save clears a cancel left by an Esc that a field editor
+  // answered with a crossed bound: the user went on editing after it.
   void AcceptSelection() {
     s.UnitFaith = faith;
     s.UnitClass = klass;
+    s.StatusFlag = 0;
   }
 
   // The Faiths and Class fields. Returns true when the editor is done.

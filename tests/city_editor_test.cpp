@@ -336,5 +336,20 @@ TEST_F(CityEditorTest, AWideValueLeavesNothingBehindForTheNextFaith) {
   EXPECT_EQ(Cells(term.grids.back(), 12, 35, 6), " 30000");
 }
 
+// A file that ends right after its last building record holds no room for
+// that record's training value; saving would make the file longer.
+TEST_F(CityEditorTest, RefusesWhenTheLastTrainingValueLiesBeyondTheEnd) {
+  Open(CitySpec(), [&](std::vector<std::uint8_t>& bytes) {
+    const auto last = static_cast<std::size_t>(layout.building_tags.back());
+    const std::string tags = "LS_USELS_PLRLS_REG";
+    std::copy(tags.begin(), tags.end(), bytes.begin() + static_cast<std::ptrdiff_t>(last + 30));
+    bytes.resize(last + 30 + tags.size());
+  });
+  Run(" ");
+  EXPECT_TRUE(RowStartsWith(s.grid, 22, "Cannot find the cities and buildings of all eight faiths. "))
+      << s.grid.RowText(22);
+  EXPECT_EQ(ReadAll(dir.File("save")), original);
+}
+
 }  // namespace
 }  // namespace faithedit

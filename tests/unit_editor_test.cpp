@@ -276,3 +276,27 @@ TEST_F(UnitEditorTest, AFileChangedByAnotherProgramIsNotWritten) {
 
 }  // namespace
 }  // namespace faithedit
+
+namespace faithedit {
+namespace {
+
+// An Esc answered with a crossed bound keeps the user in the field with
+// StatusFlag 1; asking to save afterwards must still lead to the question.
+TEST_F(UnitEditorTest, SavingAfterAnEscThatKeptTheUserInAFieldStillSaves) {
+  const char* const cases[] = {
+      "{Right}{Right}99999{Esc}{Left}{Enter}",  // then Enter in the Class list
+      "{Right}{Right}99999{Esc}{Enter}",        // Enter in the field itself
+      "{Left}999{Esc}s",                        // S in the hit points field
+  };
+  for (const char* keys : cases) {
+    SCOPED_TRACE(keys);
+    Choose(kBobby);
+    Press(keys);
+    EditUnit(s);
+    EXPECT_EQ(term.KeysLeft(), 0u);
+    EXPECT_EQ(s.StatusFlag, 0) << "the driver would skip the save question";
+  }
+}
+
+}  // namespace
+}  // namespace faithedit

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -109,6 +110,15 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::Start(std::string& reason) {
   cbreak();
   noecho();
   nonl();
+  // Without flow control Ctrl-S and Ctrl-Q are keys like any other, instead
+  // of freezing the screen in a way that looks like a hang. The interrupt
+  // keys still raise their signals.
+  struct termios modes {};
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    def_prog_mode();
+  }
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   scrollok(stdscr, FALSE);
@@ -203,7 +213,6 @@ Key NcursesTerminal::ReadKey(const Grid& grid) {
     if (got == OK) {
       if (too_small_) continue;
       if (wc == 127) return Key::Char(ch::Backspace);
-      if (wc == '\n') return Key::Char(ch::Enter);
       bool ok = false;
       const std::uint8_t byte = UnicodeToCp437(static_cast<wchar_t>(wc), ok);
       if (ok) return Key::Char(byte);

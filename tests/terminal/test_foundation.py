@@ -129,6 +129,19 @@ def test_exit_entry_ends_the_program_and_restores_the_terminal(ctx):
         assert_restored(t, 0)
 
 
+def test_ctrl_s_is_a_key_not_a_frozen_screen(ctx):
+    # With the terminal's flow control on, Ctrl-S would stop all output until
+    # Ctrl-Q. It is an ordinary key instead, and in the menu every ordinary key
+    # but Enter and Esc ends the program.
+    make_savegame(ctx)
+    with Term(ctx) as t:
+        t.wait_highlighted("GAME1.SAV")
+        t.keys("Enter")
+        t.wait_highlighted("Show Map")
+        t.keys("C-s")
+        assert_restored(t, 0)
+
+
 def test_quit_signal_restores_the_terminal(ctx):
     make_savegame(ctx)
     with Term(ctx) as t:
