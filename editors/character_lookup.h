@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/session.h"
+#include "ui/progress_line.h"
 #include "ui/screen.h"
 
 namespace faithedit {
@@ -24,29 +25,17 @@ void CheckCharacter(Session& s);
 template <class Reader>
 MaybeOffset SearchCharacterWith(Session& s, Reader& file, std::string_view name);
 
-namespace lookup_detail {
-inline constexpr Offset kProgressStep = 50000;
-}  // namespace lookup_detail
-
 template <class Reader>
 MaybeOffset SearchCharacterWith(Session& s, Reader& file, std::string_view name) {
-  using lookup_detail::kProgressStep;
   if (name.empty() || !s.Index.SprTagOffset || !s.Index.UseTagOffset) return std::nullopt;
   const Offset first = *s.Index.SprTagOffset;
   const Offset last = *s.Index.UseTagOffset;
   const auto length = static_cast<Offset>(name.size());
   const auto lead = static_cast<std::uint8_t>(name[0]);
-  std::string progress = "Searching for " + std::string(name);
-  // Counts down to the next candidate p for which p + 1 is a multiple of the
-  // progress step.
-  Offset until_dot = (kProgressStep - (first + 1) % kProgressStep) % kProgressStep;
-  for (Offset p = first; p <= last; ++p, --until_dot) {
-    if (until_dot == 0) {
-      until_dot = kProgressStep;
-      progress += '.';
-      PrintAt(s, 24, 1, progress);
-      Refresh(s);
-    }
+  ProgressLine progress(s, "Searching for " + std::string(name), first);
+  Offset next_dot = progress.NextDot();
+  for (Offset p = first; p <= last; ++p) {
+    if (p == next_dot) next_dot = progress.AddDot();
     if (file.ReadByte(p) != lead) continue;
     // The zero byte is tested only after a further character matched, so a
     // one-character name never matches.

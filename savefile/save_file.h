@@ -58,13 +58,13 @@ class SaveFile {
   static constexpr Offset kBlockSize = 64 * 1024;
   static constexpr int kBlockCount = 4;
 
-  explicit SaveFile(FileCalls& calls = FileCalls::System()) : calls_(&calls) {}
+  SaveFile() = default;
   ~SaveFile();
   SaveFile(const SaveFile&) = delete;
   SaveFile& operator=(const SaveFile&) = delete;
-  // Puts other calls in place of the ones given at construction (a session
-  // holds its file from the start); refused with std::logic_error while a file
-  // is open, whose blocks were read through the old ones.
+  // Puts other calls in place of the system's (a session holds its file from
+  // the start); refused with std::logic_error while a file is open, whose
+  // blocks were read through the old ones.
   void SetCalls(FileCalls& calls);
 
   // Opens path for reading and writing and takes its length. Returns an empty
@@ -111,7 +111,7 @@ class SaveFile {
   // Notes the file as it stands after this program's own writes.
   void NoteOwnWrites();
 
-  FileCalls* calls_;
+  FileCalls* calls_ = &FileCalls::System();
   std::string path_;
   Seen seen_{};
   int fd_ = -1;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/session.h"
+#include "ui/progress_line.h"
 #include "ui/screen.h"
 
 namespace faithedit {
@@ -21,7 +22,6 @@ bool CheckStructureWith(Session& s, Reader& file);
 
 namespace structure_detail {
 
-inline constexpr Offset kProgressStep = 50000;
 inline constexpr int kCityRecords = 8;
 inline constexpr int kBuildingRecords = 32;
 inline constexpr Offset kBuildingSpacing = 111;
@@ -57,17 +57,11 @@ MaybeOffset FindTag(Session& s, Reader& file, std::string_view tag, Offset start
                     RecordCollector* records) {
   PrintAt(s, 24, 1, std::string(79, ' '));
   const Offset length = file.FileLength();
-  // Counts down to the next offset whose 1-based position is a multiple of
-  // the progress step.
-  Offset until_dot = kProgressStep - 1 - start % kProgressStep;
+  ProgressLine progress_line(s, std::move(progress), start);
+  Offset next_dot = progress_line.NextDot();
   const auto first = static_cast<std::uint8_t>(tag[0]);
-  for (Offset o = start; o < length; ++o, --until_dot) {
-    if (until_dot == 0) {
-      until_dot = kProgressStep;
-      progress += '.';
-      PrintAt(s, 24, 1, progress);
-      Refresh(s);
-    }
+  for (Offset o = start; o < length; ++o) {
+    if (o == next_dot) next_dot = progress_line.AddDot();
     const std::uint8_t b = file.ReadByte(o);
     if (b == first) {
       std::size_t i = 1;

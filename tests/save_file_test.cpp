@@ -166,7 +166,8 @@ TEST(SaveFile, InterruptedAndShortCallsAreRetried) {
   calls.short_read = true;
   calls.fail_write = 1;
   calls.error = EINTR;
-  SaveFile f(calls);
+  SaveFile f;
+  f.SetCalls(calls);
   ASSERT_EQ(f.Open(dir.File("f")), "");
   for (Offset at : {0, 40000, 65535}) EXPECT_EQ(f.ReadByte(at), bytes[static_cast<std::size_t>(at)]) << at;
   f.WriteByte(7, 0xAB);
@@ -181,7 +182,8 @@ TEST(SaveFile, FailedCallsThrowWithTheSystemsReason) {
   calls.fail_read = 1;
   calls.fail_write = 1;
   calls.error = ENOSPC;
-  SaveFile f(calls);
+  SaveFile f;
+  f.SetCalls(calls);
   ASSERT_EQ(f.Open(dir.File("f")), "");
   try {
     f.ReadByte(1);
