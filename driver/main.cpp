@@ -5,7 +5,7 @@
 
 #include "core/session.h"
 #include "driver/program.h"
-#include "ui/ncurses_terminal.h"
+#include "ui/ncurses/ncurses_terminal.h"
 #include "ui/screen.h"
 
 int main() {

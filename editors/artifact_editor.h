@@ -1,15 +1,25 @@
 #pragma once
-#include "core/session.h"
+// The artifact editor: the artifact a character carries now, then the one to
+// put in its place.
+#include <optional>
+#include <string_view>
+
+#include "editors/character_lookup.h"
 
 namespace faithedit {
 
-// Sets ArtifactChoice; StatusFlag 1 when left with Esc.
-void ChooseArtifact(Session& s);
-// Sets ArtifactMatchCount and ArtifactMatchOffsets for ArtifactChoice after
-// CharacterOffset.
-void FindArtifact(Session& s);
-// Lets the user pick the new artifact and writes its code at ArtifactOffset
-// after the question.
-void ChangeArtifact(Session& s);
+// The title lines both artifact screens show.
+struct ArtifactTitles {
+  std::string_view save_path;
+  std::string_view character_name;
+};
+
+// The entry of the sorted artifact list that the user says the character
+// carries; none after Esc.
+std::optional<int> ChooseArtifact(Screen& screen, const Tables& tables, const ArtifactTitles& titles);
+// Lets the user pick the new artifact for the place found for entry choice,
+// and writes its code there after the question.
+void ChangeArtifact(Screen& screen, SaveFile& file, const Tables& tables, const ArtifactTitles& titles, int choice,
+                    Offset place);
 
 }  // namespace faithedit

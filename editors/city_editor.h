@@ -1,25 +1,15 @@
 #pragma once
 // The cities and buildings of the eight faiths: one screen for all of them,
 // whose values reach the file only when the user saves.
-#include <array>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
-#include "core/session.h"
+#include "savefile/record_index.h"
+#include "savefile/save_file.h"
+#include "tables/tables.h"
+#include "ui/screen.h"
 
 namespace faithedit {
-
-// The values of every faith, read at the start of the screen and written back
-// all at once. Indexes are 1-based as the screen counts them; entry 0 unused.
-struct CityValues {
-  std::array<std::string, 9> CityName;  // [faith 1..8]
-  // [faith][s]: s = 1 Barracks, 2 Thieves Gulid, 3 Mage Tower, 4 City.
-  std::array<std::array<std::int16_t, 5>, 9> BuildingLevel{};
-  // [faith][s]: s = 1 Barracks, 2 Thieves Gulid, 3 Mage Tower.
-  std::array<std::array<std::int32_t, 4>, 9> BuildingTraining{};
-  // [faith][k]: k = 1 Unassigned, 2 Market, 3 Temple, 4 Tavern, 5 Magistrate.
-  std::array<std::array<std::int16_t, 6>, 9> Followers{};
-};
 
 // The most followers Market, Temple, Tavern and Magistrate may hold at a city
 // level: 4 * 2^level, and 8 at level 0. Levels from 13 on (a file can hold up
@@ -28,15 +18,7 @@ struct CityValues {
 // limit would.
 std::int16_t FollowerLimit(std::int16_t level);
 
-// Whether the index holds every city, level and training offset of all eight
-// faiths, each with its bytes inside a file of file_length bytes; without them
-// the editor neither reads nor writes (a save never grows).
-bool HasAllCityRecords(const RecordIndex& index, Offset file_length);
-CityValues ReadCities(Session& s);
-
-void EditCities(Session& s);
-// Writes the 17 bytes of every faith, changed or not, then syncs. Throws
-// FileChangedElsewhere, writing nothing, when another program changed the file.
-void SaveCities(Session& s, const CityValues& values);
+void EditCities(Screen& screen, SaveFile& file, const RecordIndex& index, const Tables& tables,
+                std::string_view save_path);
 
 }  // namespace faithedit

@@ -1,8 +1,14 @@
 #pragma once
-#include "core/session.h"
+// The resources editor: finds the player's counters after the "LS_PLR" tag and
+// lets the user change Ale, Fame, Gold and Crystals.
+#include <string_view>
+
+#include "savefile/record_index.h"
+#include "savefile/save_file.h"
+#include "ui/screen.h"
 
 namespace faithedit {
 
-void EditResources(Session& s);
+void EditResources(Screen& screen, SaveFile& file, const RecordIndex& index, std::string_view save_path);
 
 }  // namespace faithedit

@@ -1,12 +1,17 @@
 #pragma once
-#include "core/session.h"
+// The unit editor: a found character's faith, class, experience and hit points.
+#include <optional>
+#include <string_view>
+
+#include "editors/character_lookup.h"
 
 namespace faithedit {
 
-// StatusFlag 1 when the user left with Esc; otherwise UnitFaith and UnitClass
-// hold the selection and the unit is to be saved.
-void EditUnit(Session& s);
-// Asks, then writes the four unit bytes.
-void SaveUnit(Session& s);
+// Shows the unit as read and lets the user choose new values. The choice when
+// the user asks to save; none after Esc.
+std::optional<Unit> EditUnit(Screen& screen, const Tables& tables, std::string_view save_path,
+                             const Character& character, const Unit& unit);
+// Asks, then writes the unit's four bytes.
+void SaveUnit(Screen& screen, SaveFile& file, const Tables& tables, Offset name, const Unit& unit);
 
 }  // namespace faithedit

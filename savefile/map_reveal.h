@@ -1,9 +1,12 @@
 #pragma once
-#include "core/session.h"
+// The map area in front of the "LS_SPR" tag: one cell of four bytes for each
+// of the 16,384 places, whose first byte 255 marks it seen.
+#include "savefile/record_index.h"
+#include "savefile/save_file.h"
 
 namespace faithedit {
 
-// "Show Map": after the question, marks every cell of the map area seen.
-void RevealMap(Session& s);
+// The confirmed change that marks every cell seen.
+void RevealMap(SaveFile& file, const RecordIndex& index);
 
 }  // namespace faithedit

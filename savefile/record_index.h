@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "savefile/save_file.h"
+#include "savefile/offset.h"
 
 namespace faithedit {
 
@@ -13,18 +13,18 @@ inline constexpr Offset kSprOffsetVariant3 = 0x300DC;
 inline constexpr Offset kSprOffsetVariant4 = 0x300D4;
 
 struct RecordIndex {
-  std::int16_t FormatVariant = 0;  // 2, 3 or 4; 0 before a check
-  MaybeOffset SprTagOffset;
-  MaybeOffset UseTagOffset;
-  MaybeOffset PlrTagOffset;
-  MaybeOffset RegTagOffset;
+  int format_variant = 0;  // 2, 3 or 4
+  MaybeOffset spr_tag;
+  MaybeOffset use_tag;
+  MaybeOffset plr_tag;
+  MaybeOffset reg_tag;
   // [faith number 0..7]
-  std::array<MaybeOffset, 8> CityRecordOffset{};
+  std::array<MaybeOffset, 8> city_record{};
   // [faith index 1..8][s]: s = 1 Barracks, 2 Thieves Gulid, 3 Mage Tower,
   // 4 the fourth building (record 3 of the group). Entry 0 unused.
-  std::array<std::array<MaybeOffset, 5>, 9> BuildingLevelOffset{};
+  std::array<std::array<MaybeOffset, 5>, 9> building_level{};
   // [faith index 1..8][s]: s = 1 Barracks, 2 Thieves Gulid, 3 Mage Tower.
-  std::array<std::array<MaybeOffset, 4>, 9> BuildingTrainingOffset{};
+  std::array<std::array<MaybeOffset, 4>, 9> building_training{};
 };
 
 }  // namespace faithedit

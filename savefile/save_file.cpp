@@ -171,6 +171,12 @@ void SaveFile::BeginChange() {
   if (!same) throw FileChangedElsewhere();
 }
 
+void SaveFile::Apply(const Change& change) {
+  BeginChange();
+  for (const ByteWrite& w : change.writes()) WriteByte(w.offset, w.value);
+  Sync();
+}
+
 std::string SaveFile::ReadTag(Offset offset) {
   std::string tag(6, '\0');
   for (int i = 0; i < 6; ++i) tag[static_cast<std::size_t>(i)] = static_cast<char>(ReadByte(offset + i));

@@ -13,12 +13,10 @@
 #include <string>
 #include <vector>
 
-namespace faithedit {
+#include "savefile/change.h"
+#include "savefile/offset.h"
 
-// A byte offset in the save file, from 0.
-using Offset = std::int64_t;
-// An offset that may be none (not found, not set).
-using MaybeOffset = std::optional<Offset>;
+namespace faithedit {
 
 class FileError : public std::runtime_error {
  public:
@@ -81,12 +79,21 @@ class SaveFile {
     if (rel >= 0 && rel < hot_->size) return hot_->bytes[static_cast<std::size_t>(rel)];
     return ReadByteSlow(offset);
   }
+  // The 16-bit value at offset, low byte first, as a signed number.
+  std::int16_t ReadI16(Offset offset) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(ReadByte(offset) | ReadByte(offset + 1) << 8));
+  }
   void WriteByte(Offset offset, std::uint8_t value);
   // Makes the writes so far durable (fsync).
   void Sync();
   // Starts a confirmed change: throws FileChangedElsewhere when the file is
   // no longer as this program last saw it.
   void BeginChange();
+  // A whole confirmed change: the check that the file is still as it was,
+  // every write of the change in order, then the fsync. Returns only when all
+  // of them succeeded; throws FileChangedElsewhere before the first write, or
+  // FileError.
+  void Apply(const Change& change);
   // The six bytes at offset as text.
   std::string ReadTag(Offset offset);
 

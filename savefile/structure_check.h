@@ -2,23 +2,30 @@
 // Deciding whether the open file is a save file the editor can work on, and
 // building its RecordIndex on the way.
 #include <array>
-#include <string>
 #include <string_view>
+#include <variant>
 
-#include "core/session.h"
-#include "ui/progress_line.h"
-#include "ui/screen.h"
+#include "savefile/record_index.h"
+#include "savefile/save_file.h"
+#include "savefile/scan_progress.h"
 
 namespace faithedit {
 
-// Checks s.File and fills s.Index. On failure it has shown its message and
-// waited for a key.
-bool CheckStructure(Session& s);
+enum class StructureFault {
+  NoMap,       // "LS_SPR" stands at none of its three places
+  NoSections,  // "LS_USE", "LS_PLR" or "LS_REG" is missing
+};
+
+using StructureCheck = std::variant<RecordIndex, StructureFault>;
+
+// Checks file and returns its index, or why it is no save file the editor
+// knows. Tells progress of the long searches on the way.
+StructureCheck CheckStructure(SaveFile& file, ScanProgress& progress);
 
 // The scan behind CheckStructure, over any reader with ReadByte(Offset) and
 // FileLength(), so the same algorithm can be measured over other readers.
 template <class Reader>
-bool CheckStructureWith(Session& s, Reader& file);
+StructureCheck CheckStructureWith(Reader& file, ScanProgress& progress);
 
 namespace structure_detail {
 
@@ -41,7 +48,7 @@ struct RecordCollector {
         const std::uint8_t faith = file.ReadByte(o + 48);
         // A faith number above 7 has no place in the index; the record still
         // counts toward the eight.
-        if (faith <= 7) index->CityRecordOffset[faith] = o;
+        if (faith <= 7) index->city_record[faith] = o;
       }
     } else if (b == 0x44) {
       if (buildings < kBuildingRecords && file.ReadByte(o + 1) == 0 && file.ReadByte(o - 7) == 2 &&
@@ -53,21 +60,23 @@ struct RecordCollector {
 };
 
 template <class Reader>
-MaybeOffset FindTag(Session& s, Reader& file, std::string_view tag, Offset start, std::string progress,
+MaybeOffset FindTag(Reader& file, std::string_view tag, Offset start, ScanProgress& progress,
                     RecordCollector* records) {
-  PrintAt(s, 24, 1, std::string(79, ' '));
+  progress.Searching(tag);
   const Offset length = file.FileLength();
-  ProgressLine progress_line(s, std::move(progress), start);
-  Offset next_dot = progress_line.NextDot();
+  Offset next_dot = FirstDot(start);
   const auto first = static_cast<std::uint8_t>(tag[0]);
   for (Offset o = start; o < length; ++o) {
-    if (o == next_dot) next_dot = progress_line.AddDot();
+    if (o == next_dot) {
+      progress.Dot();
+      next_dot += kProgressStep;
+    }
     const std::uint8_t b = file.ReadByte(o);
     if (b == first) {
       std::size_t i = 1;
       while (i < tag.size() && file.ReadByte(o + static_cast<Offset>(i)) == static_cast<std::uint8_t>(tag[i])) ++i;
       if (i == tag.size()) {
-        PrintAt(s, 23, 1, std::string(tag) + " found.");
+        progress.Found(tag);
         return o;
       }
     } else if (records) {
@@ -90,18 +99,16 @@ void IndexBuildings(RecordIndex& ix, Reader& file, const RecordCollector& record
     const int q = file.ReadByte(r1 + 12) + 1;
     if (q > 8) continue;
     const auto fq = static_cast<std::size_t>(q);
-    ix.BuildingLevelOffset[fq] = {std::nullopt, r1 + 20, r2 + 20, r4 + 20, r3 + 20};
+    ix.building_level[fq] = {std::nullopt, r1 + 20, r2 + 20, r4 + 20, r3 + 20};
     MaybeOffset mage_training;
     if (e == 8) {
       mage_training = r4 + 81;
     } else if (records.buildings >= 4 * e + 1) {
       mage_training = T(4 * e + 1) - 31;
     }
-    ix.BuildingTrainingOffset[fq] = {std::nullopt, r2 - 31, r3 - 31, mage_training};
+    ix.building_training[fq] = {std::nullopt, r2 - 31, r3 - 31, mage_training};
   }
 }
-
-bool FailStructure(Session& s);
 
 template <class Reader>
 bool HasTag(Reader& file, Offset at, std::string_view tag) {
@@ -113,43 +120,33 @@ bool HasTag(Reader& file, Offset at, std::string_view tag) {
 }  // namespace structure_detail
 
 template <class Reader>
-bool CheckStructureWith(Session& s, Reader& file) {
+StructureCheck CheckStructureWith(Reader& file, ScanProgress& progress) {
   using namespace structure_detail;
-  ClearStatusArea(s);
-  PrintAt(s, 22, 1, "Checking File Structure.");
-  s.Index = RecordIndex{};
-  RecordIndex& ix = s.Index;
-
+  RecordIndex ix;
   if (HasTag(file, kSprOffsetVariant2, "LS_SPR")) {
-    ix.FormatVariant = 2;
-    ix.SprTagOffset = kSprOffsetVariant2;
+    ix.format_variant = 2;
+    ix.spr_tag = kSprOffsetVariant2;
   } else if (HasTag(file, kSprOffsetVariant3, "LS_SPR")) {
-    ix.FormatVariant = 3;
-    ix.SprTagOffset = kSprOffsetVariant3;
+    ix.format_variant = 3;
+    ix.spr_tag = kSprOffsetVariant3;
   } else if (HasTag(file, kSprOffsetVariant4, "LS_SPR")) {
-    ix.FormatVariant = 4;
-    ix.SprTagOffset = kSprOffsetVariant4;
+    ix.format_variant = 4;
+    ix.spr_tag = kSprOffsetVariant4;
   } else {
-    PrintAt(s, 23, 1, "Map could not be found.");
-    PressAnyKey(s, 24, 1);
-    return false;
+    return StructureFault::NoMap;
   }
-  PrintAt(s, 23, 1, "LS_MAP found.");
-  Refresh(s);
+  progress.Found("LS_MAP");
 
   RecordCollector records;
   records.index = &ix;
-  ix.UseTagOffset = FindTag(s, file, "LS_USE", kSprOffsetVariant2, "Searching for LS_USE", &records);
+  ix.use_tag = FindTag(file, "LS_USE", kSprOffsetVariant2, progress, &records);
   IndexBuildings(ix, file, records);
-  if (!ix.UseTagOffset) return FailStructure(s);
-
-  ix.PlrTagOffset = FindTag(s, file, "LS_PLR", *ix.UseTagOffset, "Searching for LS_PLR", nullptr);
-  if (!ix.PlrTagOffset) return FailStructure(s);
-
-  ClearStatusArea(s);
-  ix.RegTagOffset = FindTag(s, file, "LS_REG", *ix.PlrTagOffset, "Searching for LS_REG", nullptr);
-  if (!ix.RegTagOffset) return FailStructure(s);
-  return true;
+  if (!ix.use_tag) return StructureFault::NoSections;
+  ix.plr_tag = FindTag(file, "LS_PLR", *ix.use_tag, progress, nullptr);
+  if (!ix.plr_tag) return StructureFault::NoSections;
+  ix.reg_tag = FindTag(file, "LS_REG", *ix.plr_tag, progress, nullptr);
+  if (!ix.reg_tag) return StructureFault::NoSections;
+  return ix;
 }
 
 }  // namespace faithedit

@@ -83,32 +83,34 @@ bool TextGreater(const std::string& a, const std::string& b) {
   return a.size() > b.size();
 }
 
-void BuildTables(Tables& tables) {
+Tables BuildTables() {
+  Tables tables;
   for (int f = 1; f <= kFaithCount; ++f) {
-    tables.FaithNames[f] = kFaithNames[f - 1];
+    tables.faith_names[f] = kFaithNames[f - 1];
     for (int k = 1; k <= kClassCount; ++k) {
       const ClassEntry& entry = kClasses[f - 1][k - 1];
-      tables.ClassNames[f][k] = entry.name;
-      tables.ClassCodes[f][k] = entry.code;
+      tables.class_names[f][k] = entry.name;
+      tables.class_codes[f][k] = entry.code;
     }
   }
 
   for (int n = 1; n <= kArtifactCount; ++n) {
-    tables.ArtifactNames[n] = kArtifactNamesByNumber[n - 1];
-    tables.ArtifactNumbers[n] = static_cast<std::int16_t>(n);
+    tables.artifact_names[n] = kArtifactNamesByNumber[n - 1];
+    tables.artifact_numbers[n] = static_cast<std::int16_t>(n);
   }
-  tables.ArtifactNames[kArtifactCount + 1] = std::string(kBlankArtifactWidth, ' ');
+  tables.artifact_names[kArtifactCount + 1] = std::string(kBlankArtifactWidth, ' ');
 
   // A bubble sort that carries each number along with its name; the blank last
   // entry stays where it is.
   for (int i = 1; i <= kArtifactCount - 1; ++i) {
     for (int j = 1; j <= kArtifactCount - i; ++j) {
-      if (TextGreater(tables.ArtifactNames[j], tables.ArtifactNames[j + 1])) {
-        std::swap(tables.ArtifactNames[j], tables.ArtifactNames[j + 1]);
-        std::swap(tables.ArtifactNumbers[j], tables.ArtifactNumbers[j + 1]);
+      if (TextGreater(tables.artifact_names[j], tables.artifact_names[j + 1])) {
+        std::swap(tables.artifact_names[j], tables.artifact_names[j + 1]);
+        std::swap(tables.artifact_numbers[j], tables.artifact_numbers[j + 1]);
       }
     }
   }
+  return tables;
 }
 
 }  // namespace faithedit

@@ -13,17 +13,18 @@ inline constexpr int kClassCount = 6;
 inline constexpr int kArtifactCount = 95;
 
 struct Tables {
-  std::array<std::string, kFaithCount + 1> FaithNames;
+  std::array<std::string, kFaithCount + 1> faith_names;
   // [faith][class]
-  std::array<std::array<std::string, kClassCount + 1>, kFaithCount + 1> ClassNames;
-  std::array<std::array<std::int16_t, kClassCount + 1>, kFaithCount + 1> ClassCodes{};
+  std::array<std::array<std::string, kClassCount + 1>, kFaithCount + 1> class_names;
+  std::array<std::array<std::int16_t, kClassCount + 1>, kFaithCount + 1> class_codes{};
   // Entries 1 to 95 sorted by name; entry 96 is 23 blanks, the empty last place
   // of the artifact screens.
-  std::array<std::string, kArtifactCount + 2> ArtifactNames;
-  std::array<std::int16_t, kArtifactCount + 1> ArtifactNumbers{};
+  std::array<std::string, kArtifactCount + 2> artifact_names;
+  std::array<std::int16_t, kArtifactCount + 1> artifact_numbers{};
 };
 
-void BuildTables(Tables& tables);
+// The tables, built once at start-up and only read afterwards.
+Tables BuildTables();
 
 // Texts compared byte by byte as unsigned values, a text that begins a longer
 // one being the smaller. Sorts the file names and the artifact names.

@@ -1,22 +1,17 @@
 #include "ui/number_field.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "ui/key.h"
-#include "ui/screen.h"
 
 namespace faithedit {
 namespace {
 
-void PrintRight(Session& s, int row, int col, std::int64_t value, std::int16_t highlight) {
+void PrintRight(Screen& screen, int row, int col, std::int64_t value, Style style) {
   const std::string text = std::to_string(value);
-  const int start = std::max(1, col - static_cast<int>(text.size()));
-  if (highlight == 1) {
-    PrintHighlighted(s, row, start, text);
-  } else {
-    PrintAt(s, row, start, text);
-  }
+  screen.Print(row, std::max(1, col - static_cast<int>(text.size())), text, style);
 }
 
 // The number the field text spells: blanks skipped, an optional "-", then
@@ -36,111 +31,125 @@ std::int64_t SpelledNumber(std::string_view text) {
   return negative ? -magnitude : magnitude;
 }
 
-char ExitCodeOfScan(std::uint8_t scan_code) {
+// The exit an extended key makes, if it makes one.
+std::optional<FieldExit> ExitOfScan(std::uint8_t scan_code) {
   switch (scan_code) {
-    case scan::Left: return 'L';
-    case scan::Right: return 'R';
-    case scan::Up: return 'U';
-    case scan::Down: return 'D';
-    case scan::PgUp: return 'A';
-    case scan::PgDn: return 'Z';
-    default: return 0;
+    case scan::Left: return FieldExit::Left;
+    case scan::Right: return FieldExit::Right;
+    case scan::Up: return FieldExit::Up;
+    case scan::Down: return FieldExit::Down;
+    case scan::PgUp: return FieldExit::PageUp;
+    case scan::PgDn: return FieldExit::PageDown;
+    default: return std::nullopt;
   }
 }
 
-bool IsLoneZero(const std::string& field, int width) { return field == RightJustify("0", width); }
+// The text being typed into one field.
+struct FieldText {
+  int width;
+  std::string text;
+  int entered_length;
+  bool typing_started = false;
+
+  FieldText(std::int64_t value, int field_width)
+      : width(field_width),
+        text(RightJustify(std::to_string(value), field_width)),
+        entered_length(static_cast<int>(std::to_string(value).size())) {}
+
+  void Backspace() {
+    typing_started = true;
+    --entered_length;
+    text = (" " + text).substr(0, static_cast<std::size_t>(width));
+    if (text.find_first_not_of(' ') == std::string::npos) {
+      text = RightJustify("0", width);
+      entered_length = 1;
+    }
+  }
+
+  void Digit(char digit) {
+    if (!typing_started) {
+      // The first digit replaces the old value instead of extending it.
+      typing_started = true;
+      text = RightJustify(std::string(1, digit), width);
+      entered_length = 1;
+    } else if (text == RightJustify("0", width)) {
+      text = RightJustify(std::string(1, digit), width);
+    } else if (entered_length < width) {
+      text = RightJustify(text + digit, width);
+      ++entered_length;
+    }
+  }
+
+  void ShowBound(std::int32_t bound) {
+    const std::string spelled = std::to_string(bound);
+    text = RightJustify(spelled, width);
+    entered_length = static_cast<int>(spelled.size());
+  }
+};
 
 template <typename Value>
-char EditField(Session& s, int row, int col, Value& value, std::int32_t minimum, std::int32_t maximum,
-               int width) {
-  s.StatusFlag = 0;
-  s.FieldExitCode.clear();
-  bool typing_started = false;
-  std::string field = RightJustify(std::to_string(value), width);
-  int entered_length = static_cast<int>(std::to_string(value).size());
-  char code = 0;
-
+FieldExit EditField(Screen& screen, int row, int col, Value& value, std::int32_t minimum, std::int32_t maximum,
+                    int width) {
+  FieldText field(value, width);
+  bool cancelled = false;
   bool show = true;
   for (;;) {
-    if (show) PrintHighlighted(s, row, col, field);
+    if (show) screen.Print(row, col, field.text, Style::Highlight);
     show = true;
-    const Key key = PollKey(s);
+    const Key key = screen.Poll();
 
-    bool leave = false;
+    std::optional<FieldExit> exit;
     if (key.IsExtended()) {
-      code = ExitCodeOfScan(key.Code());
-      if (code == 0) {
+      exit = ExitOfScan(key.Code());
+      if (!exit) {
         show = false;
         continue;
       }
-      leave = true;
     } else if (key.IsChar(ch::Esc)) {
-      s.StatusFlag = 1;
-      code = 'X';
-      leave = true;
+      cancelled = true;
+      exit = FieldExit::Cancel;
     } else if (key.IsChar(ch::Enter) || key.IsChar('S') || key.IsChar('s')) {
-      code = 'S';
-      leave = true;
+      exit = FieldExit::Save;
     } else if (key.IsChar(ch::Backspace)) {
-      typing_started = true;
-      --entered_length;
-      field = (" " + field).substr(0, static_cast<std::size_t>(width));
-      if (field.find_first_not_of(' ') == std::string::npos) {
-        field = RightJustify("0", width);
-        entered_length = 1;
-      }
+      field.Backspace();
     } else if (key.Code() >= '0' && key.Code() <= '9') {
-      const std::string digit(1, static_cast<char>(key.Code()));
-      if (!typing_started) {
-        // The first digit replaces the old value instead of extending it.
-        typing_started = true;
-        field = RightJustify(digit, width);
-        entered_length = 1;
-      } else if (IsLoneZero(field, width)) {
-        field = RightJustify(digit, width);
-      } else if (entered_length < width) {
-        field = RightJustify(field + digit, width);
-        ++entered_length;
-      }
+      field.Digit(static_cast<char>(key.Code()));
     } else {
       show = false;
-      continue;
     }
-    if (!leave) continue;
+    if (!exit) continue;
 
-    const std::int64_t number = SpelledNumber(field);
+    const std::int64_t number = SpelledNumber(field.text);
     if (number > maximum || number < minimum) {
-      // Show the crossed bound and stay; the next exit key decides the code.
-      const std::string bound = std::to_string(number > maximum ? maximum : minimum);
-      field = RightJustify(bound, width);
-      entered_length = static_cast<int>(bound.size());
+      // Show the crossed bound and stay; the next exit key decides the exit.
+      field.ShowBound(number > maximum ? maximum : minimum);
       continue;
     }
-    if (s.StatusFlag != 1) value = static_cast<Value>(number);
-    PrintAt(s, row, col, RightJustify(std::to_string(value), width));
-    s.FieldExitCode = std::string(1, code);
-    return code;
+    if (!cancelled) value = static_cast<Value>(number);
+    screen.Print(row, col, RightJustify(std::to_string(value), width));
+    if (cancelled && *exit != FieldExit::Cancel) return MarkCancelled(*exit);
+    return *exit;
   }
 }
 
 }  // namespace
 
-void PrintIntegerRight(Session& s, int row, int col, std::int16_t value, std::int16_t highlight) {
-  PrintRight(s, row, col, value, highlight);
+void PrintIntegerRight(Screen& screen, int row, int col, std::int16_t value, Style style) {
+  PrintRight(screen, row, col, value, style);
 }
 
-void PrintLongRight(Session& s, int row, int col, std::int32_t value, std::int16_t highlight) {
-  PrintRight(s, row, col, value, highlight);
+void PrintLongRight(Screen& screen, int row, int col, std::int32_t value, Style style) {
+  PrintRight(screen, row, col, value, style);
 }
 
-char EditIntegerField(Session& s, int row, int col, std::int16_t& value, std::int32_t minimum,
-                      std::int32_t maximum, int width) {
-  return EditField(s, row, col, value, minimum, maximum, width);
+FieldExit EditIntegerField(Screen& screen, int row, int col, std::int16_t& value, std::int32_t minimum,
+                           std::int32_t maximum, int width) {
+  return EditField(screen, row, col, value, minimum, maximum, width);
 }
 
-char EditLongField(Session& s, int row, int col, std::int32_t& value, std::int32_t minimum,
-                   std::int32_t maximum, int width) {
-  return EditField(s, row, col, value, minimum, maximum, width);
+FieldExit EditLongField(Screen& screen, int row, int col, std::int32_t& value, std::int32_t minimum,
+                        std::int32_t maximum, int width) {
+  return EditField(screen, row, col, value, minimum, maximum, width);
 }
 
 std::string RightJustify(const std::string& text, int width) {
@@ -149,6 +158,6 @@ std::string RightJustify(const std::string& text, int width) {
   return std::string(w - text.size(), ' ') + text;
 }
 
-void BlankNumberCell(Session& s, int row, int col) { PrintAt(s, row, std::max(1, col - 6), std::string(6, ' ')); }
+void BlankNumberCell(Screen& screen, int row, int col) { screen.Print(row, std::max(1, col - 6), std::string(6, ' ')); }
 
 }  // namespace faithedit

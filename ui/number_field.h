@@ -4,27 +4,45 @@
 #include <cstdint>
 #include <string>
 
-#include "core/session.h"
+#include "ui/screen.h"
 
 namespace faithedit {
 
-// Print value so that it ends in column - 1 (or starts at column 1 when it
-// would start left of it). highlight 1 uses the highlight style.
-void PrintIntegerRight(Session& s, int row, int col, std::int16_t value, std::int16_t highlight);
-void PrintLongRight(Session& s, int row, int col, std::int32_t value, std::int16_t highlight);
+// How a field edit ended: the key that left the field. Cancel is Esc, and
+// the old value is kept. An Esc that was answered with a crossed bound keeps
+// the user in the field; the exit key that follows comes back marked as
+// cancelled, the value again kept, and each screen decides what that key
+// still means.
+enum class FieldExit : std::uint8_t { Cancel, Left, Right, Up, Down, PageUp, PageDown, Save };
 
-// Edit value in place in the width columns from col on, within minimum and
-// maximum. Returns the exit code and also leaves it in s.FieldExitCode:
-// 'L' 'R' 'U' 'D' (arrows), 'A' (PgUp), 'Z' (PgDn), 'S' (Enter, S, s),
-// 'X' (Esc, which also sets s.StatusFlag to 1 and keeps the old value).
-char EditIntegerField(Session& s, int row, int col, std::int16_t& value, std::int32_t minimum,
-                      std::int32_t maximum, int width);
-char EditLongField(Session& s, int row, int col, std::int32_t& value, std::int32_t minimum,
-                   std::int32_t maximum, int width);
+inline constexpr std::uint8_t kCancelMark = 0x80;
+constexpr FieldExit MarkCancelled(FieldExit key) {
+  return static_cast<FieldExit>(static_cast<std::uint8_t>(key) | kCancelMark);
+}
+constexpr bool IsCancelled(FieldExit exit) {
+  return exit == FieldExit::Cancel || (static_cast<std::uint8_t>(exit) & kCancelMark) != 0;
+}
+// The key that left the field, without the cancel mark.
+constexpr FieldExit ExitKey(FieldExit exit) {
+  return static_cast<FieldExit>(static_cast<std::uint8_t>(exit) & ~kCancelMark);
+}
 
-// Blanks the columns that a 16-bit or 32-bit value printed to end in
-// column - 1 can take up to six of them: a minus and five digits.
-void BlankNumberCell(Session& s, int row, int col);
+// Prints value so that it ends in column col - 1 (or starts at column 1 when
+// it would start left of it).
+void PrintIntegerRight(Screen& screen, int row, int col, std::int16_t value, Style style = Style::Normal);
+void PrintLongRight(Screen& screen, int row, int col, std::int32_t value, Style style = Style::Normal);
+
+// Edits value in place in the width columns from col on, within minimum and
+// maximum. A number outside them is replaced by the bound it crossed and the
+// user stays in the field.
+FieldExit EditIntegerField(Screen& screen, int row, int col, std::int16_t& value, std::int32_t minimum,
+                           std::int32_t maximum, int width);
+FieldExit EditLongField(Screen& screen, int row, int col, std::int32_t& value, std::int32_t minimum,
+                        std::int32_t maximum, int width);
+
+// Blanks the columns that a 16-bit or 32-bit value printed to end in column
+// col - 1 can take up to six of them: a minus and five digits.
+void BlankNumberCell(Screen& screen, int row, int col);
 
 // The right-justified text of exactly width characters: blanks on the left, or
 // the last width characters of a longer text.

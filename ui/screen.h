@@ -1,39 +1,47 @@
 #pragma once
-// The screen and keyboard primitives every screen is built from. Rows and
-// columns are 1-based; the frame is rows 1 to 21, its interior rows 2 to 20,
-// the status area rows 22 to 25.
+// The screen every view draws into: the 80x25 grid, the two colour styles and
+// the terminal that shows the grid and delivers keys.
+#include <cstdint>
 #include <string_view>
 
-#include "core/session.h"
+#include "ui/grid.h"
 #include "ui/key.h"
+#include "ui/terminal.h"
 
 namespace faithedit {
 
-// Prints text at row, column in the current colours. A text that would run
-// past column 80 is cut there; on rows 2 to 20 a text that starts inside the
-// frame is cut at column 79, so the right border stays whole.
-void PrintAt(Session& s, int row, int col, std::string_view text);
-// Prints in the highlight colours, then leaves the normal colours in effect.
-void PrintHighlighted(Session& s, int row, int col, std::string_view text);
+enum class Style { Normal, Highlight };
 
-// Waits for a key without touching StatusFlag and without upper-casing: the
-// direct keyboard poll of the menus, lists and field editors.
-Key PollKey(Session& s);
-// Sets StatusFlag to 0, waits for a key and returns it with a to z made upper
-// case.
-Key WaitKey(Session& s);
-void PressAnyKey(Session& s, int row, int col);
-// Waits until the key is one of the two answers (after upper-casing).
-Key WaitForEither(Session& s, Key first, Key second);
-// "Y"/"N" questions: true for Y.
-bool AskYesNo(Session& s);
+struct Colors {
+  std::uint8_t fg;
+  std::uint8_t bg;
+};
+inline constexpr Colors kNormalColors{7, 0};
+inline constexpr Colors kHighlightColors{11, 0};
 
-void ClearStatusArea(Session& s);
-void ClearFrameInterior(Session& s);
-void DrawFrame(Session& s);
-// Clears the whole screen (the way out of the program).
-void ClearScreen(Session& s);
-// Shows the screen now, for work that runs without waiting for a key.
-void Refresh(Session& s);
+class Screen {
+ public:
+  explicit Screen(Terminal& terminal) : terminal_(terminal) { Clear(); }
+
+  // Prints text at row, col. A text that would run past column 80 is cut
+  // there; on the frame's interior rows a text that starts inside the frame
+  // is cut at column 79, so the right border stays whole.
+  void Print(int row, int col, std::string_view text, Style style = Style::Normal);
+  // Blanks every cell in the normal colours.
+  void Clear();
+
+  // Waits for a key and returns it as it came.
+  Key Poll() { return terminal_.ReadKey(grid_); }
+  // Waits for a key and returns it with a to z made upper case.
+  Key WaitKey();
+  // Shows the screen now, for work that runs without waiting for a key.
+  void Refresh() { terminal_.Show(grid_); }
+
+  const Grid& grid() const { return grid_; }
+
+ private:
+  Terminal& terminal_;
+  Grid grid_;
+};
 
 }  // namespace faithedit

@@ -1,4 +1,4 @@
-#include "ui/ncurses_terminal.h"
+#include "ui/ncurses/ncurses_terminal.h"
 
 #include <poll.h>
 #include <signal.h>

@@ -15,12 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/session.h"
+#include "savefile/save_file.h"
+#include "savefile/scan_progress.h"
 #include "savefile/structure_check.h"
+#include "support/scripted_terminal.h"
 #include "tools/savegen.h"
 #include "ui/grid.h"
 #include "ui/key.h"
-#include "ui/terminal.h"
 
 namespace faithedit::testing {
 
@@ -54,11 +55,29 @@ inline void WriteAll(const std::string& path, const std::vector<std::uint8_t>& b
   ASSERT_TRUE(savegen::WriteFile(path, bytes)) << path;
 }
 
-// Writes bytes to path and opens that file in s, its structure checked.
-inline void OpenChecked(Session& s, const std::string& path, const std::vector<std::uint8_t>& bytes) {
+// A scan that tells its progress to nobody.
+struct NoProgress : ScanProgress {
+  void Searching(std::string_view) override {}
+  void Dot() override {}
+  void Found(std::string_view) override {}
+};
+
+// Opens path in file and checks its structure; a test that needs a save file
+// the editor accepts fails at once without one.
+inline RecordIndex OpenChecked(SaveFile& file, const std::string& path) {
+  const std::string reason = file.Open(path);
+  EXPECT_EQ(reason, "") << path;
+  NoProgress progress;
+  const StructureCheck check = CheckStructure(file, progress);
+  if (const auto* index = std::get_if<RecordIndex>(&check)) return *index;
+  ADD_FAILURE() << path << " fails the structure check";
+  return {};
+}
+
+// Writes bytes to path and opens that file, its structure checked.
+inline RecordIndex OpenChecked(SaveFile& file, const std::string& path, const std::vector<std::uint8_t>& bytes) {
   WriteAll(path, bytes);
-  ASSERT_EQ(s.File.Open(path), "") << path;
-  ASSERT_TRUE(CheckStructure(s)) << path;
+  return OpenChecked(file, path);
 }
 
 // The offsets at which two byte vectors of the same length differ.

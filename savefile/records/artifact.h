@@ -1,0 +1,28 @@
+#pragma once
+// The artifact bytes that follow a character's name: a code of 160 plus the
+// artifact's number, in one of the places the search recognises.
+#include <array>
+#include <cstdint>
+
+#include "savefile/save_file.h"
+
+namespace faithedit {
+
+inline constexpr int kMaxArtifactPlaces = 20;
+
+struct ArtifactPlaces {
+  // How many places hold the code; beyond the stored ones the count alone
+  // tells that there were more.
+  int count = 0;
+  std::array<Offset, kMaxArtifactPlaces> offsets{};  // the first min(count, 20)
+};
+
+constexpr std::uint8_t ArtifactCode(int artifact_number) { return static_cast<std::uint8_t>(160 + artifact_number); }
+
+// The places within the character's bytes, from the name at name on, that
+// hold code.
+ArtifactPlaces FindArtifact(SaveFile& file, Offset name, std::uint8_t code);
+// The confirmed change of the one artifact byte at place.
+void WriteArtifact(SaveFile& file, Offset place, std::uint8_t code);
+
+}  // namespace faithedit

@@ -1,0 +1,41 @@
+#pragma once
+// The four resource counters, Ale, Fame, Gold and Crystals, which lie at
+// fixed distances before the name of one of the player's characters in the
+// "LS_PLR" section, and the scan for the names they may hang on.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "savefile/save_file.h"
+
+namespace faithedit {
+
+inline constexpr int kCounterCount = 4;
+// [i]: 1 Ale, 2 Fame, 3 Gold, 4 Crystals; entry 0 unused.
+using Counters = std::array<std::int16_t, kCounterCount + 1>;
+
+// The first byte of the names after the "LS_PLR" tag at plr_tag.
+constexpr Offset FirstNameScanOffset(Offset plr_tag) { return plr_tag + 7; }
+
+// What a name scan stopped with. start stays where the last run began (or
+// where the scan began) even after a run too short to be a name is dropped.
+struct NameRun {
+  std::string text;
+  Offset start = 0;
+  bool ended_by_byte = false;  // a non-name byte closed a run of 2 or more
+
+  Offset End() const { return start + static_cast<Offset>(text.size()); }
+};
+
+// Scans from start up to and including last, the first byte of "LS_REG".
+// Stops at the first run of two or more name characters that a non-name byte
+// ends; at the tag it stops with whatever run it holds, complete or not.
+NameRun ScanName(SaveFile& file, Offset start, Offset last);
+// Whether the bytes around the name at name are those of the player's record.
+bool HasCounterRecord(SaveFile& file, Offset name);
+
+Counters ReadCounters(SaveFile& file, Offset name);
+// The confirmed change of the four counters.
+void WriteCounters(SaveFile& file, Offset name, const Counters& counters);
+
+}  // namespace faithedit

@@ -1,0 +1,49 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string_view>
+
+#include "ui/terminal.h"
+
+namespace faithedit {
+
+// A terminal for tests and fuzzing: keys come from a script. Running out of
+// keys throws, so a screen that waits for more than the script gives fails at
+// once instead of hanging.
+struct KeysExhausted : std::runtime_error {
+  KeysExhausted() : std::runtime_error("the key script ran out") {}
+};
+
+class ScriptedTerminal : public Terminal {
+ public:
+  ScriptedTerminal() = default;
+  explicit ScriptedTerminal(std::deque<Key> keys) : keys_(std::move(keys)) {}
+
+  void Push(Key key) { keys_.push_back(key); }
+  void PushText(std::string_view text) {
+    for (unsigned char c : text) keys_.push_back(Key::Char(c));
+  }
+  std::size_t KeysLeft() const { return keys_.size(); }
+  int ShowCount() const { return shows_; }
+
+  // Called at every Show, for tests that watch the screen while work runs.
+  std::function<void(const Grid&)> on_show;
+
+  void Show(const Grid& grid) override {
+    ++shows_;
+    if (on_show) on_show(grid);
+  }
+  Key ReadKey(const Grid&) override {
+    if (keys_.empty()) throw KeysExhausted();
+    Key k = keys_.front();
+    keys_.pop_front();
+    return k;
+  }
+
+ private:
+  std::deque<Key> keys_;
+  int shows_ = 0;
+};
+
+}  // namespace faithedit

@@ -1,0 +1,41 @@
+#include "ui/dialogs.h"
+
+#include "ui/frame.h"
+#include "ui/layout.h"
+
+namespace faithedit {
+
+void PressAnyKey(Screen& screen, int row, int col) {
+  screen.Print(row, col, "Press any key to continue");
+  screen.WaitKey();
+}
+
+Key WaitForEither(Screen& screen, Key first, Key second) {
+  for (;;) {
+    const Key k = screen.WaitKey();
+    if (k == first || k == second) return k;
+  }
+}
+
+bool AskYesNo(Screen& screen) { return WaitForEither(screen, Key::Char('Y'), Key::Char('N')) == Key::Char('Y'); }
+
+void Notice(Screen& screen, std::string_view text) {
+  ClearStatusArea(screen);
+  screen.Print(layout::kStatusTop, 1, text);
+  PressAnyKey(screen, layout::kStatusTop + 1, 1);
+}
+
+void Notice(Screen& screen, std::string_view text, std::string_view second_line) {
+  ClearStatusArea(screen);
+  screen.Print(layout::kStatusTop, 1, text);
+  screen.Print(layout::kStatusTop + 1, 1, second_line);
+  PressAnyKey(screen, layout::kStatusTop + 2, 1);
+}
+
+bool Confirm(Screen& screen, std::string_view question) {
+  ClearStatusArea(screen);
+  screen.Print(layout::kStatusTop, 1, question);
+  return AskYesNo(screen);
+}
+
+}  // namespace faithedit
