@@ -1,6 +1,7 @@
 #pragma once
 // The artifact editor: the artifact a character carries now, then the one to
 // put in its place.
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -13,6 +14,9 @@ struct ArtifactTitles {
   std::string_view save_path;
   std::string_view character_name;
 };
+
+// The code the save file stores for the artifact at entry of the sorted list.
+std::uint8_t ArtifactCodeOfEntry(const Tables& tables, int entry);
 
 // The entry of the sorted artifact list that the user says the character
 // carries; none after Esc.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/screen.h"
+#include "ui/frame.h"
 
 namespace faithedit {
 namespace {
@@ -45,28 +45,30 @@ std::optional<int> MoveArtifactEntry(int entry, Key key) {
   return moved;
 }
 
-void ShowArtifactPage(Session& s, int entry) {
+void ShowArtifactPage(Screen& screen, const Tables& tables, int entry) {
+  const auto name = [&](int e) -> const std::string& { return tables.artifact_names[static_cast<std::size_t>(e)]; };
   const int start = PageStart(entry);
   for (int i = 1; i <= kColumnSize; ++i) {
-    PrintAt(s, kFirstRow - 1 + i, kLeftColumn, Padded(s.tables.ArtifactNames[start + i]));
-    PrintAt(s, kFirstRow - 1 + i, kRightColumn, Padded(s.tables.ArtifactNames[start + kColumnSize + i]));
+    screen.Print(kFirstRow - 1 + i, kLeftColumn, Padded(name(start + i)));
+    screen.Print(kFirstRow - 1 + i, kRightColumn, Padded(name(start + kColumnSize + i)));
   }
   const ScreenPlace place = ArtifactListPlace(entry);
-  PrintHighlighted(s, place.row, place.col, s.tables.ArtifactNames[entry]);
+  screen.Print(place.row, place.col, name(entry), Style::Highlight);
 }
 
-ArtifactListResult RunArtifactList(Session& s, int entry, void (*print_texts)(Session&)) {
-  DrawFrame(s);
-  print_texts(s);
-  ShowArtifactPage(s, entry);
+std::optional<int> RunArtifactList(Screen& screen, const Tables& tables, int entry,
+                                   const std::function<void()>& print_texts) {
+  DrawFrame(screen);
+  print_texts();
+  ShowArtifactPage(screen, tables, entry);
   for (;;) {
-    const Key key = PollKey(s);
-    if (key.IsChar(ch::Enter)) return {entry, false};
-    if (key.IsChar(ch::Esc)) return {entry, true};
+    const Key key = screen.Poll();
+    if (key.IsChar(ch::Enter)) return entry;
+    if (key.IsChar(ch::Esc)) return std::nullopt;
     if (const std::optional<int> moved = MoveArtifactEntry(entry, key)) {
       entry = *moved;
-      print_texts(s);
-      ShowArtifactPage(s, entry);
+      print_texts();
+      ShowArtifactPage(screen, tables, entry);
     }
   }
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The artifact list that both artifact screens share: 4 pages of 24 names in
 // two columns of 12, the current entry highlighted, moved with the arrow keys.
+#include <functional>
 #include <optional>
 
-#include "core/session.h"
+#include "tables/tables.h"
 #include "ui/key.h"
+#include "ui/screen.h"
 
 namespace faithedit {
 
@@ -21,15 +23,12 @@ ScreenPlace ArtifactListPlace(int entry);
 std::optional<int> MoveArtifactEntry(int entry, Key key);
 
 // Prints the page that holds entry, then the entry again highlighted.
-void ShowArtifactPage(Session& s, int entry);
-
-struct ArtifactListResult {
-  int entry;
-  bool left_with_esc;
-};
+void ShowArtifactPage(Screen& screen, const Tables& tables, int entry);
 
 // Draws the frame once, then shows the screen's own texts and the list until
-// Enter or Esc; every move redraws both in full.
-ArtifactListResult RunArtifactList(Session& s, int entry, void (*print_texts)(Session&));
+// Enter or Esc; every move redraws both in full. The entry Enter was pressed
+// on; none after Esc.
+std::optional<int> RunArtifactList(Screen& screen, const Tables& tables, int entry,
+                                   const std::function<void()>& print_texts);
 
 }  // namespace faithedit

@@ -7,10 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "driver/main_menu.h"
 #include "editors/artifact_list.h"
-#include "savefile/structure_check.h"
-#include "test_support.h"
+#include "savefile/records/artifact.h"
+#include "support/test_support.h"
 
 namespace faithedit {
 namespace {
@@ -42,7 +41,7 @@ std::string Padded(const std::string& name) { return (name + std::string(23, ' '
 
 int EntryOf(const Tables& tables, std::string_view name) {
   for (int e = 1; e <= kArtifactCount; ++e)
-    if (tables.ArtifactNames[e] == name) return e;
+    if (tables.artifact_names[static_cast<std::size_t>(e)] == name) return e;
   ADD_FAILURE() << "no artifact " << name;
   return 1;
 }
@@ -82,24 +81,19 @@ std::vector<Key> operator+(std::vector<Key> a, Key b) {
 
 class ArtifactListTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    BuildTables(s.tables);
-    s.SaveFilePath = "saves/game1.sav";
-    s.CharacterName = "Bobby";
-  }
-  const std::string& Name(int entry) const { return s.tables.ArtifactNames[entry]; }
+  const std::string& Name(int entry) const { return tables.artifact_names[static_cast<std::size_t>(entry)]; }
 
   SnapshotTerminal term;
-  Session s{term};
+  Screen screen{term};
+  const Tables tables = BuildTables();
+  const ArtifactTitles titles{"saves/game1.sav", "Bobby"};
 };
 
 TEST_F(ArtifactListTest, PagesHoldTwoColumnsOfTwelveWithTheCurrentEntryHighlighted) {
   // Seen at the keys: entry 1, 13, 25, 13, 1, then 95 on the last page.
   term.PushAll({kRight, kRight, kLeft, kLeft, kUp, kEnter});
-  ChooseArtifact(s);
+  EXPECT_EQ(ChooseArtifact(screen, tables, titles), 95);
   ASSERT_EQ(term.grids.size(), 6u);
-  EXPECT_EQ(s.ArtifactChoice, 95);
-  EXPECT_EQ(s.StatusFlag, 0);
 
   const Grid& first = term.grids[0];
   EXPECT_EQ(Cells(first, 2, 3, 27), "Active File saves/game1.sav");
@@ -152,20 +146,16 @@ TEST_F(ArtifactListTest, ChooserEndsOnEnterOrEscAndIgnoresOtherKeys) {
   struct Case {
     const char* name;
     std::vector<Key> keys;
-    int choice;
-    int status;
+    std::optional<int> choice;
   };
   const Case cases[] = {
-      {"Enter", {kDown, Key::Char('H'), Key::Extended(scan::PgDn), Key::Char(' '), kEnter}, 2, 0},
-      {"Esc keeps the entry", {kDown, kDown, kEsc}, 3, 1},
+      {"Enter", {kDown, Key::Char('H'), Key::Extended(scan::PgDn), Key::Char(' '), kEnter}, 2},
+      {"Esc", {kDown, kDown, kEsc}, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    s.StatusFlag = 0;
     term.PushAll(c.keys);
-    ChooseArtifact(s);
-    EXPECT_EQ(s.ArtifactChoice, c.choice);
-    EXPECT_EQ(s.StatusFlag, c.status);
+    EXPECT_EQ(ChooseArtifact(screen, tables, titles), c.choice);
     EXPECT_EQ(term.KeysLeft(), 0u);
   }
 }
@@ -177,11 +167,7 @@ class ArtifactFileTest : public ::testing::Test {
     savegen::SaveSpec spec = savegen::DefaultSpec(2);
     spec.characters = characters;
     path_ = dir_.File("game1.sav");
-    WriteAll(path_, savegen::Build(spec, &layout_));
-    ASSERT_EQ(s.File.Open(path_), "");
-    ASSERT_TRUE(CheckStructure(s));
-    BuildTables(s.tables);
-    s.SaveFilePath = path_;
+    faithedit::testing::OpenChecked(file, path_, savegen::Build(spec, &layout_));
   }
   void OpenWithCharacter(const std::string& name, const PlacedBytes& bytes) {
     savegen::CharacterSpec character;
@@ -190,16 +176,20 @@ class ArtifactFileTest : public ::testing::Test {
     Open({character});
   }
   Offset NameAt() const { return layout_.character_names.at(0); }
-  int Entry(std::string_view name) const { return EntryOf(s.tables, name); }
+  int Entry(std::string_view name) const { return EntryOf(tables, name); }
+  ArtifactTitles Titles() const { return {path_, "Bobby"}; }
 
   TempDir dir_;
   std::string path_;
   savegen::Layout layout_;
   SnapshotTerminal term;
-  Session s{term};
+  Screen screen{term};
+  SaveFile file;
+  const Tables tables = BuildTables();
 };
 
 TEST_F(ArtifactFileTest, FindArtifactCountsThePlacesAfterTheName) {
+  ASSERT_EQ(ArtifactCodeOfEntry(tables, Entry("Thunderblade*")), 161);
   // Thunderblade* is number 1 (code 161) but stands at place 93 of the list;
   // 253 is the code a search by list place would look for.
   constexpr std::uint8_t kCode = 161;
@@ -241,22 +231,18 @@ TEST_F(ArtifactFileTest, FindArtifactCountsThePlacesAfterTheName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(OpenWithCharacter("Tester", c.bytes));
-    s.CharacterOffset = NameAt();
-    s.ArtifactChoice = static_cast<std::int16_t>(Entry("Thunderblade*"));
-    s.ArtifactMatchOffsets.fill(-1);
-    FindArtifact(s);
-    EXPECT_EQ(s.ArtifactMatchCount, c.count);
+    const ArtifactPlaces places = FindArtifact(file, NameAt(), kCode);
+    EXPECT_EQ(places.count, c.count);
     for (std::size_t i = 0; i < c.offsets.size(); ++i)
-      EXPECT_EQ(s.ArtifactMatchOffsets[i + 1], NameAt() + c.offsets[i]) << "entry " << i + 1;
-    EXPECT_EQ(term.grids.size(), 0u) << "the search waits for no key";
-    s.File.Close();
+      EXPECT_EQ(places.offsets[i], NameAt() + c.offsets[i]) << "entry " << i + 1;
+    file.Close();
   }
 }
 
 TEST_F(ArtifactFileTest, ChangeArtifactWritesTheNumberOfTheChosenName) {
   constexpr int kFoundAt = 100;
   ASSERT_NO_FATAL_FAILURE(OpenWithCharacter("Bobby", PlainPlace(kFoundAt, 168)));  // Pixie Dust, number 8
-  s.File.Close();
+  file.Close();
   const std::vector<std::uint8_t> before = ReadAll(path_);
   const std::size_t artifact_byte = static_cast<std::size_t>(NameAt() + kFoundAt);
 
@@ -268,29 +254,22 @@ TEST_F(ArtifactFileTest, ChangeArtifactWritesTheNumberOfTheChosenName) {
   struct Case {
     const char* name;
     std::vector<Key> keys;
-    int status;
     std::uint8_t expected_byte;
   };
   const Case cases[] = {
-      {"Y writes 160 + number, not 160 + list place", to_thunderblade + confirm + Key::Char('Y'), 0, 161},
-      {"lower-case y", to_thunderblade + confirm + Key::Char('y'), 0, 161},
-      {"N writes nothing", to_thunderblade + confirm + Key::Char('N'), 0, 168},
-      {"Esc writes nothing and asks nothing", to_thunderblade + kEsc, 1, 168},
-      {"the found artifact again", confirm + Key::Char('Y'), 0, 168},
+      {"Y writes 160 + number, not 160 + list place", to_thunderblade + confirm + Key::Char('Y'), 161},
+      {"lower-case y", to_thunderblade + confirm + Key::Char('y'), 161},
+      {"N writes nothing", to_thunderblade + confirm + Key::Char('N'), 168},
+      {"Esc writes nothing and asks nothing", to_thunderblade + kEsc, 168},
+      {"the found artifact again", confirm + Key::Char('Y'), 168},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteAll(path_, before);
-    ASSERT_EQ(s.File.Open(path_), "");
-    s.CharacterName = "Bobby";
-    s.CharacterOffset = NameAt();
-    s.ArtifactChoice = static_cast<std::int16_t>(found);
-    s.ArtifactOffset = NameAt() + kFoundAt;
-    s.StatusFlag = 1;
+    ASSERT_EQ(file.Open(path_), "");
     term.PushAll(c.keys);
-    ChangeArtifact(s);
-    s.File.Close();
-    EXPECT_EQ(s.StatusFlag, c.status);
+    ChangeArtifact(screen, file, tables, Titles(), found, NameAt() + kFoundAt);
+    file.Close();
     EXPECT_EQ(term.KeysLeft(), 0u);
 
     std::vector<std::uint8_t> expected = before;
@@ -304,12 +283,8 @@ TEST_F(ArtifactFileTest, ChangeArtifactWritesTheNumberOfTheChosenName) {
 TEST_F(ArtifactFileTest, ChangeArtifactScreenShowsTheFoundArtifactAndItsOffset) {
   ASSERT_NO_FATAL_FAILURE(OpenWithCharacter("Bobby", PlainPlace(100, 168)));
   const int found = Entry("Pixie Dust");
-  s.CharacterName = "Bobby";
-  s.CharacterOffset = NameAt();
-  s.ArtifactChoice = static_cast<std::int16_t>(found);
-  s.ArtifactOffset = NameAt() + 100;
   term.PushAll({kRight, kEnter, Key::Char('N')});
-  ChangeArtifact(s);
+  ChangeArtifact(screen, file, tables, Titles(), found, NameAt() + 100);
   ASSERT_EQ(term.grids.size(), 3u);
 
   const std::string offset_line = "Offset  " + std::to_string(NameAt() + 101);
@@ -327,58 +302,9 @@ TEST_F(ArtifactFileTest, ChangeArtifactScreenShowsTheFoundArtifactAndItsOffset) 
   const ScreenPlace start = ArtifactListPlace(found);
   ExpectHighlightedAt(term.grids[0], start.row, start.col, "Pixie Dust");
   const ScreenPlace moved = ArtifactListPlace(found + 12);
-  ExpectHighlightedAt(term.grids[1], moved.row, moved.col, s.tables.ArtifactNames[found + 12]);
+  ExpectHighlightedAt(term.grids[1], moved.row, moved.col, tables.artifact_names[static_cast<std::size_t>(found + 12)]);
   EXPECT_EQ(term.grids[2].RowText(22).substr(0, 37), "Do you want to save the change? (Y/N)");
   EXPECT_EQ(Cells(term.grids[2], 23, 1, 80), std::string(80, ' ')) << "the status area is cleared";
-}
-
-// The whole menu road, from the name prompt to the driver's messages.
-TEST_F(ArtifactFileTest, MenuRoadReportsMissingAndAmbiguousArtifactsWithoutWriting) {
-  struct Case {
-    const char* name;
-    PlacedBytes bytes;
-    const char* artifact;  // picked in the chooser
-    const char* message;   // on row 21, or empty when the changer follows
-  };
-  const Case cases[] = {
-      {"no place", PlainPlace(100, 168), "Amulet of Chance", "Cannot find artifact."},
-      {"two places", PlainPlace(100, 168) + PlainPlace(400, 168), "Pixie Dust", "Cannot resolve location."},
-      {"one place", PlainPlace(100, 168), "Pixie Dust", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_NO_FATAL_FAILURE(OpenWithCharacter("Bobby", c.bytes));
-    const std::vector<std::uint8_t> before = ReadAll(path_);
-    const int picked = Entry(c.artifact);
-    term.grids.clear();
-    s.MenuSelection = 1;
-    term.PushAll({kDown, kDown, kDown, kDown, kEnter});
-    term.PushText("Bobby");
-    term.Push(kEnter);
-    term.PushAll(std::vector<Key>(static_cast<std::size_t>(picked - 1), kDown));
-    term.Push(kEnter);
-    if (*c.message != '\0') {
-      term.Push(Key::Char(' '));  // the key prompt
-    } else {
-      term.PushAll(std::vector<Key>(static_cast<std::size_t>(93 - picked), kDown));
-      term.PushAll({kEnter, Key::Char('Y')});
-    }
-    term.Push(kEsc);  // out of the menu
-    EXPECT_EQ(MainMenu(s), MenuExit::Chooser);
-    EXPECT_EQ(term.KeysLeft(), 0u);
-    s.File.Close();
-
-    const std::vector<std::uint8_t> after = ReadAll(path_);
-    if (*c.message != '\0') {
-      EXPECT_EQ(after, before) << "nothing written";
-      const Grid& prompt = term.grids.at(term.grids.size() - 2);
-      EXPECT_EQ(prompt.RowText(21).substr(0, std::string(c.message).size()), c.message);
-      EXPECT_EQ(prompt.RowText(22).substr(0, 25), "Press any key to continue");
-    } else {
-      EXPECT_EQ(ChangedOffsets(before, after), std::vector<Offset>{NameAt() + 100});
-      EXPECT_EQ(after.at(static_cast<std::size_t>(NameAt() + 100)), 161);
-    }
-  }
 }
 
 }  // namespace

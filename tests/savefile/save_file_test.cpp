@@ -9,7 +9,7 @@
 #include <fstream>
 #include <random>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace faithedit {
 namespace {
@@ -131,6 +131,40 @@ TEST(SaveFile, AChangeByAnotherProgramIsSeenBeforeWriting) {
     c.change(dir.File("f"));
     EXPECT_THROW(f.BeginChange(), FileChangedElsewhere);
   }
+}
+
+TEST(SaveFile, SixteenBitValuesAreLowByteFirstAndSigned) {
+  TempDir dir;
+  WriteAll(dir.File("f"), std::vector<std::uint8_t>(100, 0));
+  SaveFile f;
+  ASSERT_EQ(f.Open(dir.File("f")), "");
+  Change change;
+  change.I16(10, 30000);
+  change.I16(20, -25536);
+  change.I16(30, 40000);  // held in 32 bits: its 16-bit form goes back
+  change.LowByte(40, 0x1FF);
+  change.Byte(41, 7);
+  f.Apply(change);
+  const std::vector<ByteWrite> expected = {{10, 0x30}, {11, 0x75}, {20, 0x40}, {21, 0x9C},
+                                           {30, 0x40}, {31, 0x9C}, {40, 0xFF}, {41, 7}};
+  EXPECT_EQ(change.writes(), expected) << "in the order they were added";
+  const auto on_disk = ReadAll(dir.File("f"));
+  for (const ByteWrite& w : expected) EXPECT_EQ(on_disk[static_cast<std::size_t>(w.offset)], w.value) << w.offset;
+  EXPECT_EQ(f.ReadI16(10), 30000);
+  EXPECT_EQ(f.ReadI16(20), -25536);
+  EXPECT_EQ(f.ReadI16(99), 0) << "the byte past the end reads as 0";
+}
+
+TEST(SaveFile, AChangeToAFileChangedElsewhereWritesNothing) {
+  TempDir dir;
+  WriteAll(dir.File("f"), std::vector<std::uint8_t>(100, 9));
+  SaveFile f;
+  ASSERT_EQ(f.Open(dir.File("f")), "");
+  WriteAll(dir.File("f"), std::vector<std::uint8_t>(50, 9));
+  Change change;
+  change.Byte(3, 1);
+  EXPECT_THROW(f.Apply(change), FileChangedElsewhere);
+  EXPECT_EQ(ReadAll(dir.File("f")), std::vector<std::uint8_t>(50, 9));
 }
 
 // Fails the chosen call with the chosen result; every other call goes to the

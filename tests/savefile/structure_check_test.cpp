@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "support/test_support.h"
 
 namespace faithedit {
 namespace {
@@ -10,13 +14,26 @@ namespace {
 using testing::TempDir;
 using testing::WriteAll;
 
+// What the check told while it ran, one line an event.
+struct RecordedProgress : ScanProgress {
+  void Searching(std::string_view what) override { events.push_back("searching " + std::string(what)); }
+  void Dot() override { events.push_back("."); }
+  void Found(std::string_view what) override { events.push_back("found " + std::string(what)); }
+  int Dots() const { return static_cast<int>(std::count(events.begin(), events.end(), ".")); }
+  std::vector<std::string> events;
+};
+
 class StructureCheckTest : public ::testing::Test {
  protected:
-  // Writes bytes as a save file, opens it and runs the check.
+  // Writes bytes as a save file, opens it and runs the check; the index when
+  // it passed.
   bool Check(const std::vector<std::uint8_t>& bytes) {
     WriteAll(dir.File("save"), bytes);
-    EXPECT_EQ(s.File.Open(dir.File("save")), "");
-    return CheckStructure(s);
+    EXPECT_EQ(file.Open(dir.File("save")), "");
+    progress = {};
+    result = CheckStructure(file, progress);
+    if (const auto* found = std::get_if<RecordIndex>(&result)) index = *found;
+    return std::holds_alternative<RecordIndex>(result);
   }
   static std::vector<std::uint8_t> Generated(savegen::Layout& layout, int variant = 2) {
     return savegen::Build(savegen::DefaultSpec(variant), &layout);
@@ -26,8 +43,10 @@ class StructureCheckTest : public ::testing::Test {
   }
 
   TempDir dir;
-  ScriptedTerminal term;
-  Session s{term};
+  SaveFile file;
+  RecordedProgress progress;
+  StructureCheck result;
+  RecordIndex index;
 };
 
 TEST_F(StructureCheckTest, IndexesTheThreeVariants) {
@@ -35,38 +54,41 @@ TEST_F(StructureCheckTest, IndexesTheThreeVariants) {
     SCOPED_TRACE("variant " + std::to_string(variant));
     savegen::Layout layout;
     ASSERT_TRUE(Check(Generated(layout, variant)));
-    const RecordIndex& ix = s.Index;
-    EXPECT_EQ(ix.FormatVariant, variant);
-    EXPECT_EQ(ix.SprTagOffset, layout.spr);
-    EXPECT_EQ(ix.UseTagOffset, layout.use);
-    EXPECT_EQ(ix.PlrTagOffset, layout.plr);
-    EXPECT_EQ(ix.RegTagOffset, layout.reg);
-    for (int f = 0; f < 8; ++f) EXPECT_EQ(ix.CityRecordOffset[f], layout.cities[f]) << "faith number " << f;
+    const RecordIndex& ix = index;
+    EXPECT_EQ(ix.format_variant, variant);
+    EXPECT_EQ(ix.spr_tag, layout.spr);
+    EXPECT_EQ(ix.use_tag, layout.use);
+    EXPECT_EQ(ix.plr_tag, layout.plr);
+    EXPECT_EQ(ix.reg_tag, layout.reg);
+    for (int f = 0; f < 8; ++f) EXPECT_EQ(ix.city_record[f], layout.cities[f]) << "faith number " << f;
     const auto& T = layout.building_tags;
     ASSERT_EQ(T.size(), 32u);
     for (int q = 1; q <= 8; ++q) {
       SCOPED_TRACE("faith index " + std::to_string(q));
       const std::size_t g = 4 * (q - 1);  // the default groups are in faith order
-      EXPECT_EQ(ix.BuildingLevelOffset[q][1], T[g] + 20);
-      EXPECT_EQ(ix.BuildingLevelOffset[q][2], T[g + 1] + 20);
-      EXPECT_EQ(ix.BuildingLevelOffset[q][3], T[g + 3] + 20);
-      EXPECT_EQ(ix.BuildingLevelOffset[q][4], T[g + 2] + 20);
-      EXPECT_EQ(ix.BuildingTrainingOffset[q][1], T[g + 1] - 31);
-      EXPECT_EQ(ix.BuildingTrainingOffset[q][2], T[g + 2] - 31);
-      EXPECT_EQ(ix.BuildingTrainingOffset[q][3], q < 8 ? T[g + 4] - 31 : T[31] + 81);
+      EXPECT_EQ(ix.building_level[q][1], T[g] + 20);
+      EXPECT_EQ(ix.building_level[q][2], T[g + 1] + 20);
+      EXPECT_EQ(ix.building_level[q][3], T[g + 3] + 20);
+      EXPECT_EQ(ix.building_level[q][4], T[g + 2] + 20);
+      EXPECT_EQ(ix.building_training[q][1], T[g + 1] - 31);
+      EXPECT_EQ(ix.building_training[q][2], T[g + 2] - 31);
+      EXPECT_EQ(ix.building_training[q][3], q < 8 ? T[g + 4] - 31 : T[31] + 81);
     }
-    EXPECT_EQ(s.grid.RowText(23).substr(0, 13), "LS_REG found.");
+    const std::vector<std::string> told = {"found LS_MAP",     "searching LS_USE", "found LS_USE", "searching LS_PLR",
+                                           "found LS_PLR",     "searching LS_REG", "found LS_REG"};
+    std::vector<std::string> without_dots = progress.events;
+    std::erase(without_dots, ".");
+    EXPECT_EQ(without_dots, told);
   }
 }
 
-TEST_F(StructureCheckTest, EachFailureShowsItsMessage) {
+TEST_F(StructureCheckTest, EachFailureSaysWhy) {
   savegen::Layout layout;
   const auto good = Generated(layout);
   struct Case {
     const char* name;
     std::vector<std::uint8_t> bytes;
-    int message_row;
-    const char* message;
+    StructureFault fault;
   };
   auto without = [&](Offset at) {
     auto b = good;
@@ -74,21 +96,17 @@ TEST_F(StructureCheckTest, EachFailureShowsItsMessage) {
     return b;
   };
   const Case cases[] = {
-      {"no LS_SPR", without(layout.spr), 23, "Map could not be found."},
-      {"shorter than the map", std::vector<std::uint8_t>(good.begin(), good.begin() + 0x30029), 23,
-       "Map could not be found."},
-      {"no LS_USE", without(layout.use), 22, "File does not have correct structure."},
-      {"no LS_PLR", without(layout.plr + 3), 22, "File does not have correct structure."},
-      {"no LS_REG", without(layout.reg + 5), 22, "File does not have correct structure."},
+      {"no LS_SPR", without(layout.spr), StructureFault::NoMap},
+      {"shorter than the map", std::vector<std::uint8_t>(good.begin(), good.begin() + 0x30029), StructureFault::NoMap},
+      {"no LS_USE", without(layout.use), StructureFault::NoSections},
+      {"no LS_PLR", without(layout.plr + 3), StructureFault::NoSections},
+      {"no LS_REG", without(layout.reg + 5), StructureFault::NoSections},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    term.Push(Key::Char(' '));
     EXPECT_FALSE(Check(c.bytes));
-    EXPECT_EQ(term.KeysLeft(), 0u) << "waits for one key";
-    const std::string row = s.grid.RowText(c.message_row);
-    EXPECT_EQ(row.substr(0, std::string(c.message).size()), c.message);
-    EXPECT_EQ(s.grid.RowText(c.message_row + 1).substr(0, 25), "Press any key to continue");
+    ASSERT_TRUE(std::holds_alternative<StructureFault>(result));
+    EXPECT_EQ(std::get<StructureFault>(result), c.fault);
   }
 }
 
@@ -97,8 +115,8 @@ TEST_F(StructureCheckTest, TheFirstPlaceOfLsSprWins) {
   auto bytes = Generated(layout, 3);
   Put(bytes, kSprOffsetVariant2, "LS_SPR");
   ASSERT_TRUE(Check(bytes));
-  EXPECT_EQ(s.Index.FormatVariant, 2);
-  EXPECT_EQ(s.Index.SprTagOffset, kSprOffsetVariant2);
+  EXPECT_EQ(index.format_variant, 2);
+  EXPECT_EQ(index.spr_tag, kSprOffsetVariant2);
 }
 
 TEST_F(StructureCheckTest, BuildingRecordsCloserThan111BytesAreSkipped) {
@@ -113,7 +131,7 @@ TEST_F(StructureCheckTest, BuildingRecordsCloserThan111BytesAreSkipped) {
     ASSERT_TRUE(Check(bytes));
     // Taken, it becomes the Thieves Gulid of the first group.
     const Offset expected = gap == 111 ? fake + 20 : layout.building_tags[1] + 20;
-    EXPECT_EQ(s.Index.BuildingLevelOffset[1][2], expected);
+    EXPECT_EQ(index.building_level[1][2], expected);
   }
 }
 
@@ -130,7 +148,7 @@ TEST_F(StructureCheckTest, OnlyRealRecordsBeforeLsUseAreIndexed) {
   bytes[static_cast<std::size_t>(late + 48)] = 0;
   bytes[static_cast<std::size_t>(late + 764)] = 4;
   ASSERT_TRUE(Check(bytes));
-  for (int f = 0; f < 8; ++f) EXPECT_EQ(s.Index.CityRecordOffset[f], layout.cities[f]) << "faith number " << f;
+  for (int f = 0; f < 8; ++f) EXPECT_EQ(index.city_record[f], layout.cities[f]) << "faith number " << f;
 }
 
 TEST_F(StructureCheckTest, MissingRecordsLeaveTheirEntriesNone) {
@@ -140,15 +158,15 @@ TEST_F(StructureCheckTest, MissingRecordsLeaveTheirEntriesNone) {
   spec.building_groups.pop_back();        // 28 building records
   savegen::Layout layout;
   ASSERT_TRUE(Check(savegen::Build(spec, &layout)));
-  const RecordIndex& ix = s.Index;
-  EXPECT_FALSE(ix.CityRecordOffset[0]);
-  EXPECT_FALSE(ix.CityRecordOffset[7]);
-  EXPECT_TRUE(ix.CityRecordOffset[1]);
-  EXPECT_FALSE(ix.BuildingLevelOffset[8][1]);
+  const RecordIndex& ix = index;
+  EXPECT_FALSE(ix.city_record[0]);
+  EXPECT_FALSE(ix.city_record[7]);
+  EXPECT_TRUE(ix.city_record[1]);
+  EXPECT_FALSE(ix.building_level[8][1]);
   // Group 7 has no following record for its Mage Tower training.
-  EXPECT_EQ(ix.BuildingLevelOffset[7][3], layout.building_tags[27] + 20);
-  EXPECT_FALSE(ix.BuildingTrainingOffset[7][3]);
-  EXPECT_EQ(ix.BuildingTrainingOffset[6][3], layout.building_tags[24] - 31);
+  EXPECT_EQ(ix.building_level[7][3], layout.building_tags[27] + 20);
+  EXPECT_FALSE(ix.building_training[7][3]);
+  EXPECT_EQ(ix.building_training[6][3], layout.building_tags[24] - 31);
 }
 
 TEST_F(StructureCheckTest, ASecondFileKeepsNothingOfTheFirst) {
@@ -158,26 +176,29 @@ TEST_F(StructureCheckTest, ASecondFileKeepsNothingOfTheFirst) {
   spec.cities.clear();
   spec.building_groups.clear();
   ASSERT_TRUE(Check(savegen::Build(spec)));
-  EXPECT_EQ(s.Index.FormatVariant, 4);
-  for (int f = 0; f < 8; ++f) EXPECT_FALSE(s.Index.CityRecordOffset[f]);
-  for (int q = 1; q <= 8; ++q) EXPECT_FALSE(s.Index.BuildingLevelOffset[q][1]);
+  EXPECT_EQ(index.format_variant, 4);
+  for (int f = 0; f < 8; ++f) EXPECT_FALSE(index.city_record[f]);
+  for (int q = 1; q <= 8; ++q) EXPECT_FALSE(index.building_level[q][1]);
 }
 
-TEST_F(StructureCheckTest, ProgressDotsArePaintedAsTheyAppear) {
+TEST_F(StructureCheckTest, ADotAtEveryFiftyThousandthOffset) {
   auto spec = savegen::DefaultSpec(2);
   spec.min_size = 1 << 20;
   savegen::Layout layout;
   const auto bytes = savegen::Build(spec, &layout);
-  std::vector<std::string> progress;
-  term.on_show = [&](const Grid& g) {
-    const std::string row = g.RowText(24);
-    if (row.rfind("Searching for LS_USE", 0) == 0) progress.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
-  };
   ASSERT_TRUE(Check(bytes));
-  const std::size_t dots = static_cast<std::size_t>((layout.use + 1) / 50000 - 3);
-  ASSERT_EQ(progress.size(), dots);
-  EXPECT_EQ(progress.front(), "Searching for LS_USE.");
-  EXPECT_EQ(progress.back(), "Searching for LS_USE" + std::string(std::min<std::size_t>(dots, 60), '.'));
+  // The LS_USE search starts at 0x30024 = 196644, so its first dot is at
+  // offset 199999; the later searches start where the one before ended.
+  const auto use_dots = (layout.use + 1) / 50000 - 3;
+  const auto plr_dots = (layout.plr + 1) / 50000 - layout.use / 50000;
+  const auto reg_dots = (layout.reg + 1) / 50000 - layout.plr / 50000;
+  const auto at = [&](const char* event) {
+    return std::find(progress.events.begin(), progress.events.end(), event) - progress.events.begin();
+  };
+  EXPECT_EQ(at("found LS_USE") - at("searching LS_USE") - 1, use_dots);
+  EXPECT_EQ(at("found LS_PLR") - at("searching LS_PLR") - 1, plr_dots);
+  EXPECT_EQ(at("found LS_REG") - at("searching LS_REG") - 1, reg_dots);
+  EXPECT_GT(use_dots, 10);
 }
 
 TEST_F(StructureCheckTest, NoDotBeforeOffset199999) {
@@ -188,10 +209,8 @@ TEST_F(StructureCheckTest, NoDotBeforeOffset199999) {
   savegen::Layout layout;
   const auto bytes = savegen::Build(spec, &layout);
   ASSERT_LT(layout.use, 199999);
-  int dotted = 0;
-  term.on_show = [&](const Grid& g) { dotted += g.RowText(24).find('.') != std::string::npos; };
   ASSERT_TRUE(Check(bytes));
-  EXPECT_EQ(dotted, 0);
+  EXPECT_EQ(progress.Dots(), 0);
 }
 
 }  // namespace

@@ -33,17 +33,13 @@ const std::array<std::string, kArtifactCount> kNamesByNumber = {
     "Flint Ring", "Reed Bow", "Aqua Ring", "Amulet of Defence", "Ring of Marksmanship",
 };
 
-Tables Built() {
-  Tables t;
-  BuildTables(t);
-  return t;
-}
+Tables Built() { return BuildTables(); }
 
 TEST(TablesTest, FaithNamesInFaithOrder) {
   const Tables t = Built();
   const std::array<std::string, kFaithCount> expected = {"Life",  "Death", "Order", "Chaos",
                                                          "Fire",  "Water", "Earth", "Air"};
-  for (int f = 1; f <= kFaithCount; ++f) EXPECT_EQ(t.FaithNames[f], expected[f - 1]) << "faith " << f;
+  for (int f = 1; f <= kFaithCount; ++f) EXPECT_EQ(t.faith_names[f], expected[f - 1]) << "faith " << f;
 }
 
 TEST(TablesTest, ClassCodesAreDistinctSoACodeNamesFaithAndClass) {
@@ -51,7 +47,7 @@ TEST(TablesTest, ClassCodesAreDistinctSoACodeNamesFaithAndClass) {
   std::set<std::int16_t> codes;
   for (int f = 1; f <= kFaithCount; ++f) {
     for (int k = 1; k <= kClassCount; ++k) {
-      EXPECT_TRUE(codes.insert(t.ClassCodes[f][k]).second) << "faith " << f << " class " << k;
+      EXPECT_TRUE(codes.insert(t.class_codes[f][k]).second) << "faith " << f << " class " << k;
     }
   }
   EXPECT_EQ(codes.size(), 48u);
@@ -71,8 +67,8 @@ TEST(TablesTest, ClassesThatAreEasyToGetWrong) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "faith " << c.faith << " class " << c.klass);
-    EXPECT_EQ(t.ClassNames[c.faith][c.klass], c.name);
-    EXPECT_EQ(t.ClassCodes[c.faith][c.klass], c.code);
+    EXPECT_EQ(t.class_names[c.faith][c.klass], c.name);
+    EXPECT_EQ(t.class_codes[c.faith][c.klass], c.code);
   }
 }
 
@@ -91,37 +87,36 @@ TEST(TablesTest, ArtifactEdgeEntries) {
       {95, "Waterstaff", 85},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(t.ArtifactNames[c.entry], c.name) << "entry " << c.entry;
-    EXPECT_EQ(t.ArtifactNumbers[c.entry], c.number) << "entry " << c.entry;
+    EXPECT_EQ(t.artifact_names[c.entry], c.name) << "entry " << c.entry;
+    EXPECT_EQ(t.artifact_numbers[c.entry], c.number) << "entry " << c.entry;
   }
-  EXPECT_EQ(t.ArtifactNames[96], std::string(23, ' '));
+  EXPECT_EQ(t.artifact_names[96], std::string(23, ' '));
 }
 
 TEST(TablesTest, ArtifactsSortedWithEachNumberCarriedAlong) {
   const Tables t = Built();
   for (int k = 1; k < kArtifactCount; ++k) {
-    EXPECT_FALSE(TextGreater(t.ArtifactNames[k], t.ArtifactNames[k + 1]))
-        << "entries " << k << " and " << k + 1 << ": " << t.ArtifactNames[k] << " / " << t.ArtifactNames[k + 1];
+    EXPECT_FALSE(TextGreater(t.artifact_names[k], t.artifact_names[k + 1]))
+        << "entries " << k << " and " << k + 1 << ": " << t.artifact_names[k] << " / " << t.artifact_names[k + 1];
   }
   std::set<int> seen;
   for (int k = 1; k <= kArtifactCount; ++k) {
-    const int number = t.ArtifactNumbers[k];
+    const int number = t.artifact_numbers[k];
     ASSERT_GE(number, 1) << "entry " << k;
     ASSERT_LE(number, kArtifactCount) << "entry " << k;
     EXPECT_TRUE(seen.insert(number).second) << "number " << number << " twice";
-    EXPECT_EQ(t.ArtifactNames[k], kNamesByNumber[number - 1]) << "entry " << k;
+    EXPECT_EQ(t.artifact_names[k], kNamesByNumber[number - 1]) << "entry " << k;
   }
 }
 
 TEST(TablesTest, BuildingAgainGivesTheSameTables) {
   const Tables first = Built();
-  Tables again = first;
-  BuildTables(again);
-  EXPECT_EQ(again.FaithNames, first.FaithNames);
-  EXPECT_EQ(again.ClassNames, first.ClassNames);
-  EXPECT_EQ(again.ClassCodes, first.ClassCodes);
-  EXPECT_EQ(again.ArtifactNames, first.ArtifactNames);
-  EXPECT_EQ(again.ArtifactNumbers, first.ArtifactNumbers);
+  const Tables again = Built();
+  EXPECT_EQ(again.faith_names, first.faith_names);
+  EXPECT_EQ(again.class_names, first.class_names);
+  EXPECT_EQ(again.class_codes, first.class_codes);
+  EXPECT_EQ(again.artifact_names, first.artifact_names);
+  EXPECT_EQ(again.artifact_numbers, first.artifact_numbers);
 }
 
 TEST(TextGreaterTest, ByteOrder) {
