@@ -1,14 +1,20 @@
 #include "editors/character_lookup.h"
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
+#include <utility>
 
+#include "editors/scan_painter.h"
+#include "savefile/name_search.h"
+#include "savefile/records/unit.h"
+#include "ui/dialogs.h"
+#include "ui/frame.h"
 #include "ui/key.h"
+#include "ui/layout.h"
 
 namespace faithedit {
 namespace {
 
-constexpr int kPromptRow = 22;
 constexpr int kFieldColumn = 25;
 constexpr std::size_t kFieldWidth = 20;
 
@@ -18,24 +24,30 @@ std::string TrimBlanks(const std::string& text) {
   return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
 }
 
+// The faith and class whose code the tables give as code, in table order.
+std::optional<Unit> UnitOfClassCode(const Tables& tables, std::uint8_t code) {
+  for (int f = 1; f <= kFaithCount; ++f)
+    for (int k = 1; k <= kClassCount; ++k)
+      if (tables.class_codes[static_cast<std::size_t>(f)][static_cast<std::size_t>(k)] == code) return Unit{f, k};
+  return std::nullopt;
+}
+
 }  // namespace
 
-void PromptCharacterName(Session& s) {
-  DrawFrame(s);
-  PrintAt(s, kPromptRow, 1, "Enter character name");
-  PrintAt(s, kPromptRow + 1, 1, "Search is case sensitive and requires the entire name.");
+std::string PromptCharacterName(Screen& screen) {
+  DrawFrame(screen);
+  screen.Print(layout::kStatusTop, 1, "Enter character name");
+  screen.Print(layout::kStatusTop + 1, 1, "Search is case sensitive and requires the entire name.");
   std::string field(kFieldWidth, ' ');
   for (;;) {
-    PrintHighlighted(s, kPromptRow, kFieldColumn, field);
-    const Key k = PollKey(s);
+    screen.Print(layout::kStatusTop, kFieldColumn, field, Style::Highlight);
+    const Key k = screen.Poll();
     if (k.IsChar(ch::Backspace)) {
       field = ' ' + field.substr(0, kFieldWidth - 1);
     } else if (k.IsChar('X') || k.IsChar('x')) {
-      s.CharacterName.clear();
-      return;
+      return "";
     } else if (k.IsChar(ch::Enter)) {
-      s.CharacterName = TrimBlanks(field);
-      return;
+      return TrimBlanks(field);
     } else if (!k.IsExtended()) {
       // Control characters (Esc, Tab) are part of the name like any other.
       field = field.substr(1) + static_cast<char>(k.Code());
@@ -43,44 +55,31 @@ void PromptCharacterName(Session& s) {
   }
 }
 
-void FindCharacter(Session& s) {
-  s.StatusFlag = 0;
-  s.CharacterOffset.reset();
-  PromptCharacterName(s);
-  if (s.CharacterName == "Balkoth") {
-    ClearStatusArea(s);
-    PrintAt(s, 22, 1, "Editing Balkoth is not allowed.");
-    PressAnyKey(s, 23, 1);
-    s.StatusFlag = 1;
-    return;
+std::optional<Character> FindCharacter(Screen& screen, SaveFile& file, const RecordIndex& index) {
+  std::string name = PromptCharacterName(screen);
+  if (name == "Balkoth") {
+    Notice(screen, "Editing Balkoth is not allowed.");
+    return std::nullopt;
   }
-  if (s.CharacterName.empty()) {
-    s.StatusFlag = 1;
-    return;
-  }
-  s.CharacterOffset = SearchCharacterWith(s, s.File, s.CharacterName);
+  if (name.empty()) return std::nullopt;
+  ScanPainter painter(screen);
+  const MaybeOffset offset = FindName(file, index, name, painter);
+  if (!offset) return std::nullopt;
+  return Character{std::move(name), *offset};
 }
 
-void CheckCharacter(Session& s) {
-  s.StatusFlag = 0;
-  const Offset n = *s.CharacterOffset;
-  const std::uint8_t high = s.File.ReadByte(n - 34);
-  const std::uint8_t low = s.File.ReadByte(n - 35);
-  s.UnitExperience = static_cast<std::int16_t>(static_cast<std::uint16_t>(high << 8 | low));
-  s.UnitHitPoints = s.File.ReadByte(n - 48);
-  const std::uint8_t code = s.File.ReadByte(n - 52);
-  for (int f = 1; f <= kFaithCount; ++f) {
-    for (int k = 1; k <= kClassCount; ++k) {
-      if (s.tables.ClassCodes[static_cast<std::size_t>(f)][static_cast<std::size_t>(k)] == code) {
-        s.UnitFaith = static_cast<std::int16_t>(f);
-        s.UnitClass = static_cast<std::int16_t>(k);
-        s.StatusFlag = 1;
-        return;
-      }
-    }
+std::optional<Unit> CheckCharacter(Screen& screen, SaveFile& file, const Tables& tables, Offset name) {
+  const UnitRecord record = ReadUnit(file, name);
+  std::optional<Unit> unit = UnitOfClassCode(tables, record.class_code);
+  if (!unit) {
+    // The name prompt's second line stays behind the continue prompt.
+    screen.Print(layout::kStatusTop, 1, "This does not appear to be a valid character.");
+    PressAnyKey(screen, layout::kStatusTop + 1, 1);
+    return std::nullopt;
   }
-  PrintAt(s, 22, 1, "This does not appear to be a valid character.");
-  PressAnyKey(s, 23, 1);
+  unit->experience = record.experience;
+  unit->hit_points = record.hit_points;
+  return unit;
 }
 
 }  // namespace faithedit

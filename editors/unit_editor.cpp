@@ -1,11 +1,16 @@
 #include "editors/unit_editor.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "savefile/records/unit.h"
+#include "ui/cycle.h"
+#include "ui/dialogs.h"
+#include "ui/frame.h"
 #include "ui/key.h"
+#include "ui/layout.h"
 #include "ui/number_field.h"
-#include "ui/screen.h"
 
 namespace faithedit {
 namespace {
@@ -14,6 +19,16 @@ namespace {
 enum class Field { Faiths, Class, Experience, HitPoints };
 constexpr int kFieldCount = 4;
 
+Field Step(Field field, int step) {
+  return static_cast<Field>(Cycle(static_cast<int>(field) + 1, step, kFieldCount) - 1);
+}
+
+// How a turn in one field ended.
+enum class Outcome { Moved, Save, Cancel };
+
+constexpr int kTitleColumn = 5;
+constexpr int kTitleValueColumn = 25;
+constexpr int kHeadingRow = 9;
 constexpr int kListTopRow = 10;  // item i stands on row 10 + i
 constexpr int kFaithColumn = 10;
 constexpr int kClassColumn = 25;
@@ -22,27 +37,22 @@ constexpr int kExperienceColumn = 47;
 constexpr int kHitPointsColumn = 65;
 constexpr int kExperienceWidth = 5;
 constexpr int kHitPointsWidth = 3;
+constexpr std::int32_t kMaxExperience = 32000;
+constexpr std::int32_t kMaxHitPoints = 255;
 // The class list shares row 11 with the Experience marker at column 46.
 constexpr std::size_t kClassRoomOnValueRow = kExperienceColumn - 1 - kClassColumn;
 
-Field Next(Field f) { return static_cast<Field>((static_cast<int>(f) + 1) % kFieldCount); }
-Field Before(Field f) { return static_cast<Field>((static_cast<int>(f) + kFieldCount - 1) % kFieldCount); }
-
-std::int16_t Wrap(int value, int count) {
-  return static_cast<std::int16_t>(value < 1 ? count : value > count ? 1 : value);
-}
-
 struct UnitEditor {
-  Session& s;
-  std::int16_t faith;
-  std::int16_t klass;
-  std::int16_t previous_faith;
-  std::int16_t previous_class;
+  Screen& screen;
+  const Tables& tables;
+  Unit unit;  // the values being chosen
+  int previous_faith;
+  int previous_class;
   Field active = Field::Faiths;
 
-  const std::string& FaithName(int f) const { return s.tables.FaithNames[static_cast<std::size_t>(f)]; }
+  const std::string& FaithName(int f) const { return tables.faith_names[static_cast<std::size_t>(f)]; }
   const std::string& ClassName(int k) const {
-    return s.tables.ClassNames[static_cast<std::size_t>(faith)][static_cast<std::size_t>(k)];
+    return tables.class_names[static_cast<std::size_t>(unit.faith)][static_cast<std::size_t>(k)];
   }
   // A class name with the blanks that wipe out a longer name of the faith
   // shown before; on the value row they stop short of the Experience marker.
@@ -52,151 +62,125 @@ struct UnitEditor {
     return text;
   }
 
-  void DrawStatic() {
-    DrawFrame(s);
-    PrintAt(s, 2, 5, "File Name:");
-    PrintAt(s, 2, 25, s.SaveFilePath);
-    PrintAt(s, 3, 5, "Character Name:");
-    PrintAt(s, 3, 25, s.CharacterName);
-    PrintAt(s, 4, 5, "Faith:");
-    PrintAt(s, 4, 25, FaithName(s.UnitFaith));
-    PrintAt(s, 5, 5, "Character Class:");
-    const auto& read_classes = s.tables.ClassNames[static_cast<std::size_t>(s.UnitFaith)];
-    PrintAt(s, 5, 25, read_classes[static_cast<std::size_t>(s.UnitClass)]);
-    PrintAt(s, 9, 10, "Faiths");
-    PrintAt(s, 9, 25, "Class");
-    PrintAt(s, 9, 47, "Experience");
-    PrintAt(s, 9, 65, "Current HPs");
-    for (int f = 1; f <= kFaithCount; ++f) PrintAt(s, kListTopRow + f, kFaithColumn, FaithName(f));
+  // The top lines keep the unit as read, whatever the user chooses below.
+  void DrawStatic(std::string_view save_path, const Character& character, const Unit& read) {
+    DrawFrame(screen);
+    screen.Print(2, kTitleColumn, "File Name:");
+    screen.Print(2, kTitleValueColumn, save_path);
+    screen.Print(3, kTitleColumn, "Character Name:");
+    screen.Print(3, kTitleValueColumn, character.name);
+    screen.Print(4, kTitleColumn, "Faith:");
+    screen.Print(4, kTitleValueColumn, FaithName(read.faith));
+    screen.Print(5, kTitleColumn, "Character Class:");
+    screen.Print(5, kTitleValueColumn,
+                 tables.class_names[static_cast<std::size_t>(read.faith)][static_cast<std::size_t>(read.klass)]);
+    screen.Print(kHeadingRow, kFaithColumn, "Faiths");
+    screen.Print(kHeadingRow, kClassColumn, "Class");
+    screen.Print(kHeadingRow, kExperienceColumn, "Experience");
+    screen.Print(kHeadingRow, kHitPointsColumn, "Current HPs");
+    for (int f = 1; f <= kFaithCount; ++f) screen.Print(kListTopRow + f, kFaithColumn, FaithName(f));
   }
 
   void Redraw() {
     for (int k = 1; k <= kClassCount; ++k) {
-      PrintAt(s, kListTopRow + k, kClassColumn - 1, " ");
-      PrintAt(s, kListTopRow + k, kClassColumn, PaddedClassName(k));
+      screen.Print(kListTopRow + k, kClassColumn - 1, " ");
+      screen.Print(kListTopRow + k, kClassColumn, PaddedClassName(k));
     }
-    PrintAt(s, kValueRow, kExperienceColumn, RightJustify(std::to_string(s.UnitExperience), kExperienceWidth));
-    PrintAt(s, kValueRow, kHitPointsColumn, RightJustify(std::to_string(s.UnitHitPoints), kHitPointsWidth));
-    PrintAt(s, kListTopRow + previous_faith, kFaithColumn - 1, " ");
-    PrintAt(s, kListTopRow + previous_class, kClassColumn - 1, " ");
-    PrintAt(s, kValueRow, kExperienceColumn - 1, " ");
-    PrintAt(s, kValueRow, kHitPointsColumn - 1, " ");
-    ClearStatusArea(s);
-    PrintAt(s, 22, 1, "Use up, down, right, and left arrorws to select fields.");
-    PrintAt(s, 23, 1, "Press <Enter> to save or <ESC> to exit.");
+    screen.Print(kValueRow, kExperienceColumn, RightJustify(std::to_string(unit.experience), kExperienceWidth));
+    screen.Print(kValueRow, kHitPointsColumn, RightJustify(std::to_string(unit.hit_points), kHitPointsWidth));
+    screen.Print(kListTopRow + previous_faith, kFaithColumn - 1, " ");
+    screen.Print(kListTopRow + previous_class, kClassColumn - 1, " ");
+    screen.Print(kValueRow, kExperienceColumn - 1, " ");
+    screen.Print(kValueRow, kHitPointsColumn - 1, " ");
+    ClearStatusArea(screen);
+    screen.Print(layout::kStatusTop, 1, "Use up, down, right, and left arrorws to select fields.");
+    screen.Print(layout::kStatusTop + 1, 1, "Press <Enter> to save or <ESC> to exit.");
   }
 
-  // Asking to save clears a cancel left by an Esc that a field editor
-  // answered with a crossed bound: the user went on editing after it.
-  void AcceptSelection() {
-    s.UnitFaith = faith;
-    s.UnitClass = klass;
-    s.StatusFlag = 0;
-  }
-
-  // The Faiths and Class fields. Returns true when the editor is done.
-  bool ListKeys() {
+  // The Faiths and Class fields.
+  Outcome ListKeys() {
     if (active == Field::Faiths) {
-      PrintHighlighted(s, kListTopRow + faith, kFaithColumn - 1, ">");
-      PrintAt(s, kListTopRow + previous_faith, kFaithColumn, FaithName(previous_faith));
+      screen.Print(kListTopRow + unit.faith, kFaithColumn - 1, ">", Style::Highlight);
+      screen.Print(kListTopRow + previous_faith, kFaithColumn, FaithName(previous_faith));
     } else {
-      PrintHighlighted(s, kListTopRow + klass, kClassColumn - 1, ">");
+      screen.Print(kListTopRow + unit.klass, kClassColumn - 1, ">", Style::Highlight);
     }
     for (;;) {
-      PrintHighlighted(s, kListTopRow + faith, kFaithColumn, FaithName(faith));
-      PrintHighlighted(s, kListTopRow + klass, kClassColumn, PaddedClassName(klass));
-      const Key k = PollKey(s);
-      if (k.IsExtended()) {
-        previous_faith = faith;
-        previous_class = klass;
-        if (k.IsScan(scan::Up) || k.IsScan(scan::Down)) {
-          const int step = k.IsScan(scan::Up) ? -1 : 1;
-          if (active == Field::Faiths) {
-            faith = Wrap(faith + step, kFaithCount);
-          } else {
-            klass = Wrap(klass + step, kClassCount);
-          }
-        } else if (k.IsScan(scan::Left)) {
-          active = Before(active);
-        } else if (k.IsScan(scan::Right)) {
-          active = Next(active);
+      screen.Print(kListTopRow + unit.faith, kFaithColumn, FaithName(unit.faith), Style::Highlight);
+      screen.Print(kListTopRow + unit.klass, kClassColumn, PaddedClassName(unit.klass), Style::Highlight);
+      const Key k = screen.Poll();
+      if (k.IsChar(ch::Enter)) return Outcome::Save;
+      if (k.IsChar(ch::Esc)) return Outcome::Cancel;
+      if (!k.IsExtended()) continue;
+      previous_faith = unit.faith;
+      previous_class = unit.klass;
+      if (k.IsScan(scan::Up) || k.IsScan(scan::Down)) {
+        const int step = k.IsScan(scan::Up) ? -1 : 1;
+        if (active == Field::Faiths) {
+          unit.faith = Cycle(unit.faith, step, kFaithCount);
         } else {
-          continue;
+          unit.klass = Cycle(unit.klass, step, kClassCount);
         }
-        return false;
+        return Outcome::Moved;
       }
-      if (k.IsChar(ch::Enter)) {
-        AcceptSelection();
-        return true;
-      }
-      if (k.IsChar(ch::Esc)) {
-        s.StatusFlag = 1;
-        return true;
+      if (k.IsScan(scan::Left) || k.IsScan(scan::Right)) {
+        active = Step(active, k.IsScan(scan::Left) ? -1 : 1);
+        return Outcome::Moved;
       }
     }
   }
 
-  // The Experience and Current HPs fields. Returns true when the editor is done.
-  bool NumberField() {
+  // The Experience and Current HPs fields. A cancel that a crossed bound kept
+  // in the field still moves on Left and Right and still saves on Enter.
+  Outcome NumberField() {
     const bool experience = active == Field::Experience;
     const int column = experience ? kExperienceColumn : kHitPointsColumn;
     for (;;) {
-      PrintHighlighted(s, kValueRow, column - 1, ">");
-      PrintHighlighted(s, kListTopRow + klass, kClassColumn, ClassName(klass));
-      const char code = experience
-                            ? EditLongField(s, kValueRow, column, s.UnitExperience, 0, 32000, kExperienceWidth)
-                            : EditIntegerField(s, kValueRow, column, s.UnitHitPoints, 0, 255, kHitPointsWidth);
-      if (code == 'R') {
-        active = Next(active);
-        return false;
+      screen.Print(kValueRow, column - 1, ">", Style::Highlight);
+      screen.Print(kListTopRow + unit.klass, kClassColumn, ClassName(unit.klass), Style::Highlight);
+      const FieldExit exit =
+          experience
+              ? EditLongField(screen, kValueRow, column, unit.experience, 0, kMaxExperience, kExperienceWidth)
+              : EditIntegerField(screen, kValueRow, column, unit.hit_points, 0, kMaxHitPoints, kHitPointsWidth);
+      switch (ExitKey(exit)) {
+        case FieldExit::Right: active = Step(active, 1); return Outcome::Moved;
+        case FieldExit::Left: active = Step(active, -1); return Outcome::Moved;
+        case FieldExit::Save: return Outcome::Save;
+        default: break;
       }
-      if (code == 'L') {
-        active = Before(active);
-        return false;
-      }
-      if (code == 'S') {
-        AcceptSelection();
-        return true;
-      }
-      if (s.StatusFlag == 1) return true;
+      if (IsCancelled(exit)) return Outcome::Cancel;
     }
   }
 
-  void Run() {
-    s.StatusFlag = 0;
-    DrawStatic();
+  std::optional<Unit> Run() {
     for (;;) {
       Redraw();
-      const bool done = active == Field::Faiths || active == Field::Class ? ListKeys() : NumberField();
-      if (done) return;
+      const bool in_list = active == Field::Faiths || active == Field::Class;
+      const Outcome outcome = in_list ? ListKeys() : NumberField();
+      if (outcome == Outcome::Save) return unit;
+      if (outcome == Outcome::Cancel) return std::nullopt;
     }
   }
 };
 
 }  // namespace
 
-void EditUnit(Session& s) {
-  UnitEditor editor{s, s.UnitFaith, s.UnitClass, s.UnitFaith, s.UnitClass};
-  editor.Run();
+std::optional<Unit> EditUnit(Screen& screen, const Tables& tables, std::string_view save_path,
+                             const Character& character, const Unit& unit) {
+  UnitEditor editor{screen, tables, unit, unit.faith, unit.klass};
+  editor.DrawStatic(save_path, character, unit);
+  return editor.Run();
 }
 
-void SaveUnit(Session& s) {
-  ClearStatusArea(s);
-  PrintAt(s, 22, 1, "Are you sure you want to save? (Y/N)");
-  if (!AskYesNo(s)) return;
-  s.File.BeginChange();
-  const Offset n = *s.CharacterOffset;
-  // The experience goes back in its 16-bit two's-complement form, so a
-  // negative value read from the file keeps its two bytes.
-  s.File.WriteByte(n - 35, static_cast<std::uint8_t>(s.UnitExperience & 0xFF));
-  s.File.WriteByte(n - 34, static_cast<std::uint8_t>((s.UnitExperience >> 8) & 0xFF));
+void SaveUnit(Screen& screen, SaveFile& file, const Tables& tables, Offset name, const Unit& unit) {
+  if (!Confirm(screen, "Are you sure you want to save? (Y/N)")) return;
   const std::int16_t code =
-      s.tables.ClassCodes[static_cast<std::size_t>(s.UnitFaith)][static_cast<std::size_t>(s.UnitClass)];
-  s.File.WriteByte(n - 52, static_cast<std::uint8_t>(code));
-  s.File.WriteByte(n - 48, static_cast<std::uint8_t>(s.UnitHitPoints & 0xFF));
-  s.File.Sync();
-  PrintAt(s, 23, 1, "Not all changes will take place until after first battle.");
-  PressAnyKey(s, 24, 1);
+      tables.class_codes[static_cast<std::size_t>(unit.faith)][static_cast<std::size_t>(unit.klass)];
+  WriteUnit(file, name,
+            {static_cast<std::uint8_t>(code), static_cast<std::int16_t>(unit.experience),
+             static_cast<std::uint8_t>(unit.hit_points)});
+  screen.Print(layout::kStatusTop + 1, 1, "Not all changes will take place until after first battle.");
+  PressAnyKey(screen, layout::kStatusTop + 2, 1);
 }
 
 }  // namespace faithedit

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "support/test_support.h"
 #include "tools/savegen.h"
 #include "ui/key.h"
+#include "ui/screen.h"
 
 namespace faithedit {
 namespace {
@@ -25,12 +27,15 @@ CharacterSpec Stored(std::string name, std::uint8_t class_code = 14, bool termin
   return c;
 }
 
-// A session on a generated save file, checked and with its tables built.
+// A generated save file, checked, on a scripted screen.
 class LookupTest : public ::testing::Test {
  protected:
   faithedit::testing::TempDir dir;
   ScriptedTerminal term;
-  Session s{term};
+  Screen screen{term};
+  SaveFile file;
+  RecordIndex index;
+  const Tables tables = BuildTables();
   savegen::Layout layout;
   std::vector<std::uint8_t> bytes;
 
@@ -42,9 +47,9 @@ class LookupTest : public ::testing::Test {
   void Open() {
     static int files = 0;
     const std::string path = dir.File("lookup_" + std::to_string(++files) + ".sav");
-    OpenChecked(s, path, bytes);
-    BuildTables(s.tables);
+    index = OpenChecked(file, path, bytes);
   }
+  std::optional<Character> Find() { return FindCharacter(screen, file, index); }
   void Type(std::string_view keys) {
     for (unsigned char c : keys) term.Push(Key::Char(c));
   }
@@ -81,13 +86,13 @@ TEST_F(LookupTest, PromptFieldKeepsTheLastTwentyCharactersRightAligned) {
     SCOPED_TRACE(c.label);
     for (Key k : c.keys) term.Push(k);
     term.Push(Key::Char(ch::Enter));
-    PromptCharacterName(s);
-    EXPECT_EQ(Cells(s.grid, 22, 25, 20), c.field);
-    EXPECT_EQ(s.grid.At(22, 25).fg, 11);
-    EXPECT_EQ(s.grid.At(22, 44).fg, 11);
-    EXPECT_EQ(s.CharacterName, c.name);
-    EXPECT_EQ(s.grid.RowText(22).substr(0, 20), "Enter character name");
-    EXPECT_EQ(s.grid.RowText(23).substr(0, 54), "Search is case sensitive and requires the entire name.");
+    EXPECT_EQ(PromptCharacterName(screen), c.name);
+    const Grid& g = screen.grid();
+    EXPECT_EQ(Cells(g, 22, 25, 20), c.field);
+    EXPECT_EQ(g.At(22, 25).fg, 11);
+    EXPECT_EQ(g.At(22, 44).fg, 11);
+    EXPECT_EQ(g.RowText(22).substr(0, 20), "Enter character name");
+    EXPECT_EQ(g.RowText(23).substr(0, 54), "Search is case sensitive and requires the entire name.");
     EXPECT_EQ(term.KeysLeft(), 0u);
   }
 }
@@ -101,7 +106,7 @@ TEST_F(LookupTest, SearchFindsTheNameFollowedByAZeroByte) {
     // -1 for not found.
     int found;
     int distance;
-    std::int16_t status;
+    std::size_t keys_left;  // a cancel leaves the rest of the name unread
   };
   const Case cases[] = {
       {"whole name", {Stored("Aldric"), Stored("Bobby")}, "Bobby", 1, 0, 0},
@@ -114,9 +119,9 @@ TEST_F(LookupTest, SearchFindsTheNameFollowedByAZeroByte) {
       {"Esc is searched as byte 27", {Stored("Ke\x1by")}, "Ke\x1by", 0, 0, 0},
       {"Tab is searched as byte 9", {Stored("Ta\tb")}, "Ta\tb", 0, 0, 0},
       {"Balkoth in other case is searched", {Stored("balkoth")}, "balkoth", 0, 0, 0},
-      {"X cancels whatever was typed", {Stored("Aldric")}, "AlXdric", -1, 0, 1},
+      {"X cancels whatever was typed", {Stored("Aldric")}, "AlXdric", -1, 0, 5},
       {"x cancels too", {Stored("Aldric")}, "x", -1, 0, 1},
-      {"an empty name is a cancel", {Stored("Aldric")}, "   ", -1, 0, 1},
+      {"an empty name is a cancel", {Stored("Aldric")}, "   ", -1, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -124,15 +129,17 @@ TEST_F(LookupTest, SearchFindsTheNameFollowedByAZeroByte) {
     Open();
     Type(c.typed);
     term.Push(Key::Char(ch::Enter));
-    s.StatusFlag = 7;
-    FindCharacter(s);
+    const std::optional<Character> character = Find();
     if (c.found < 0) {
-      EXPECT_FALSE(s.CharacterOffset);
+      EXPECT_FALSE(character);
+    } else if (!character) {
+      ADD_FAILURE() << "not found";
     } else {
-      EXPECT_EQ(s.CharacterOffset, layout.character_names[static_cast<std::size_t>(c.found)] + c.distance);
+      EXPECT_EQ(character->offset, layout.character_names[static_cast<std::size_t>(c.found)] + c.distance);
+      EXPECT_EQ(character->name, c.typed);
     }
-    EXPECT_EQ(s.StatusFlag, c.status);
-    term = ScriptedTerminal();  // a cancel leaves the rest of the name unread
+    EXPECT_EQ(term.KeysLeft(), c.keys_left);
+    term = ScriptedTerminal();
   }
 }
 
@@ -160,9 +167,8 @@ TEST_F(LookupTest, SearchRangeRunsFromTheSprTagToTheUseTagInclusive) {
     Open();
     Type(c.typed);
     term.Push(Key::Char(ch::Enter));
-    FindCharacter(s);
-    EXPECT_EQ(s.CharacterOffset, c.found ? MaybeOffset(start) : std::nullopt);
-    EXPECT_EQ(s.StatusFlag, 0);
+    const std::optional<Character> character = Find();
+    EXPECT_EQ(character ? MaybeOffset(character->offset) : std::nullopt, c.found ? MaybeOffset(start) : std::nullopt);
   }
 }
 
@@ -171,12 +177,11 @@ TEST_F(LookupTest, BalkothIsRefusedEvenWithBlanks) {
   Open();
   Type("  Balkoth \r");
   term.Push(Key::Char('q'));  // the continue prompt
-  FindCharacter(s);
-  EXPECT_FALSE(s.CharacterOffset);
-  EXPECT_EQ(s.StatusFlag, 1);
-  EXPECT_EQ(s.grid.RowText(22).substr(0, 31), "Editing Balkoth is not allowed.");
-  EXPECT_EQ(s.grid.RowText(22).substr(31), std::string(49, ' '));  // the prompt was cleared
-  EXPECT_EQ(s.grid.RowText(23).substr(0, 26), "Press any key to continue ");
+  EXPECT_FALSE(Find());
+  const Grid& g = screen.grid();
+  EXPECT_EQ(g.RowText(22).substr(0, 31), "Editing Balkoth is not allowed.");
+  EXPECT_EQ(g.RowText(22).substr(31), std::string(49, ' '));  // the prompt was cleared
+  EXPECT_EQ(g.RowText(23).substr(0, 26), "Press any key to continue ");
   EXPECT_EQ(term.KeysLeft(), 0u);
 }
 
@@ -188,8 +193,7 @@ TEST_F(LookupTest, ProgressLineGainsADotEveryFiftyThousandCandidates) {
   std::vector<std::string> shown;
   term.on_show = [&](const Grid& g) { shown.push_back(g.RowText(24)); };
   Type("Nobody\r");
-  FindCharacter(s);
-  EXPECT_FALSE(s.CharacterOffset);
+  EXPECT_FALSE(Find());
   // One dot for each p in [spr, use] with p + 1 a multiple of 50000.
   const auto dots = static_cast<std::size_t>((layout.use + 1) / 50000 - layout.spr / 50000);
   ASSERT_GE(dots, 4u);
@@ -204,22 +208,24 @@ TEST_F(LookupTest, AFailedSearchForgetsTheCharacterFoundBefore) {
   Generate({Stored("Aldric")});
   Open();
   Type("Aldric\r");
-  FindCharacter(s);
-  ASSERT_EQ(s.CharacterOffset, layout.character_names[0]);
+  const std::optional<Character> found = Find();
+  ASSERT_TRUE(found);
+  ASSERT_EQ(found->offset, layout.character_names[0]);
   Type("Nobody\r");
-  FindCharacter(s);
-  EXPECT_FALSE(s.CharacterOffset);
+  EXPECT_FALSE(Find());
 }
 
 TEST_F(LookupTest, NameWithControlCharactersShowsTheirGlyphs) {
   Generate({Stored("A\x1b\tB")});
   Open();
   Type("A\x1b\tB\r");
-  FindCharacter(s);
-  EXPECT_EQ(s.CharacterOffset, layout.character_names[0]);
-  EXPECT_EQ(s.CharacterName, "A\x1b\tB");
-  EXPECT_NE(s.grid.RowText(22).find("A←○B"), std::string::npos) << s.grid.RowText(22);
-  EXPECT_NE(s.grid.RowText(24).find("Searching for A←○B"), std::string::npos) << s.grid.RowText(24);
+  const std::optional<Character> character = Find();
+  ASSERT_TRUE(character);
+  EXPECT_EQ(character->offset, layout.character_names[0]);
+  EXPECT_EQ(character->name, "A\x1b\tB");
+  const Grid& g = screen.grid();
+  EXPECT_NE(g.RowText(22).find("A←○B"), std::string::npos) << g.RowText(22);
+  EXPECT_NE(g.RowText(24).find("Searching for A←○B"), std::string::npos) << g.RowText(24);
 }
 
 TEST_F(LookupTest, CheckCharacterReadsTheUnitRecord) {
@@ -228,15 +234,15 @@ TEST_F(LookupTest, CheckCharacterReadsTheUnitRecord) {
     std::uint8_t class_code;
     std::uint16_t experience;  // stored low byte first
     bool valid;
-    std::int16_t faith, klass;
+    int faith, klass;
     std::int32_t read_experience;
   };
   const Case cases[] = {
       {"Life Warrior Lord is 116", 116, 0x7530, true, 1, 5, 30000},
-      {"115 is no class", 115, 0x7530, false, 0, 0, 30000},
+      {"115 is no class", 115, 0x7530, false, 0, 0, 0},
       {"code 0 is Dark Elf Mage", 0, 0x8000, true, 2, 1, -32768},
       {"last code", 111, 0xFFFF, true, 8, 6, -1},
-      {"255 is no class", 255, 7, false, 0, 0, 7},
+      {"255 is no class", 255, 7, false, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -246,24 +252,20 @@ TEST_F(LookupTest, CheckCharacterReadsTheUnitRecord) {
     Generate({unit});
     Open();
     Type("Unit\r");
-    FindCharacter(s);
-    ASSERT_EQ(s.CharacterOffset, layout.character_names[0]);
-    const std::string progress_row = s.grid.RowText(24);
-    s.UnitFaith = 0;
-    s.UnitClass = 0;
+    const std::optional<Character> character = Find();
+    ASSERT_TRUE(character);
+    ASSERT_EQ(character->offset, layout.character_names[0]);
+    const std::string progress_row = screen.grid().RowText(24);
     if (!c.valid) term.Push(Key::Char(' '));
-    CheckCharacter(s);
-    EXPECT_EQ(s.StatusFlag, c.valid ? 1 : 0);
-    EXPECT_EQ(s.UnitFaith, c.faith);
-    EXPECT_EQ(s.UnitClass, c.klass);
-    EXPECT_EQ(s.UnitExperience, c.read_experience);
-    EXPECT_EQ(s.UnitHitPoints, 250);
+    const std::optional<Unit> read = CheckCharacter(screen, file, tables, character->offset);
+    EXPECT_EQ(read, c.valid ? std::optional<Unit>(Unit{c.faith, c.klass, c.read_experience, 250}) : std::nullopt);
     if (!c.valid) {
-      EXPECT_EQ(s.grid.RowText(22).substr(0, 45), "This does not appear to be a valid character.");
+      const Grid& g = screen.grid();
+      EXPECT_EQ(g.RowText(22).substr(0, 45), "This does not appear to be a valid character.");
       // The status rows were not cleared: the prompt's second line shows
       // behind the continue prompt.
-      EXPECT_EQ(s.grid.RowText(23).substr(0, 54), "Press any key to continueand requires the entire name.");
-      EXPECT_EQ(s.grid.RowText(24), progress_row);
+      EXPECT_EQ(g.RowText(23).substr(0, 54), "Press any key to continueand requires the entire name.");
+      EXPECT_EQ(g.RowText(24), progress_row);
     }
     EXPECT_EQ(term.KeysLeft(), 0u);
   }

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
 #include "tables/tables.h"
-#include "test_support.h"
+#include "ui/screen.h"
 
 namespace faithedit {
 namespace {
@@ -56,17 +57,16 @@ savegen::SaveSpec CitySpec() {
 class CityEditorTest : public ::testing::Test {
  protected:
   void Open(const savegen::SaveSpec& spec, const std::function<void(std::vector<std::uint8_t>&)>& patch = nullptr) {
-    s.File.Close();
+    file.Close();
     term.grids.clear();
     original = savegen::Build(spec, &layout);
     if (patch) patch(original);
-    OpenChecked(s, dir.File("save"), original);
-    BuildTables(s.tables);
-    s.SaveFilePath = "SAVEGAME\\GAME1.SAV";
+    index = OpenChecked(file, dir.File("save"), original);
   }
+  void Edit() { EditCities(screen, file, index, tables, "SAVEGAME\\GAME1.SAV"); }
   void Run(const std::string& keys) {
     PushKeys(term, keys);
-    EXPECT_NO_THROW(EditCities(s));
+    EXPECT_NO_THROW(Edit());
     EXPECT_EQ(term.KeysLeft(), 0u) << "keys left over";
   }
   std::map<Offset, std::uint8_t> Changes() const {
@@ -94,7 +94,10 @@ class CityEditorTest : public ::testing::Test {
   std::vector<std::uint8_t> original;
   savegen::Layout layout;
   GridRecordingTerminal term;
-  Session s{term};
+  Screen screen{term};
+  SaveFile file;
+  RecordIndex index;
+  const Tables tables = BuildTables();
 };
 
 TEST(FollowerLimit, DoublesWithTheLevelAndIsCappedAtTheLargest16BitCount) {
@@ -301,12 +304,12 @@ TEST_F(CityEditorTest, RefusesWithoutTheRecordsOfAllEightFaiths) {
     Open(spec, [&](std::vector<std::uint8_t>& bytes) {
       if (c.drop_last_building) bytes[static_cast<std::size_t>(layout.building_tags.back())] = 'E';
     });
-    const Grid before = s.grid;
+    const Grid before = screen.grid();
     Run(" ");
-    EXPECT_TRUE(RowStartsWith(s.grid, 22, "Cannot find the cities and buildings of all eight faiths. "))
-        << s.grid.RowText(22);
-    EXPECT_TRUE(RowStartsWith(s.grid, 23, "Press any key to continue ")) << s.grid.RowText(23);
-    for (int row = 1; row <= 21; ++row) EXPECT_EQ(s.grid.RowText(row), before.RowText(row)) << "row " << row;
+    EXPECT_TRUE(RowStartsWith(screen.grid(), 22, "Cannot find the cities and buildings of all eight faiths. "))
+        << screen.grid().RowText(22);
+    EXPECT_TRUE(RowStartsWith(screen.grid(), 23, "Press any key to continue ")) << screen.grid().RowText(23);
+    for (int row = 1; row <= 21; ++row) EXPECT_EQ(screen.grid().RowText(row), before.RowText(row)) << "row " << row;
     EXPECT_TRUE(Changes().empty());
   }
 }
@@ -317,7 +320,7 @@ TEST_F(CityEditorTest, WritesNothingIntoAFileThatAnotherProgramChanged) {
   changed_elsewhere.push_back(0);
   WriteAll(dir.File("save"), changed_elsewhere);
   PushKeys(term, "{Enter}Y");
-  EXPECT_THROW(EditCities(s), FileChangedElsewhere);
+  EXPECT_THROW(Edit(), FileChangedElsewhere);
   EXPECT_EQ(ReadAll(dir.File("save")), changed_elsewhere);
 }
 
@@ -346,8 +349,8 @@ TEST_F(CityEditorTest, RefusesWhenTheLastTrainingValueLiesBeyondTheEnd) {
     bytes.resize(last + 30 + tags.size());
   });
   Run(" ");
-  EXPECT_TRUE(RowStartsWith(s.grid, 22, "Cannot find the cities and buildings of all eight faiths. "))
-      << s.grid.RowText(22);
+  EXPECT_TRUE(RowStartsWith(screen.grid(), 22, "Cannot find the cities and buildings of all eight faiths. "))
+      << screen.grid().RowText(22);
   EXPECT_EQ(ReadAll(dir.File("save")), original);
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tables/tables.h"
-#include "test_support.h"
+#include "support/test_support.h"
+#include "ui/screen.h"
 
 namespace faithedit {
 namespace {
@@ -50,13 +50,12 @@ class ResourcesEditorTest : public ::testing::Test {
   void Open(const savegen::SaveSpec& spec, const Patch& patch = nullptr) {
     original = savegen::Build(spec, &layout);
     if (patch) patch(original, layout);
-    OpenChecked(s, dir.File("save"), original);
-    BuildTables(s.tables);
-    s.SaveFilePath = "SAVEGAME\\GAME1.SAV";
+    index = OpenChecked(file, dir.File("save"), original);
   }
+  void Edit() { EditResources(screen, file, index, "SAVEGAME\\GAME1.SAV"); }
   void Run(const std::string& keys) {
     PushKeys(term, keys);
-    EXPECT_NO_THROW(EditResources(s));
+    EXPECT_NO_THROW(Edit());
     EXPECT_EQ(term.KeysLeft(), 0u) << "keys left over";
   }
   std::vector<std::uint8_t> OnDisk() const { return ReadAll(dir.File("save")); }
@@ -66,8 +65,8 @@ class ResourcesEditorTest : public ::testing::Test {
     return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
   }
   bool Asked(const std::string& question) const {
-    for (const std::string& screen : term.screens)
-      if (Line(screen, 22) == question) return true;
+    for (const std::string& shown : term.screens)
+      if (Line(shown, 22) == question) return true;
     return false;
   }
 
@@ -75,7 +74,9 @@ class ResourcesEditorTest : public ::testing::Test {
   std::vector<std::uint8_t> original;
   savegen::Layout layout;
   RecordingTerminal term;
-  Session s{term};
+  Screen screen{term};
+  SaveFile file;
+  RecordIndex index;
 };
 
 TEST_F(ResourcesEditorTest, LocatesTheRecordOrAsksOrGivesUp) {
@@ -145,37 +146,37 @@ TEST_F(ResourcesEditorTest, LocatesTheRecordOrAsksOrGivesUp) {
     Run(c.keys + (c.anchor >= 0 ? "5{Enter}Y" : ""));
 
     std::vector<std::pair<std::string, std::string>> questions;
-    for (const std::string& screen : term.screens)
-      if (Line(screen, 23).rfind("Is ", 0) == 0) questions.emplace_back(Line(screen, 22), Line(screen, 23));
+    for (const std::string& shown : term.screens)
+      if (Line(shown, 23).rfind("Is ", 0) == 0) questions.emplace_back(Line(shown, 22), Line(shown, 23));
     EXPECT_EQ(questions, c.questions);
 
     if (c.anchor < 0) {
       EXPECT_EQ(OnDisk(), original);
-      EXPECT_TRUE(RowStartsWith(s.grid, 22, c.gave_up_with + std::string(" "))) << s.grid.RowText(22);
-      EXPECT_TRUE(RowStartsWith(s.grid, 23, "Press any key to continue ")) << s.grid.RowText(23);
-      s.File.Close();
+      EXPECT_TRUE(RowStartsWith(screen.grid(), 22, c.gave_up_with + std::string(" "))) << screen.grid().RowText(22);
+      EXPECT_TRUE(RowStartsWith(screen.grid(), 23, "Press any key to continue ")) << screen.grid().RowText(23);
+      file.Close();
       continue;
     }
     const Offset n = layout.resource_names[static_cast<std::size_t>(c.anchor)];
     EXPECT_EQ(CounterOnDisk(n, 0), 5);
     for (const std::int64_t changed : ChangedOffsets(original, OnDisk()))
       EXPECT_TRUE(changed == n - 103 || changed == n - 102) << "changed offset " << changed;
-    s.File.Close();
+    file.Close();
   }
 }
 
 TEST_F(ResourcesEditorTest, ShowsTheCountersAsSignedValues) {
   Open(ResourceSpec({"Aldric", "Mira Stone"}, 0));
   Run("{Esc}");
-  EXPECT_EQ(Cells(s.grid, 2, 2, 27), "Editing SAVEGAME\\GAME1.SAV ");
+  EXPECT_EQ(Cells(screen.grid(), 2, 2, 27), "Editing SAVEGAME\\GAME1.SAV ");
   // Each value ends in column 49; the edited field covers columns 45 to 49.
-  EXPECT_EQ(Cells(s.grid, 5, 30, 21), "Ale:            1000 ");
-  EXPECT_EQ(Cells(s.grid, 6, 30, 21), "Fame:            200 ");
-  EXPECT_EQ(Cells(s.grid, 7, 30, 21), "Gold:           3000 ");
-  EXPECT_EQ(Cells(s.grid, 8, 30, 21), "Crystals:     -25536 ");
-  EXPECT_TRUE(RowStartsWith(s.grid, 22, "Use up or down arrows to select field. "));
-  EXPECT_TRUE(RowStartsWith(s.grid, 23, "Press <Enter> to save or <ESC> to exit. "));
-  EXPECT_TRUE(RowStartsWith(s.grid, 24, "Numbers over 9999 do not always display properly. "));
+  EXPECT_EQ(Cells(screen.grid(), 5, 30, 21), "Ale:            1000 ");
+  EXPECT_EQ(Cells(screen.grid(), 6, 30, 21), "Fame:            200 ");
+  EXPECT_EQ(Cells(screen.grid(), 7, 30, 21), "Gold:           3000 ");
+  EXPECT_EQ(Cells(screen.grid(), 8, 30, 21), "Crystals:     -25536 ");
+  EXPECT_TRUE(RowStartsWith(screen.grid(), 22, "Use up or down arrows to select field. "));
+  EXPECT_TRUE(RowStartsWith(screen.grid(), 23, "Press <Enter> to save or <ESC> to exit. "));
+  EXPECT_TRUE(RowStartsWith(screen.grid(), 24, "Numbers over 9999 do not always display properly. "));
   EXPECT_EQ(OnDisk(), original);
 }
 
@@ -213,7 +214,7 @@ TEST_F(ResourcesEditorTest, MovesBetweenFieldsAndWritesAllFourOnlyAfterY) {
       EXPECT_TRUE(d >= 0 && d < 48 && d % 12 < 2) << "changed offset " << changed;
     }
     EXPECT_EQ(Asked("Do you want to save changes? (Y/N)"), c.asked);
-    s.File.Close();
+    file.Close();
   }
 }
 
@@ -223,7 +224,7 @@ TEST_F(ResourcesEditorTest, WritesNothingIntoAFileThatAnotherProgramChanged) {
   changed_elsewhere.push_back(0);
   WriteAll(dir.File("save"), changed_elsewhere);
   PushKeys(term, "9{Enter}Y");
-  EXPECT_THROW(EditResources(s), FileChangedElsewhere);
+  EXPECT_THROW(Edit(), FileChangedElsewhere);
   EXPECT_EQ(OnDisk(), changed_elsewhere);
 }
 
@@ -237,7 +238,7 @@ TEST_F(ResourcesEditorTest, TheFieldOfANegativeCounterShowsNoStrayMinus) {
   Open(ResourceSpec({"Aldric", "Mira Stone"}, 0));
   // Up to Crystals (-25536): its field shows the last five characters.
   Run("{Up}{Esc}");
-  EXPECT_EQ(Cells(s.grid, 8, 44, 6), " 25536");
+  EXPECT_EQ(Cells(screen.grid(), 8, 44, 6), " 25536");
   EXPECT_EQ(OnDisk(), original);
 }
 

@@ -3,19 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "editors/character_lookup.h"
-#include "savefile/structure_check.h"
-#include "test_support.h"
+#include "support/test_support.h"
 #include "tools/savegen.h"
 #include "ui/key.h"
+#include "ui/screen.h"
 
 namespace faithedit {
 namespace {
 
 using testing::Cells;
+using testing::OpenChecked;
 using testing::PushKeys;
 using testing::ReadAll;
 
@@ -35,8 +37,8 @@ std::vector<Marker> Markers(const Grid& grid) {
 
 std::ostream& operator<<(std::ostream& out, const Marker& m) { return out << "(" << m.row << "," << m.col << ")"; }
 
-savegen::CharacterSpec Unit(std::string name, std::uint8_t class_code, std::uint16_t experience,
-                            std::uint8_t hit_points) {
+savegen::CharacterSpec Stored(std::string name, std::uint8_t class_code, std::uint16_t experience,
+                              std::uint8_t hit_points) {
   savegen::CharacterSpec c;
   c.name = std::move(name);
   c.class_code = class_code;
@@ -48,12 +50,17 @@ savegen::CharacterSpec Unit(std::string name, std::uint8_t class_code, std::uint
 // Characters of the generated save, by index.
 enum : std::size_t { kBobby, kYsolde, kNegative, kAbove };
 
-// A session on a generated save, with a character found and checked the way
-// the "Edit Unit" road does it.
+// A generated save, with a character found and checked the way the "Edit
+// Unit" road does it.
 class UnitEditorTest : public ::testing::Test {
  protected:
   ScriptedTerminal term;
-  Session s{term};
+  Screen screen{term};
+  SaveFile file;
+  const Tables tables = BuildTables();
+  const std::string save_path = "SAVEGAME/test.sav";
+  Character character;
+  Unit read;
   savegen::Layout layout;
   faithedit::testing::TempDir dir;
   std::string path;
@@ -62,10 +69,10 @@ class UnitEditorTest : public ::testing::Test {
   void SetUp() override {
     savegen::SaveSpec spec = savegen::DefaultSpec(2);
     spec.characters = {
-        Unit("Bobby", 0, 30000, 40),       // Death, Dark Elf Mage
-        Unit("Ysolde", 98, 4200, 60),      // Air, Storm Giant Mage
-        Unit("Minus", 29, 0x8000, 7),      // Order, Human Warrior; reads -32768
-        Unit("Above", 99, 32001, 1),       // Air, Storm Giant Warrior
+        Stored("Bobby", 0, 30000, 40),   // Death, Dark Elf Mage
+        Stored("Ysolde", 98, 4200, 60),  // Air, Storm Giant Mage
+        Stored("Minus", 29, 0x8000, 7),  // Order, Human Warrior; reads -32768
+        Stored("Above", 99, 32001, 1),   // Air, Storm Giant Warrior
     };
     original = savegen::Build(spec, &layout);
     path = dir.File("unit_editor.sav");
@@ -73,16 +80,14 @@ class UnitEditorTest : public ::testing::Test {
   }
 
   // Opens the save afresh and leaves the character ready for EditUnit.
-  void Choose(std::size_t character) {
-    ASSERT_EQ(s.File.Open(path), "");
-    ASSERT_TRUE(CheckStructure(s));
-    BuildTables(s.tables);
-    s.SaveFilePath = "SAVEGAME/test.sav";
-    s.CharacterName = "Someone";
-    s.CharacterOffset = layout.character_names[character];
-    CheckCharacter(s);
-    ASSERT_EQ(s.StatusFlag, 1);
+  void Choose(std::size_t stored) {
+    OpenChecked(file, path);
+    character = {"Someone", layout.character_names[stored]};
+    const std::optional<Unit> unit = CheckCharacter(screen, file, tables, character.offset);
+    ASSERT_TRUE(unit);
+    read = *unit;
   }
+  std::optional<Unit> Edit() { return EditUnit(screen, tables, save_path, character, read); }
   void Press(std::string_view script) { PushKeys(term, script); }
   Offset N(std::size_t character) const { return layout.character_names[character]; }
 };
@@ -114,11 +119,10 @@ TEST_F(UnitEditorTest, FieldsFormARingWithOneMarker) {
     Choose(kBobby);
     Press(c.keys);
     Press("{Esc}");
-    EditUnit(s);
+    EXPECT_EQ(Edit(), std::nullopt);
     EXPECT_EQ(term.KeysLeft(), 0u);
-    EXPECT_EQ(s.StatusFlag, 1);
-    EXPECT_EQ(Markers(s.grid), std::vector<Marker>{c.marker});
-    EXPECT_EQ(s.grid.At(c.marker.row, c.marker.col).fg, 11);
+    EXPECT_EQ(Markers(screen.grid()), std::vector<Marker>{c.marker});
+    EXPECT_EQ(screen.grid().At(c.marker.row, c.marker.col).fg, 11);
     EXPECT_EQ(ReadAll(path), original) << "Esc writes nothing";
   }
 }
@@ -126,7 +130,7 @@ TEST_F(UnitEditorTest, FieldsFormARingWithOneMarker) {
 TEST_F(UnitEditorTest, FaithAndClassWrapAndTheClassRowStays) {
   struct Case {
     const char* keys;  // Enter follows
-    std::int16_t faith, klass;
+    int faith, klass;
   };
   const Case cases[] = {
       {"", 2, 1},
@@ -145,28 +149,26 @@ TEST_F(UnitEditorTest, FaithAndClassWrapAndTheClassRowStays) {
     Choose(kBobby);
     Press(c.keys);
     Press("{Enter}");
-    EditUnit(s);
+    EXPECT_EQ(Edit(), (Unit{c.faith, c.klass, 30000, 40}));
     EXPECT_EQ(term.KeysLeft(), 0u);
-    EXPECT_EQ(s.StatusFlag, 0);
-    EXPECT_EQ(s.UnitFaith, c.faith);
-    EXPECT_EQ(s.UnitClass, c.klass);
+    const Grid& g = screen.grid();
     for (int k = 1; k <= kClassCount; ++k) {
-      const std::string& name = s.tables.ClassNames[static_cast<std::size_t>(c.faith)][static_cast<std::size_t>(k)];
-      EXPECT_EQ(Cells(s.grid, 10 + k, 25, static_cast<int>(name.size()) + 1), name + " ") << "class row " << k;
-      EXPECT_EQ(s.grid.At(10 + k, 25).fg, k == c.klass ? 11 : 7) << "class row " << k;
+      const std::string& name = tables.class_names[static_cast<std::size_t>(c.faith)][static_cast<std::size_t>(k)];
+      EXPECT_EQ(Cells(g, 10 + k, 25, static_cast<int>(name.size()) + 1), name + " ") << "class row " << k;
+      EXPECT_EQ(g.At(10 + k, 25).fg, k == c.klass ? 11 : 7) << "class row " << k;
     }
-    for (int f = 1; f <= kFaithCount; ++f)
-      EXPECT_EQ(s.grid.At(10 + f, 10).fg, f == c.faith ? 11 : 7) << "faith row " << f;
+    for (int f = 1; f <= kFaithCount; ++f) EXPECT_EQ(g.At(10 + f, 10).fg, f == c.faith ? 11 : 7) << "faith row " << f;
     // The top rows keep what was read from the file.
-    EXPECT_EQ(Cells(s.grid, 4, 5, 26), "Faith:              Death ");
-    EXPECT_EQ(Cells(s.grid, 5, 5, 34), "Character Class:    Dark Elf Mage ");
+    EXPECT_EQ(Cells(g, 4, 5, 26), "Faith:              Death ");
+    EXPECT_EQ(Cells(g, 5, 5, 34), "Character Class:    Dark Elf Mage ");
   }
 }
 
 TEST_F(UnitEditorTest, ScreenShowsTheUnit) {
   Choose(kBobby);
   Press("{Esc}");
-  EditUnit(s);
+  EXPECT_EQ(Edit(), std::nullopt);
+  const Grid& g = screen.grid();
   const std::string expected =
       "    File Name:          SAVEGAME/test.sav\n"
       "    Character Name:     Someone\n"
@@ -185,13 +187,13 @@ TEST_F(UnitEditorTest, ScreenShowsTheUnit) {
       "         Air\n";
   std::string inside;
   for (int row = 2; row <= 18; ++row) {
-    std::string line = " " + Cells(s.grid, row, 2, 78);  // the border in column 1 left out
+    std::string line = " " + Cells(g, row, 2, 78);  // the border in column 1 left out
     line.erase(line.find_last_not_of(' ') + 1);
     inside += line + "\n";
   }
   EXPECT_EQ(inside, expected);
-  EXPECT_EQ(s.grid.RowText(22).substr(0, 55), "Use up, down, right, and left arrorws to select fields.");
-  EXPECT_EQ(s.grid.RowText(23).substr(0, 39), "Press <Enter> to save or <ESC> to exit.");
+  EXPECT_EQ(g.RowText(22).substr(0, 55), "Use up, down, right, and left arrorws to select fields.");
+  EXPECT_EQ(g.RowText(23).substr(0, 39), "Press <Enter> to save or <ESC> to exit.");
 }
 
 TEST_F(UnitEditorTest, LongClassNameOnTheValueRowLeavesExperienceVisible) {
@@ -200,16 +202,16 @@ TEST_F(UnitEditorTest, LongClassNameOnTheValueRowLeavesExperienceVisible) {
     Choose(kYsolde);
     Press(keys);
     Press("{Esc}");
-    EditUnit(s);
-    EXPECT_EQ(Cells(s.grid, 11, 25, 16), "Storm Giant Mage");
-    EXPECT_EQ(Cells(s.grid, 11, 47, 5), " 4200");
-    EXPECT_EQ(Cells(s.grid, 11, 65, 3), " 60");
+    EXPECT_EQ(Edit(), std::nullopt);
+    EXPECT_EQ(Cells(screen.grid(), 11, 25, 16), "Storm Giant Mage");
+    EXPECT_EQ(Cells(screen.grid(), 11, 47, 5), " 4200");
+    EXPECT_EQ(Cells(screen.grid(), 11, 65, 3), " 60");
   }
   // Moving from a long name to a shorter one wipes the rest of the long one.
   Choose(kYsolde);
   Press("{Right}{Down}{Left}{Down}{Esc}");  // Air's "Storm Giant Warrior" to Life's "Elf Warrior"
-  EditUnit(s);
-  EXPECT_EQ(Cells(s.grid, 12, 25, 30), "Elf Warrior" + std::string(19, ' '));
+  EXPECT_EQ(Edit(), std::nullopt);
+  EXPECT_EQ(Cells(screen.grid(), 12, 25, 30), "Elf Warrior" + std::string(19, ' '));
 }
 
 TEST_F(UnitEditorTest, SavingWritesExactlyTheFourFields) {
@@ -239,9 +241,9 @@ TEST_F(UnitEditorTest, SavingWritesExactlyTheFourFields) {
     Press(c.answer);
     const bool yes = std::string(c.answer) != "N";
     if (yes) Press(" ");  // the continue prompt
-    EditUnit(s);
-    ASSERT_EQ(s.StatusFlag, 0);
-    SaveUnit(s);
+    const std::optional<Unit> edited = Edit();
+    ASSERT_TRUE(edited);
+    SaveUnit(screen, file, tables, character.offset, *edited);
     EXPECT_EQ(term.KeysLeft(), 0u);
     std::vector<std::uint8_t> expected = original;
     for (const auto& [distance, value] : c.changed)
@@ -250,28 +252,30 @@ TEST_F(UnitEditorTest, SavingWritesExactlyTheFourFields) {
     ASSERT_EQ(written.size(), expected.size());
     for (std::size_t i = 0; i < written.size(); ++i)
       ASSERT_EQ(int(written[i]), int(expected[i])) << "byte at N" << static_cast<Offset>(i) - N(c.character);
-    EXPECT_EQ(s.grid.RowText(22).substr(0, 36), "Are you sure you want to save? (Y/N)");
+    const Grid& g = screen.grid();
+    EXPECT_EQ(g.RowText(22).substr(0, 36), "Are you sure you want to save? (Y/N)");
     if (yes) {
-      EXPECT_EQ(s.grid.RowText(23).substr(0, 57), "Not all changes will take place until after first battle.");
-      EXPECT_EQ(s.grid.RowText(24).substr(0, 25), "Press any key to continue");
+      EXPECT_EQ(g.RowText(23).substr(0, 57), "Not all changes will take place until after first battle.");
+      EXPECT_EQ(g.RowText(24).substr(0, 25), "Press any key to continue");
     } else {
-      EXPECT_EQ(s.grid.RowText(23), std::string(80, ' '));
+      EXPECT_EQ(g.RowText(23), std::string(80, ' '));
     }
     // The top rows still show what the file held before.
-    EXPECT_EQ(Cells(s.grid, 4, 25, 5), c.character == kBobby ? "Death" : c.character == kNegative ? "Order" : "Air  ");
+    EXPECT_EQ(Cells(g, 4, 25, 5), c.character == kBobby ? "Death" : c.character == kNegative ? "Order" : "Air  ");
   }
 }
 
 TEST_F(UnitEditorTest, AFileChangedByAnotherProgramIsNotWritten) {
   Choose(kBobby);
   Press("{Up}{Enter}Y");
-  EditUnit(s);
+  const std::optional<Unit> edited = Edit();
+  ASSERT_TRUE(edited);
   std::vector<std::uint8_t> theirs = original;
   theirs.push_back(0);
   ASSERT_TRUE(savegen::WriteFile(path, theirs));
-  EXPECT_THROW(SaveUnit(s), FileChangedElsewhere);
+  EXPECT_THROW(SaveUnit(screen, file, tables, character.offset, *edited), FileChangedElsewhere);
   EXPECT_EQ(ReadAll(path), theirs);
-  EXPECT_EQ(s.grid.RowText(23), std::string(80, ' ')) << "no success message";
+  EXPECT_EQ(screen.grid().RowText(23), std::string(80, ' ')) << "no success message";
 }
 
 }  // namespace
@@ -280,8 +284,9 @@ TEST_F(UnitEditorTest, AFileChangedByAnotherProgramIsNotWritten) {
 namespace faithedit {
 namespace {
 
-// An Esc answered with a crossed bound keeps the user in the field with
-// StatusFlag 1; asking to save afterwards must still lead to the question.
+// An Esc answered with a crossed bound keeps the user in the field, the exit
+// marked as cancelled; asking to save afterwards must still lead to the
+// question.
 TEST_F(UnitEditorTest, SavingAfterAnEscThatKeptTheUserInAFieldStillSaves) {
   const char* const cases[] = {
       "{Right}{Right}99999{Esc}{Left}{Enter}",  // then Enter in the Class list
@@ -292,9 +297,8 @@ TEST_F(UnitEditorTest, SavingAfterAnEscThatKeptTheUserInAFieldStillSaves) {
     SCOPED_TRACE(keys);
     Choose(kBobby);
     Press(keys);
-    EditUnit(s);
+    EXPECT_EQ(Edit(), (Unit{2, 1, 30000, 40})) << "the crossed bound is not kept";
     EXPECT_EQ(term.KeysLeft(), 0u);
-    EXPECT_EQ(s.StatusFlag, 0) << "the driver would skip the save question";
   }
 }
 
