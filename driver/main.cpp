@@ -3,10 +3,9 @@
 #include <exception>
 #include <string>
 
-#include "core/session.h"
+#include "driver/app.h"
 #include "driver/program.h"
 #include "ui/ncurses/ncurses_terminal.h"
-#include "ui/screen.h"
 
 int main() {
   using namespace faithedit;
@@ -21,16 +20,16 @@ int main() {
   int status = 0;
   std::string failure;
   {
-    Session session(*terminal);
+    App app(*terminal);
     try {
-      RunProgram(session);
+      RunProgram(app);
     } catch (const QuitRequested&) {
       status = 128 + QuitSignal();
     } catch (const std::exception& e) {
       failure = e.what();
       status = 1;
     }
-    session.File.Close();
+    app.file.Close();
   }
   terminal.reset();
   if (!failure.empty()) std::fprintf(stderr, "faithedit: %s\n", failure.c_str());

@@ -4,13 +4,15 @@
 #include <string_view>
 
 #include "driver/report.h"
-#include "editors/artifact_editor.h"
-#include "editors/character_lookup.h"
+#include "driver/roads.h"
 #include "editors/city_editor.h"
 #include "editors/resources_editor.h"
-#include "editors/unit_editor.h"
-#include "savefile/map_reveal.h"
-#include "ui/screen.h"
+#include "editors/show_map.h"
+#include "ui/cycle.h"
+#include "ui/dialogs.h"
+#include "ui/frame.h"
+#include "ui/key.h"
+#include "ui/layout.h"
 
 namespace faithedit {
 namespace {
@@ -24,103 +26,69 @@ constexpr int kShowMap = 1, kEditCities = 2, kEditResources = 3, kEditUnit = 4, 
 
 int EntryRow(int entry) { return entry + 4; }
 
-void DrawMenu(Session& s) {
-  DrawFrame(s);
-  PrintAt(s, 2, 2, "Editing " + s.SaveFilePath);
-  PrintAt(s, 22, 1, "Use up or down arrow to make selection and press <enter>.");
+void DrawMenu(Screen& screen, std::string_view save_path) {
+  DrawFrame(screen);
+  screen.Print(layout::kInteriorTop, layout::kInteriorLeft, "Editing " + std::string(save_path));
+  screen.Print(layout::kStatusTop, 1, "Use up or down arrow to make selection and press <enter>.");
 }
 
-void DrawEntries(Session& s) {
-  for (int e = 1; e <= kEntryCount; ++e) PrintAt(s, EntryRow(e), kEntryColumn, kEntries[e]);
-  PrintHighlighted(s, EntryRow(s.MenuSelection), kEntryColumn, kEntries[s.MenuSelection]);
+void DrawEntries(Screen& screen, int selection) {
+  for (int e = 1; e <= kEntryCount; ++e) screen.Print(EntryRow(e), kEntryColumn, kEntries[e]);
+  screen.Print(EntryRow(selection), kEntryColumn, kEntries[selection], Style::Highlight);
 }
 
-void CharacterNotFound(Session& s) {
-  ClearStatusArea(s);
-  PrintAt(s, 22, 1, "Could not find character.");
-  PressAnyKey(s, 23, 1);
-}
-
-void EditUnitRoad(Session& s) {
-  FindCharacter(s);
-  if (!s.CharacterOffset) return CharacterNotFound(s);
-  CheckCharacter(s);
-  if (s.StatusFlag == 0) return;
-  EditUnit(s);
-  if (s.StatusFlag == 1) return;
-  SaveUnit(s);
-}
-
-void EditArtifactsRoad(Session& s) {
-  FindCharacter(s);
-  if (!s.CharacterOffset) return CharacterNotFound(s);
-  ChooseArtifact(s);
-  if (s.StatusFlag == 1) {
-    s.StatusFlag = 0;
-    return;
+void RunEditor(App& app, int entry) {
+  switch (entry) {
+    case kShowMap: ShowMap(app.screen, app.file, app.index); break;
+    case kEditCities: EditCities(app.screen, app.file, app.index, app.tables, app.save_path); break;
+    case kEditResources: EditResources(app.screen, app.file, app.index, app.save_path); break;
+    case kEditUnit: EditUnitRoad(app); break;
+    case kEditArtifacts: EditArtifactsRoad(app); break;
+    default: break;
   }
-  FindArtifact(s);
-  if (s.ArtifactMatchCount == 1) {
-    s.ArtifactOffset = s.ArtifactMatchOffsets[1];
-    ChangeArtifact(s);
-    return;
-  }
-  // These two stand on the frame's bottom line, their key prompt just below.
-  ClearStatusArea(s);
-  PrintAt(s, 21, 1, s.ArtifactMatchCount > 1 ? "Cannot resolve location." : "Cannot find artifact.");
-  PressAnyKey(s, 22, 1);
 }
 
-// Runs an entry that works on the open file. Returns false when the file can
-// no longer be read or was changed by another program, so the user must
-// choose again.
-bool RunFileEntry(Session& s, int entry) {
-  if (!s.File.IsOpen()) {
-    ClearStatusArea(s);
-    PrintAt(s, 22, 1, "No save file is open.");
-    PressAnyKey(s, 23, 1);
-    return true;
+// Where the user goes after an entry that works on the open file.
+enum class AfterEntry { Menu, Chooser };
+
+// A file that can no longer be read, or that another program changed, is
+// chosen again: what was read from it no longer holds.
+AfterEntry RunFileEntry(App& app, int entry) {
+  if (!app.file.IsOpen()) {
+    Notice(app.screen, "No save file is open.");
+    return AfterEntry::Menu;
   }
   try {
-    switch (entry) {
-      case kShowMap: RevealMap(s); break;
-      case kEditCities: EditCities(s); break;
-      case kEditResources: EditResources(s); break;
-      case kEditUnit: EditUnitRoad(s); break;
-      case kEditArtifacts: EditArtifactsRoad(s); break;
-      default: break;
-    }
+    RunEditor(app, entry);
   } catch (const FileError& e) {
-    ReportFileError(s, e);
-    return e.op() != FileError::Op::Read;
+    ReportFileError(app.screen, e);
+    return e.op() == FileError::Op::Read ? AfterEntry::Chooser : AfterEntry::Menu;
   } catch (const FileChangedElsewhere&) {
-    // What was read from it no longer holds: the user opens it afresh.
-    ClearStatusArea(s);
-    PrintAt(s, 22, 1, "The save file was changed by another program.");
-    PressAnyKey(s, 23, 1);
-    return false;
+    Notice(app.screen, "The save file was changed by another program.");
+    return AfterEntry::Chooser;
   }
-  return true;
+  return AfterEntry::Menu;
 }
 
 }  // namespace
 
-MenuExit MainMenu(Session& s) {
-  DrawMenu(s);
+MenuExit MainMenu(App& app) {
+  DrawMenu(app.screen, app.save_path);
+  int selection = 1;
   for (;;) {
-    DrawEntries(s);
-    const Key key = PollKey(s);
+    DrawEntries(app.screen, selection);
+    const Key key = app.screen.Poll();
     if (key.IsExtended()) {
-      if (key.Code() == scan::Down) s.MenuSelection = s.MenuSelection == kEntryCount ? 1 : s.MenuSelection + 1;
-      if (key.Code() == scan::Up) s.MenuSelection = s.MenuSelection == 1 ? kEntryCount : s.MenuSelection - 1;
+      if (key.Code() == scan::Down) selection = Cycle(selection, 1, kEntryCount);
+      if (key.Code() == scan::Up) selection = Cycle(selection, -1, kEntryCount);
       continue;
     }
     if (key.IsChar(ch::Esc)) return MenuExit::Chooser;
     if (!key.IsChar(ch::Enter)) return MenuExit::Exit;
-    if (s.MenuSelection == kEditNewFile) return MenuExit::StartSequence;
-    if (s.MenuSelection == kExit) return MenuExit::Exit;
-    if (!RunFileEntry(s, s.MenuSelection)) return MenuExit::Chooser;
-    DrawMenu(s);
+    if (selection == kEditNewFile) return MenuExit::StartSequence;
+    if (selection == kExit) return MenuExit::Exit;
+    if (RunFileEntry(app, selection) == AfterEntry::Chooser) return MenuExit::Chooser;
+    DrawMenu(app.screen, app.save_path);
   }
 }
 

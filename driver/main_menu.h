@@ -1,11 +1,12 @@
 #pragma once
-#include "core/session.h"
+#include "driver/app.h"
 
 namespace faithedit {
 
 // How the main menu was left.
 enum class MenuExit { Chooser, StartSequence, Exit };
 
-MenuExit MainMenu(Session& s);
+// The menu of the open file, from its first entry on.
+MenuExit MainMenu(App& app);
 
 }  // namespace faithedit

@@ -1,34 +1,58 @@
 #include "driver/program.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "driver/chooser.h"
+#include "driver/file_check.h"
 #include "driver/main_menu.h"
 #include "driver/report.h"
-#include "savefile/structure_check.h"
-#include "ui/screen.h"
+#include "ui/dialogs.h"
+#include "ui/frame.h"
 
 namespace faithedit {
 namespace {
 
 enum class Step { StartSequence, Chooser, Menu, Exit };
 
-// Opens the chosen file and checks it; false sends the user back to the
+// Looks for the save files. When there are none the menu follows, and the
+// chooser later offers the names found before.
+Step StartSequence(App& app, std::vector<std::string>& names) {
+  DrawFrame(app.screen);
+  SaveFolder folder = ListSaveFiles(app.screen);
+  app.save_folder = std::move(folder.path);
+  if (!folder.names) return Step::Menu;
+  names = std::move(*folder.names);
+  return Step::Chooser;
+}
+
+// Opens the chosen file and checks it; none sends the user back to the
 // chooser.
-bool OpenAndCheck(Session& s, const std::string& name) {
-  s.SaveFilePath = s.SaveFolderPath + name;
-  const std::string reason = s.File.Open(s.SaveFilePath);
+std::optional<RecordIndex> OpenAndCheck(App& app, const std::string& name) {
+  app.save_path = app.save_folder + name;
+  const std::string reason = app.file.Open(app.save_path);
   if (!reason.empty()) {
-    ClearStatusArea(s);
-    PrintAt(s, 22, 1, "Cannot open " + name + " for reading and writing.");
-    PrintAt(s, 23, 1, reason);
-    PressAnyKey(s, 24, 1);
-    return false;
+    Notice(app.screen, "Cannot open " + name + " for reading and writing.", reason);
+    return std::nullopt;
   }
   try {
-    return CheckStructure(s);
+    return CheckFileStructure(app.screen, app.file);
   } catch (const FileError& e) {
-    ReportFileError(s, e);
-    return false;
+    ReportFileError(app.screen, e);
+    return std::nullopt;
   }
+}
+
+Step ChooseAndOpen(App& app, const std::vector<std::string>& names) {
+  app.file.Close();
+  const std::optional<std::string> name = ChooseSaveFile(app.screen, names);
+  if (!name) return Step::Exit;
+  std::optional<RecordIndex> index = OpenAndCheck(app, *name);
+  if (!index) return Step::Chooser;
+  app.index = *index;
+  return Step::Menu;
 }
 
 Step ToStep(MenuExit exit) {
@@ -42,37 +66,19 @@ Step ToStep(MenuExit exit) {
 
 }  // namespace
 
-void RunProgram(Session& s) {
-  s.ScreenColors = ScreenColorsRecord{7, 0, 11, 0};
+void RunProgram(App& app) {
+  std::vector<std::string> names;  // the save files found last
   Step step = Step::StartSequence;
   while (step != Step::Exit) {
     switch (step) {
-      case Step::StartSequence:
-        DrawFrame(s);
-        BuildTables(s.tables);
-        step = ListSaveFiles(s) ? Step::Chooser : Step::Menu;
-        s.MenuSelection = 1;
-        break;
-      case Step::Chooser: {
-        s.File.Close();
-        const auto name = ChooseSaveFile(s);
-        if (!name) {
-          step = Step::Exit;
-        } else if (OpenAndCheck(s, *name)) {
-          s.MenuSelection = 1;
-          step = Step::Menu;
-        }
-        break;
-      }
-      case Step::Menu:
-        step = ToStep(MainMenu(s));
-        break;
-      case Step::Exit:
-        break;
+      case Step::StartSequence: step = StartSequence(app, names); break;
+      case Step::Chooser: step = ChooseAndOpen(app, names); break;
+      case Step::Menu: step = ToStep(MainMenu(app)); break;
+      case Step::Exit: break;
     }
   }
-  ClearScreen(s);
-  s.File.Close();
+  app.screen.Clear();
+  app.file.Close();
 }
 
 }  // namespace faithedit

@@ -1,10 +1,11 @@
 #pragma once
-#include "core/session.h"
+#include "savefile/save_file.h"
+#include "ui/screen.h"
 
 namespace faithedit {
 
 // Tells the user that a read, write or fsync of the save file failed, with
 // the system's reason, and waits for a key.
-void ReportFileError(Session& s, const FileError& error);
+void ReportFileError(Screen& screen, const FileError& error);
 
 }  // namespace faithedit

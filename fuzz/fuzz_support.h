@@ -8,14 +8,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
-#include "core/session.h"
+#include "savefile/record_index.h"
+#include "savefile/save_file.h"
+#include "savefile/scan_progress.h"
 #include "savefile/structure_check.h"
+#include "support/scripted_terminal.h"
 #include "ui/key.h"
-#include "ui/terminal.h"
 
 namespace faithedit::fuzz {
 
@@ -123,22 +128,27 @@ class MemorySave {
   int fd_;
 };
 
-inline void OpenSave(Session& s, const MemorySave& save) {
-  const std::string reason = s.File.Open(save.Path());
+// The path the editors show in their title lines.
+inline constexpr std::string_view kSavePath = "FUZZ.SAV";
+
+inline void OpenSave(SaveFile& file, const MemorySave& save) {
+  const std::string reason = file.Open(save.Path());
   FUZZ_CHECK(reason.empty(), "the memory file could not be opened");
-  s.SaveFilePath = "FUZZ.SAV";
 }
 
-// Runs the structure check in a session of its own, so that the keys its
-// failure message waits for never mix with the keys of the target.
-inline bool CheckedIndex(const MemorySave& save, RecordIndex& index) {
-  ScriptedTerminal terminal;
-  terminal.PushText("\r\r\r");
-  Session s(terminal);
-  OpenSave(s, save);
-  const bool passed = CheckStructure(s);
-  index = s.Index;
-  return passed;
+// A scan that tells its progress to nobody.
+struct SilentProgress : ScanProgress {
+  void Searching(std::string_view) override {}
+  void Dot() override {}
+  void Found(std::string_view) override {}
+};
+
+// The index of the open save when it passes the structure check.
+inline std::optional<RecordIndex> CheckedIndex(SaveFile& file) {
+  SilentProgress progress;
+  const StructureCheck check = CheckStructure(file, progress);
+  if (const auto* index = std::get_if<RecordIndex>(&check)) return *index;
+  return std::nullopt;
 }
 
 // The lowest "LS_PLR" the resources target sets by hand: the counters lie up

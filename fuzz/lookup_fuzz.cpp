@@ -2,16 +2,19 @@
 // names. Input: a key count, that many key bytes (the typed name), two 32-bit
 // values that place the search range when the structure check fails, then the
 // save file.
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "editors/character_lookup.h"
-#include "fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 
 namespace faithedit::fuzz {
 namespace {
 
 constexpr std::size_t kMaxNameLength = 20;
+constexpr int kFieldRow = 22;
+constexpr int kFieldColumn = 25;
 
 bool NameAt(Bytes file, Offset p, std::string_view name) {
   for (std::size_t i = 0; i < name.size(); ++i)
@@ -26,36 +29,73 @@ MaybeOffset FirstNameAt(Bytes file, Offset first, Offset last, std::string_view 
   return std::nullopt;
 }
 
-void CheckFound(Bytes file, const Session& s) {
-  const std::string& name = s.CharacterName;
-  FUZZ_CHECK(name.size() <= kMaxNameLength, "name longer than the field");
-  FUZZ_CHECK(name.empty() || (name.front() != ' ' && name.back() != ' '), "name not trimmed");
-  if (name.empty() || name == "Balkoth") {
-    FUZZ_CHECK(!s.CharacterOffset && s.StatusFlag == 1, "a refused name was searched for");
-    return;
-  }
-  FUZZ_CHECK(s.StatusFlag == 0, "a search left StatusFlag set");
-  const RecordIndex& ix = s.Index;
-  const MaybeOffset expected = name.size() >= 2 && ix.SprTagOffset && ix.UseTagOffset
-                                   ? FirstNameAt(file, *ix.SprTagOffset, *ix.UseTagOffset, name)
-                                   : std::nullopt;
-  FUZZ_CHECK(s.CharacterOffset == expected, "the search found another place than the lowest match");
+std::string TrimBlanks(const std::string& text) {
+  const std::size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string::npos) return "";
+  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
 }
 
-void CheckRecord(Bytes file, const Session& s) {
-  const Offset n = *s.CharacterOffset;
+// Notes the name as the prompt's field showed it when the user ended the
+// prompt: Enter takes it, X or x gives none.
+class NameWatcher : public ScriptedTerminal {
+ public:
+  Key ReadKey(const Grid& grid) override {
+    const Key k = ScriptedTerminal::ReadKey(grid);
+    if (typed_ || k.IsExtended()) return k;
+    if (k.IsChar('X') || k.IsChar('x')) typed_ = "";
+    if (k.IsChar(ch::Enter)) {
+      std::string field;
+      for (int c = kFieldColumn; c < kFieldColumn + static_cast<int>(kMaxNameLength); ++c)
+        field += static_cast<char>(grid.At(kFieldRow, c).ch);
+      typed_ = TrimBlanks(field);
+    }
+    return k;
+  }
+  const std::optional<std::string>& Typed() const { return typed_; }
+
+ private:
+  std::optional<std::string> typed_;
+};
+
+// A refused or cancelled name is never searched for; any other is found
+// exactly at its lowest match.
+void CheckFound(Bytes file, const RecordIndex& ix, const std::string& typed, const std::optional<Character>& found) {
+  if (typed.empty() || typed == "Balkoth") {
+    FUZZ_CHECK(!found, "a refused name was searched for");
+    return;
+  }
+  const MaybeOffset expected = typed.size() >= 2 && ix.spr_tag && ix.use_tag
+                                   ? FirstNameAt(file, *ix.spr_tag, *ix.use_tag, typed)
+                                   : std::nullopt;
+  FUZZ_CHECK(found.has_value() == expected.has_value(), "the search and the bytes disagree whether the name is there");
+  if (!found) return;
+  FUZZ_CHECK(found->name == typed, "the character found bears another name than the one typed");
+  FUZZ_CHECK(found->offset == *expected, "the search found another place than the lowest match");
+}
+
+void CheckRecord(Bytes file, const Tables& tables, Offset n, const std::optional<Unit>& unit) {
   const std::uint8_t code = At(file, n - 52);
-  FUZZ_CHECK(s.StatusFlag == 0 || s.StatusFlag == 1, "verdict neither 0 nor 1");
   bool known = false;
   for (std::size_t f = 1; f <= kFaithCount; ++f)
-    for (std::size_t k = 1; k <= kClassCount; ++k) known = known || s.tables.ClassCodes[f][k] == code;
-  FUZZ_CHECK(known == (s.StatusFlag == 1), "verdict does not match the class code");
-  if (s.StatusFlag == 0) return;
-  FUZZ_CHECK(s.UnitFaith >= 1 && s.UnitFaith <= kFaithCount, "faith out of range");
-  FUZZ_CHECK(s.UnitClass >= 1 && s.UnitClass <= kClassCount, "class out of range");
-  FUZZ_CHECK(s.tables.ClassCodes[static_cast<std::size_t>(s.UnitFaith)][static_cast<std::size_t>(s.UnitClass)] == code,
+    for (std::size_t k = 1; k <= kClassCount; ++k) known = known || tables.class_codes[f][k] == code;
+  FUZZ_CHECK(known == unit.has_value(), "verdict does not match the class code");
+  if (!unit) return;
+  FUZZ_CHECK(unit->faith >= 1 && unit->faith <= kFaithCount, "faith out of range");
+  FUZZ_CHECK(unit->klass >= 1 && unit->klass <= kClassCount, "class out of range");
+  FUZZ_CHECK(tables.class_codes[static_cast<std::size_t>(unit->faith)][static_cast<std::size_t>(unit->klass)] == code,
              "faith and class do not hold the code");
-  FUZZ_CHECK(s.UnitHitPoints == At(file, n - 48), "hit points not the byte before the name");
+  FUZZ_CHECK(unit->hit_points == At(file, n - 48), "hit points not the byte before the name");
+  const auto experience =
+      static_cast<std::int16_t>(static_cast<std::uint16_t>(At(file, n - 35) | At(file, n - 34) << 8));
+  FUZZ_CHECK(unit->experience == experience, "experience not the 16-bit value before the name");
+}
+
+// Reaches the search and the record check even in files that fail the check.
+RecordIndex HandSetRange(Offset length, std::uint32_t spr_value, std::uint32_t use_value) {
+  RecordIndex index;
+  index.spr_tag = PickOffset(spr_value, 0, length);
+  if (index.spr_tag) index.use_tag = PickOffset(use_value, *index.spr_tag, length - *index.spr_tag);
+  return index;
 }
 
 }  // namespace
@@ -64,6 +104,7 @@ void CheckRecord(Bytes file, const Session& s) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace faithedit;
   using namespace faithedit::fuzz;
+  static const Tables tables = BuildTables();
   InputReader input(Bytes(data, size));
   const std::vector<Key> keys = DecodeKeys(input.Take(input.Byte()));
   const std::uint32_t spr_value = input.U32();
@@ -71,26 +112,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Bytes file = input.Rest();
   const MemorySave save(file);
 
-  ScriptedTerminal terminal;
-  Session s(terminal);
-  BuildTables(s.tables);
-  OpenSave(s, save);
-  if (!CheckedIndex(save, s.Index)) {
-    // Reach the search and the record check even in files that fail the check.
-    const auto length = static_cast<Offset>(file.size());
-    s.Index.SprTagOffset = PickOffset(spr_value, 0, length);
-    if (s.Index.SprTagOffset)
-      s.Index.UseTagOffset = PickOffset(use_value, *s.Index.SprTagOffset, length - *s.Index.SprTagOffset);
-  }
+  SaveFile save_file;
+  OpenSave(save_file, save);
+  const std::optional<RecordIndex> checked = CheckedIndex(save_file);
+  const RecordIndex index = checked ? *checked : HandSetRange(static_cast<Offset>(file.size()), spr_value, use_value);
+  NameWatcher terminal;
+  Screen screen(terminal);
   PushKeys(terminal, keys);
   terminal.PushText("\r\r\r");
   try {
-    FindCharacter(s);
-    CheckFound(file, s);
-    if (s.CharacterOffset) {
-      CheckCharacter(s);
-      CheckRecord(file, s);
-    }
+    const std::optional<Character> found = FindCharacter(screen, save_file, index);
+    FUZZ_CHECK(terminal.Typed().has_value(), "the prompt ended without Enter or X");
+    CheckFound(file, index, *terminal.Typed(), found);
+    if (found) CheckRecord(file, tables, found->offset, CheckCharacter(screen, save_file, tables, found->offset));
   } catch (const KeysExhausted&) {
   }
   return 0;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 #include "tables/tables.h"
 #include "tools/savegen.h"
 
@@ -186,8 +186,7 @@ void WriteResources(CorpusWriter& out, const std::vector<Save>& saves) {
 }
 
 void WriteArtifact(CorpusWriter& out, const std::vector<Save>& saves) {
-  faithedit::Tables tables;
-  faithedit::BuildTables(tables);
+  const faithedit::Tables tables = faithedit::BuildTables();
   for (const Save& save : saves) {
     // Every character of one save, the first one of the others.
     const std::size_t characters = save.name == "variant2" ? save.layout.character_names.size()
@@ -198,7 +197,7 @@ void WriteArtifact(CorpusWriter& out, const std::vector<Save>& saves) {
       if (code_at >= static_cast<savegen::Offset>(save.bytes.size())) continue;
       const int number = save.bytes[static_cast<std::size_t>(code_at)] - 160;
       int entry = 1;
-      while (entry < faithedit::kArtifactCount && tables.ArtifactNumbers[static_cast<std::size_t>(entry)] != number)
+      while (entry < faithedit::kArtifactCount && tables.artifact_numbers[static_cast<std::size_t>(entry)] != number)
         ++entry;
       Bytes input;
       AppendU32(input, static_cast<std::uint32_t>(n));

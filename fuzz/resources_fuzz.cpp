@@ -4,9 +4,10 @@
 // Writes go to the memory file only.
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "editors/resources_editor.h"
-#include "fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 
 namespace faithedit::fuzz {
 namespace {
@@ -40,14 +41,22 @@ void CheckChanges(Bytes before, const std::vector<std::uint8_t>& after, const Re
   for (std::size_t i = 0; i < before.size(); ++i)
     if (before[i] != after[i]) changed.push_back(static_cast<Offset>(i));
   if (changed.empty()) return;
-  FUZZ_CHECK(ix.PlrTagOffset && ix.RegTagOffset, "bytes written without a resource section");
+  FUZZ_CHECK(ix.plr_tag && ix.reg_tag, "bytes written without a resource section");
   const bool explained = std::any_of(kCounterBytes.begin(), kCounterBytes.end(), [&](Offset first) {
     const Offset n = changed.front() - first;
     // A first name that runs into "LS_REG" leaves the second scan nothing to
     // read: its candidate is the byte after the tag's first byte.
-    return n >= *ix.PlrTagOffset + 7 && n <= *ix.RegTagOffset + 1 && CountersOf(before, after, changed, n);
+    return n >= *ix.plr_tag + 7 && n <= *ix.reg_tag + 1 && CountersOf(before, after, changed, n);
   });
   FUZZ_CHECK(explained, "bytes changed other than the counters of one name, or to a value out of bounds");
+}
+
+// Small inputs get here too: the fuzzer mutates them far faster.
+RecordIndex HandSetSection(Offset length, std::uint32_t plr_value, std::uint32_t reg_value) {
+  RecordIndex index;
+  index.plr_tag = PickOffset(plr_value, kLowestHandSetPlr, length - kLowestHandSetPlr);
+  if (index.plr_tag) index.reg_tag = PickOffset(reg_value, *index.plr_tag, length - *index.plr_tag);
+  return index;
 }
 
 }  // namespace
@@ -63,22 +72,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Bytes file = input.Rest();
   const MemorySave save(file);
 
+  SaveFile save_file;
+  OpenSave(save_file, save);
+  const std::optional<RecordIndex> checked = CheckedIndex(save_file);
+  const RecordIndex index =
+      checked ? *checked : HandSetSection(static_cast<Offset>(file.size()), plr_value, reg_value);
   ScriptedTerminal terminal;
-  Session s(terminal);
-  BuildTables(s.tables);
-  OpenSave(s, save);
-  if (!CheckedIndex(save, s.Index)) {
-    // Small inputs get here too: the fuzzer mutates them far faster.
-    const auto length = static_cast<Offset>(file.size());
-    s.Index.PlrTagOffset = PickOffset(plr_value, kLowestHandSetPlr, length - kLowestHandSetPlr);
-    if (s.Index.PlrTagOffset)
-      s.Index.RegTagOffset = PickOffset(reg_value, *s.Index.PlrTagOffset, length - *s.Index.PlrTagOffset);
-  }
+  Screen screen(terminal);
   PushKeys(terminal, keys);
   try {
-    EditResources(s);
+    EditResources(screen, save_file, index, kSavePath);
   } catch (const KeysExhausted&) {
   }
-  CheckChanges(file, save.Contents(), s.Index);
+  CheckChanges(file, save.Contents(), index);
   return 0;
 }

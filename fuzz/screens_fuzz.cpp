@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
+#include "driver/app.h"
 #include "driver/chooser.h"
 #include "driver/main_menu.h"
 #include "editors/artifact_editor.h"
-#include "fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 #include "ui/number_field.h"
 
 namespace faithedit::fuzz {
 namespace {
 
-enum Screen { kIntegerField, kLongField, kArtifactChooser, kSaveFileChooser, kMainMenu, kScreenCount };
+enum FuzzedScreen { kIntegerField, kLongField, kArtifactChooser, kSaveFileChooser, kMainMenu, kScreenCount };
 
 struct FieldPlace {
   int row, col, width;
@@ -33,14 +34,21 @@ FieldPlace ReadFieldPlace(InputReader& input) {
   return place;
 }
 
-// Esc keeps the old value; any other way out leaves either the old value or
-// one inside the bounds.
+// The key that was given last, once the screen has returned.
+Key LastKeyGiven(const ScriptedTerminal& terminal, const std::vector<Key>& keys) {
+  const std::size_t given = keys.size() - terminal.KeysLeft();
+  FUZZ_CHECK(given > 0, "the screen returned without a key");
+  return keys[given - 1];
+}
+
+// Cancel keeps the old value; any other way out leaves either the old value
+// or one inside the bounds.
 template <class Value>
-void CheckField(const Session& s, char code, Value start, Value value, const FieldPlace& place) {
-  FUZZ_CHECK(code != 0 && std::string_view("LRUDAZSX").find(code) != std::string_view::npos, "unknown exit code");
-  FUZZ_CHECK(s.FieldExitCode == std::string(1, code), "FieldExitCode does not name the exit");
-  FUZZ_CHECK(code != 'X' || s.StatusFlag == 1, "Esc did not set StatusFlag");
-  if (s.StatusFlag == 1) {
+void CheckField(FieldExit exit, Value start, Value value, const FieldPlace& place) {
+  FUZZ_CHECK(ExitKey(exit) <= FieldExit::Save, "unknown exit");
+  FUZZ_CHECK(exit == ExitKey(exit) || exit == MarkCancelled(ExitKey(exit)), "an exit with other bits than the mark");
+  FUZZ_CHECK(exit != MarkCancelled(FieldExit::Cancel), "Esc marked as cancelled");
+  if (IsCancelled(exit)) {
     FUZZ_CHECK(value == start, "the value changed after Esc");
   } else if (value != start) {
     FUZZ_CHECK(value >= place.minimum && value <= place.maximum, "the stored value lies outside its bounds");
@@ -48,45 +56,61 @@ void CheckField(const Session& s, char code, Value start, Value value, const Fie
 }
 
 template <class Value>
-void RunField(Session& s, ScriptedTerminal& terminal, InputReader& input, Value start) {
+void RunField(Screen& screen, ScriptedTerminal& terminal, InputReader& input, Value start) {
   const FieldPlace place = ReadFieldPlace(input);
   PushKeys(terminal, DecodeKeys(input.Rest()));
   Value value = start;
-  char code = 0;
+  FieldExit exit;
   if constexpr (sizeof(Value) == 2) {
-    code = EditIntegerField(s, place.row, place.col, value, place.minimum, place.maximum, place.width);
+    exit = EditIntegerField(screen, place.row, place.col, value, place.minimum, place.maximum, place.width);
   } else {
-    code = EditLongField(s, place.row, place.col, value, place.minimum, place.maximum, place.width);
+    exit = EditLongField(screen, place.row, place.col, value, place.minimum, place.maximum, place.width);
   }
-  CheckField(s, code, start, value, place);
+  CheckField(exit, start, value, place);
 }
 
-void RunArtifactChooser(Session& s) {
-  ChooseArtifact(s);
-  FUZZ_CHECK(s.ArtifactChoice >= 1 && s.ArtifactChoice <= kArtifactCount, "the chosen artifact is no entry");
+void RunArtifactChooser(Screen& screen, ScriptedTerminal& terminal, const std::vector<Key>& keys) {
+  static const Tables tables = BuildTables();
+  PushKeys(terminal, keys);
+  const std::optional<int> chosen = ChooseArtifact(screen, tables, {kSavePath, "Fuzz"});
+  FUZZ_CHECK(LastKeyGiven(terminal, keys) == Key::Char(chosen ? ch::Enter : ch::Esc), "left by another key");
+  if (chosen) FUZZ_CHECK(*chosen >= 1 && *chosen <= kArtifactCount, "the chosen artifact is no entry");
 }
 
 // A list of up to the most names the chooser offers, of lengths that reach
 // past both columns.
-void RunSaveFileChooser(Session& s, ScriptedTerminal& terminal, InputReader& input) {
+void RunSaveFileChooser(Screen& screen, ScriptedTerminal& terminal, InputReader& input) {
   const int count = input.Byte() % (kMaxSaveFiles + 1);
+  std::vector<std::string> names;
   for (int i = 0; i < count; ++i) {
     const std::size_t length = 1 + input.Byte() % 60;
-    s.SaveFileList.push_back(std::string(length, static_cast<char>('A' + i % 26)) + std::to_string(i));
+    names.push_back(std::string(length, static_cast<char>('A' + i % 26)) + std::to_string(i));
   }
-  s.SaveFileCount = static_cast<std::int16_t>(count);
-  PushKeys(terminal, DecodeKeys(input.Rest()));
-  const std::optional<std::string> chosen = ChooseSaveFile(s);
-  FUZZ_CHECK(chosen.has_value() == (s.StatusFlag == 0), "StatusFlag does not tell how the chooser was left");
+  const std::vector<Key> keys = DecodeKeys(input.Rest());
+  PushKeys(terminal, keys);
+  const std::optional<std::string> chosen = ChooseSaveFile(screen, names);
+  FUZZ_CHECK(LastKeyGiven(terminal, keys) == Key::Char(chosen ? ch::Enter : ch::Esc), "left by another key");
   if (chosen)
-    FUZZ_CHECK(std::find(s.SaveFileList.begin(), s.SaveFileList.end(), *chosen) != s.SaveFileList.end(),
-               "the chosen name is not in the list");
+    FUZZ_CHECK(std::find(names.begin(), names.end(), *chosen) != names.end(), "the chosen name is not in the list");
 }
 
-void RunMainMenu(Session& s) {
-  const MenuExit exit = MainMenu(s);
-  FUZZ_CHECK(exit == MenuExit::Chooser || exit == MenuExit::StartSequence || exit == MenuExit::Exit, "unknown exit");
-  FUZZ_CHECK(s.MenuSelection >= 1 && s.MenuSelection <= 7, "the selection is no menu entry");
+// How many of the seven entries stand highlighted.
+int HighlightedEntries(const Grid& grid) {
+  int highlighted = 0;
+  for (int row = 5; row <= 11; ++row) highlighted += grid.At(row, 30).fg == kHighlightColors.fg;
+  return highlighted;
+}
+
+// Without a file, whose entries only say so.
+void RunMainMenu(ScriptedTerminal& terminal, const std::vector<Key>& keys) {
+  App app(terminal);
+  PushKeys(terminal, keys);
+  const MenuExit exit = MainMenu(app);
+  const Key last = LastKeyGiven(terminal, keys);
+  FUZZ_CHECK(exit != MenuExit::Chooser || last == Key::Char(ch::Esc), "back to the chooser without Esc");
+  FUZZ_CHECK(exit != MenuExit::StartSequence || last == Key::Char(ch::Enter), "a new file without Enter");
+  FUZZ_CHECK(exit != MenuExit::Exit || (!last.IsExtended() && last != Key::Char(ch::Esc)), "left by another key");
+  FUZZ_CHECK(HighlightedEntries(app.screen.grid()) == 1, "the selection is no one menu entry");
 }
 
 }  // namespace
@@ -96,23 +120,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace faithedit;
   using namespace faithedit::fuzz;
   InputReader input(Bytes(data, size));
-  const int screen = input.Byte() % kScreenCount;
+  const int screen_kind = input.Byte() % kScreenCount;
   ScriptedTerminal terminal;
-  Session s(terminal);
-  BuildTables(s.tables);
+  Screen screen(terminal);
   try {
-    switch (screen) {
-      case kIntegerField: RunField(s, terminal, input, static_cast<std::int16_t>(input.U16())); break;
-      case kLongField: RunField(s, terminal, input, static_cast<std::int32_t>(input.U32())); break;
-      case kArtifactChooser:
-        PushKeys(terminal, DecodeKeys(input.Rest()));
-        RunArtifactChooser(s);
-        break;
-      case kSaveFileChooser: RunSaveFileChooser(s, terminal, input); break;
-      case kMainMenu:
-        PushKeys(terminal, DecodeKeys(input.Rest()));
-        RunMainMenu(s);
-        break;
+    switch (screen_kind) {
+      case kIntegerField: RunField(screen, terminal, input, static_cast<std::int16_t>(input.U16())); break;
+      case kLongField: RunField(screen, terminal, input, static_cast<std::int32_t>(input.U32())); break;
+      case kArtifactChooser: RunArtifactChooser(screen, terminal, DecodeKeys(input.Rest())); break;
+      case kSaveFileChooser: RunSaveFileChooser(screen, terminal, input); break;
+      case kMainMenu: RunMainMenu(terminal, DecodeKeys(input.Rest())); break;
       default: break;
     }
   } catch (const KeysExhausted&) {

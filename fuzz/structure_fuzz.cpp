@@ -2,14 +2,19 @@
 // it builds must point only where the scan can have found something.
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
 
-#include "fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 
 namespace faithedit::fuzz {
 namespace {
 
 constexpr Offset kScanStart = kSprOffsetVariant2;
+// The three places in the order they are tried; the first hit wins.
+constexpr std::array<Offset, 3> kSprPlaces = {kSprOffsetVariant2, kSprOffsetVariant3, kSprOffsetVariant4};
 
 // The first place at or after start where tag lies whole inside the file.
 MaybeOffset FirstTag(Bytes file, std::string_view tag, Offset start) {
@@ -19,41 +24,46 @@ MaybeOffset FirstTag(Bytes file, std::string_view tag, Offset start) {
   return static_cast<Offset>(found - file.begin());
 }
 
-// Each tag must be the first one after the tag before it, or be none when
-// there is no such tag: the same answer as a plain search of the bytes.
-void CheckTags(Bytes file, const RecordIndex& ix, bool passed) {
-  // The three places in the order they are tried; the first hit wins.
-  constexpr std::array<Offset, 3> kPlaces = {kSprOffsetVariant2, kSprOffsetVariant3, kSprOffsetVariant4};
-  const auto has_spr = [&](Offset o) {
-    const std::string_view tag = "LS_SPR";
-    return o + static_cast<Offset>(tag.size()) <= static_cast<Offset>(file.size()) &&
-           std::equal(tag.begin(), tag.end(), file.begin() + o);
-  };
-  std::size_t winner = 0;
-  while (winner < kPlaces.size() && !has_spr(kPlaces[winner])) ++winner;
-  if (winner == kPlaces.size()) {
-    FUZZ_CHECK(ix.FormatVariant == 0 && !ix.SprTagOffset && !ix.UseTagOffset && !passed,
-               "no LS_SPR, yet the index holds a variant or a tag");
-    return;
+// The place of "LS_SPR" tried first that holds it; none when no place does.
+std::optional<std::size_t> SprPlace(Bytes file) {
+  const std::string_view tag = "LS_SPR";
+  for (std::size_t i = 0; i < kSprPlaces.size(); ++i) {
+    const Offset o = kSprPlaces[i];
+    if (o + static_cast<Offset>(tag.size()) <= static_cast<Offset>(file.size()) &&
+        std::equal(tag.begin(), tag.end(), file.begin() + o))
+      return i;
   }
-  FUZZ_CHECK(ix.FormatVariant == static_cast<std::int16_t>(winner + 2), "wrong variant");
-  FUZZ_CHECK(ix.SprTagOffset == kPlaces[winner], "LS_SPR offset does not match the variant");
+  return std::nullopt;
+}
 
+// The verdict must be the one a plain search of the bytes gives: no map
+// without "LS_SPR" at one of its places, no sections without each later tag
+// after the one before.
+void CheckVerdict(Bytes file, const StructureCheck& check) {
+  const std::optional<std::size_t> place = SprPlace(file);
   const MaybeOffset use = FirstTag(file, "LS_USE", kScanStart);
   const MaybeOffset plr = use ? FirstTag(file, "LS_PLR", *use) : std::nullopt;
   const MaybeOffset reg = plr ? FirstTag(file, "LS_REG", *plr) : std::nullopt;
-  FUZZ_CHECK(ix.UseTagOffset == use, "LS_USE is not the first one from the scan start");
-  FUZZ_CHECK(ix.PlrTagOffset == plr, "LS_PLR is not the first one from LS_USE");
-  FUZZ_CHECK(ix.RegTagOffset == reg, "LS_REG is not the first one from LS_PLR");
-  FUZZ_CHECK(passed == reg.has_value(), "the verdict does not match the tags found");
+  if (const auto* fault = std::get_if<StructureFault>(&check)) {
+    FUZZ_CHECK(*fault == (place ? StructureFault::NoSections : StructureFault::NoMap), "the wrong fault");
+    FUZZ_CHECK(!place || !reg, "refused, yet every tag is there");
+    return;
+  }
+  const RecordIndex& ix = std::get<RecordIndex>(check);
+  FUZZ_CHECK(place.has_value(), "no LS_SPR, yet the check passed");
+  FUZZ_CHECK(ix.format_variant == static_cast<int>(*place + 2), "wrong variant");
+  FUZZ_CHECK(ix.spr_tag == kSprPlaces[*place], "LS_SPR offset does not match the variant");
+  FUZZ_CHECK(ix.use_tag == use, "LS_USE is not the first one from the scan start");
+  FUZZ_CHECK(ix.plr_tag == plr, "LS_PLR is not the first one from LS_USE");
+  FUZZ_CHECK(ix.reg_tag == reg, "LS_REG is not the first one from LS_PLR");
 }
 
 // Records are taken only from the scanned region before LS_USE, and each one
 // has its recognising bytes.
 void CheckRecords(Bytes file, const RecordIndex& ix) {
-  const Offset limit = ix.UseTagOffset.value_or(static_cast<Offset>(file.size()));
-  for (std::size_t f = 0; f < ix.CityRecordOffset.size(); ++f) {
-    const MaybeOffset a = ix.CityRecordOffset[f];
+  const Offset limit = *ix.use_tag;
+  for (std::size_t f = 0; f < ix.city_record.size(); ++f) {
+    const MaybeOffset a = ix.city_record[f];
     if (!a) continue;
     FUZZ_CHECK(*a >= kScanStart && *a < limit, "city record outside the scanned region");
     FUZZ_CHECK(At(file, *a) == 0xFC && At(file, *a + 764) == 4, "city record without its marks");
@@ -61,7 +71,7 @@ void CheckRecords(Bytes file, const RecordIndex& ix) {
   }
   for (std::size_t q = 1; q <= 8; ++q) {
     for (std::size_t b = 1; b <= 4; ++b) {
-      const MaybeOffset level = ix.BuildingLevelOffset[q][b];
+      const MaybeOffset level = ix.building_level[q][b];
       if (!level) continue;
       const Offset t = *level - 20;
       FUZZ_CHECK(t >= kScanStart && t < limit, "building record outside the scanned region");
@@ -69,14 +79,37 @@ void CheckRecords(Bytes file, const RecordIndex& ix) {
                  "building record without its marks");
     }
     for (std::size_t b = 1; b <= 3; ++b) {
-      const MaybeOffset training = ix.BuildingTrainingOffset[q][b];
+      const MaybeOffset training = ix.building_training[q][b];
       if (!training) continue;
-      FUZZ_CHECK(ix.BuildingLevelOffset[q][1].has_value(), "training offset of a faith without levels");
+      FUZZ_CHECK(ix.building_level[q][1].has_value(), "training offset of a faith without levels");
       FUZZ_CHECK(*training >= kScanStart - 31 && *training < limit + 81, "training offset out of reach");
     }
   }
-  FUZZ_CHECK(!ix.BuildingLevelOffset[0][1] && !ix.BuildingTrainingOffset[0][1], "faith index 0 was set");
+  FUZZ_CHECK(!ix.building_level[0][1] && !ix.building_training[0][1], "faith index 0 was set");
 }
+
+// What the check tells while it runs: the map, then each search with its dots
+// ended by what it found; nothing after a search that found nothing.
+class ProtocolCheck : public ScanProgress {
+ public:
+  void Searching(std::string_view what) override {
+    FUZZ_CHECK(map_found_ && searching_.empty(), "a search began out of turn");
+    searching_ = std::string(what);
+  }
+  void Dot() override { FUZZ_CHECK(!searching_.empty(), "a dot outside a search"); }
+  void Found(std::string_view what) override {
+    if (!map_found_) {
+      FUZZ_CHECK(what == "LS_MAP", "a tag found before the map");
+      map_found_ = true;
+      return;
+    }
+    FUZZ_CHECK(what == searching_, "found another tag than the one searched for");
+    searching_.clear();
+  }
+ private:
+  bool map_found_ = false;
+  std::string searching_;
+};
 
 }  // namespace
 }  // namespace faithedit::fuzz
@@ -86,12 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace faithedit::fuzz;
   const Bytes file(data, size);
   const MemorySave save(file);
-  ScriptedTerminal terminal;
-  terminal.PushText("\r\r\r");
-  Session s(terminal);
-  OpenSave(s, save);
-  const bool passed = CheckStructure(s);
-  CheckTags(file, s.Index, passed);
-  CheckRecords(file, s.Index);
+  SaveFile save_file;
+  OpenSave(save_file, save);
+  ProtocolCheck progress;
+  const StructureCheck check = CheckStructure(save_file, progress);
+  CheckVerdict(file, check);
+  if (const auto* index = std::get_if<RecordIndex>(&check)) CheckRecords(file, *index);
   return 0;
 }

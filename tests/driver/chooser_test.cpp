@@ -4,26 +4,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace faithedit {
 namespace {
 
 using testing::TempDir;
 
-Session& WithFiles(Session& s, int count) {
-  s.SaveFileList.clear();
-  for (int i = 1; i <= count; ++i) s.SaveFileList.push_back("F" + std::to_string(100 + i));
-  s.SaveFileCount = static_cast<std::int16_t>(count);
-  return s;
+std::vector<std::string> Files(int count) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= count; ++i) names.push_back("F" + std::to_string(100 + i));
+  return names;
 }
 
 // The entry highlighted on screen, found by its colour.
-std::string Highlighted(const Session& s) {
+std::string Highlighted(const Grid& grid) {
   std::string out;
   for (int row = 2; row <= 19; ++row)
     for (int col = 2; col <= 79; ++col)
-      if (s.grid.At(row, col).fg == 11) out += static_cast<char>(s.grid.At(row, col).ch);
+      if (grid.At(row, col).fg == 11) out += static_cast<char>(grid.At(row, col).ch);
   return out;
 }
 
@@ -49,8 +48,7 @@ TEST(Chooser, KeysMoveTheHighlight) {
   };
   for (const Case& c : cases) {
     ScriptedTerminal term;
-    Session s(term);
-    WithFiles(s, c.files);
+    Screen screen(term);
     std::string trace = std::to_string(c.files) + " files, keys:";
     for (Key k : c.keys) {
       term.Push(k);
@@ -58,44 +56,51 @@ TEST(Chooser, KeysMoveTheHighlight) {
     }
     term.Push(Key::Char(ch::Enter));
     SCOPED_TRACE(trace);
-    EXPECT_EQ(ChooseSaveFile(s), c.expected);
-    EXPECT_EQ(Highlighted(s), c.expected);
-    EXPECT_EQ(s.StatusFlag, 0);
+    EXPECT_EQ(ChooseSaveFile(screen, Files(c.files)), c.expected);
+    EXPECT_EQ(Highlighted(screen.grid()), c.expected);
   }
 }
 
 TEST(Chooser, ShowsTwoColumnsAndItsInstructions) {
   ScriptedTerminal term;
-  Session s(term);
-  WithFiles(s, 36);
+  Screen screen(term);
   term.Push(Key::Char(ch::Esc));
-  EXPECT_EQ(ChooseSaveFile(s), std::nullopt);
-  EXPECT_EQ(s.StatusFlag, 1);
-  EXPECT_EQ(s.grid.RowText(2, 5, 4), "F101");
-  EXPECT_EQ(s.grid.RowText(19, 5, 4), "F118");
-  EXPECT_EQ(s.grid.RowText(2, 46, 4), "F119");
-  EXPECT_EQ(s.grid.RowText(19, 46, 4), "F136");
-  EXPECT_EQ(s.grid.At(2, 5).fg, 11);
-  EXPECT_EQ(s.grid.RowText(22).substr(0, 51), "Use up, down, right, or left arrows to hilite file.");
-  EXPECT_EQ(s.grid.RowText(23).substr(0, 41), "Press <Enter> to select or <ESC> to exit.");
+  EXPECT_EQ(ChooseSaveFile(screen, Files(36)), std::nullopt);
+  const Grid& grid = screen.grid();
+  EXPECT_EQ(grid.RowText(2, 5, 4), "F101");
+  EXPECT_EQ(grid.RowText(19, 5, 4), "F118");
+  EXPECT_EQ(grid.RowText(2, 46, 4), "F119");
+  EXPECT_EQ(grid.RowText(19, 46, 4), "F136");
+  EXPECT_EQ(grid.At(2, 5).fg, 11);
+  EXPECT_EQ(grid.RowText(22).substr(0, 51), "Use up, down, right, or left arrows to hilite file.");
+  EXPECT_EQ(grid.RowText(23).substr(0, 41), "Press <Enter> to select or <ESC> to exit.");
+}
+
+TEST(Chooser, ALeftNameStopsBeforeTheRightColumn) {
+  ScriptedTerminal term;
+  Screen screen(term);
+  std::vector<std::string> names = Files(19);
+  names[0] = std::string(60, 'L');
+  names[18] = std::string(60, 'R');
+  term.Push(Key::Char(ch::Esc));
+  ChooseSaveFile(screen, names);
+  EXPECT_EQ(screen.grid().RowText(2, 5, 42), std::string(40, 'L') + " R");
+  EXPECT_EQ(screen.grid().RowText(2, 46, 35), std::string(34, 'R') + "\u2551");
 }
 
 TEST(Chooser, AnEmptyListTakesOnlyEsc) {
   ScriptedTerminal term;
-  Session s(term);
+  Screen screen(term);
   for (Key k : {Key::Char(ch::Enter), Key::Extended(scan::Down), Key::Char('q'), Key::Char(ch::Esc)}) term.Push(k);
-  EXPECT_EQ(ChooseSaveFile(s), std::nullopt);
+  EXPECT_EQ(ChooseSaveFile(screen, {}), std::nullopt);
   EXPECT_EQ(term.KeysLeft(), 0u);
-  EXPECT_EQ(s.grid.RowText(23).substr(0, 41), "Press <Enter> to select or <ESC> to exit.");
+  EXPECT_EQ(screen.grid().RowText(23).substr(0, 41), "Press <Enter> to select or <ESC> to exit.");
 }
 
 TEST(Chooser, SortsByUnsignedBytes) {
-  ScriptedTerminal term;
-  Session s(term);
-  s.SaveFileList = {"b", "AB", "\xE9t\xE9", "A", "1", "a"};
-  s.SaveFileCount = 6;
-  SortFileNames(s);
-  EXPECT_EQ(s.SaveFileList, (std::vector<std::string>{"1", "A", "AB", "a", "b", "\xE9t\xE9"}));
+  std::vector<std::string> names = {"b", "AB", "\xE9t\xE9", "A", "1", "a"};
+  SortFileNames(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"1", "A", "AB", "a", "b", "\xE9t\xE9"}));
 }
 
 class ListSaveFilesTest : public ::testing::Test {
@@ -106,11 +111,16 @@ class ListSaveFilesTest : public ::testing::Test {
   }
   void TearDown() override { ASSERT_EQ(::chdir(old_cwd), 0); }
   void Touch(const std::string& name) { testing::WriteAll(dir.File("SAVEGAME/" + name), {1}); }
+  static std::string SaveFolderPath() {
+    char cwd[4096];
+    EXPECT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    return std::string(cwd) + "/SAVEGAME/";
+  }
 
   char old_cwd[4096];
   TempDir dir;
   ScriptedTerminal term;
-  Session s{term};
+  Screen screen{term};
 };
 
 TEST_F(ListSaveFilesTest, ListsOrdinaryFilesOnlySorted) {
@@ -120,33 +130,32 @@ TEST_F(ListSaveFilesTest, ListsOrdinaryFilesOnlySorted) {
   std::filesystem::create_symlink(dir.File("SAVEGAME/GAME1.SAV"), dir.File("SAVEGAME/LINK.SAV"));
   std::filesystem::create_symlink(dir.File("SAVEGAME/sub"), dir.File("SAVEGAME/LINKDIR"));
   ::mkfifo(dir.File("SAVEGAME/FIFO").c_str(), 0600);
-  ASSERT_TRUE(ListSaveFiles(s));
-  EXPECT_EQ(s.SaveFileList, (std::vector<std::string>{"GAME1.SAV", "GAME10.SAV", "GAME2.SAV", "LINK.SAV"}));
-  EXPECT_EQ(s.SaveFileCount, 4);
-  char cwd[4096];
-  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-  EXPECT_EQ(s.SaveFolderPath, std::string(cwd) + "/SAVEGAME/");
+  const SaveFolder folder = ListSaveFiles(screen);
+  ASSERT_TRUE(folder.names);
+  EXPECT_EQ(*folder.names, (std::vector<std::string>{"GAME1.SAV", "GAME10.SAV", "GAME2.SAV", "LINK.SAV"}));
+  EXPECT_EQ(folder.path, SaveFolderPath());
+  EXPECT_EQ(screen.grid().RowText(22).substr(4, 20), "Searching for files.");
+  EXPECT_EQ(term.KeysLeft(), 0u);
 }
 
 TEST_F(ListSaveFilesTest, KeepsAtMost36) {
   std::filesystem::create_directory(dir.path() / "SAVEGAME");
   for (int i = 0; i < 40; ++i) Touch("S" + std::to_string(i));
-  ASSERT_TRUE(ListSaveFiles(s));
-  EXPECT_EQ(s.SaveFileCount, 36);
-  EXPECT_EQ(s.SaveFileList.size(), 36u);
-  EXPECT_TRUE(std::is_sorted(s.SaveFileList.begin(), s.SaveFileList.end()));
+  const SaveFolder folder = ListSaveFiles(screen);
+  ASSERT_TRUE(folder.names);
+  EXPECT_EQ(folder.names->size(), 36u);
+  EXPECT_TRUE(std::is_sorted(folder.names->begin(), folder.names->end()));
 }
 
-TEST_F(ListSaveFilesTest, NoFolderIsReportedAndTheOldListKept) {
-  s.SaveFileList = {"OLD"};
-  s.SaveFileCount = 1;
+TEST_F(ListSaveFilesTest, NoFolderIsReportedAfterAKey) {
   term.Push(Key::Char(' '));
-  EXPECT_FALSE(ListSaveFiles(s));
-  EXPECT_EQ(s.SaveFileList, std::vector<std::string>{"OLD"});
-  const std::string row = s.grid.RowText(22);
-  EXPECT_EQ(row.substr(4, 25), "I could find no files in ");
-  EXPECT_NE(row.find("/SAVEGAME/"), std::string::npos);
-  EXPECT_EQ(s.grid.RowText(23).substr(4, 25), "Press any key to continue");
+  const SaveFolder folder = ListSaveFiles(screen);
+  EXPECT_FALSE(folder.names);
+  EXPECT_EQ(folder.path, SaveFolderPath());
+  EXPECT_EQ(term.KeysLeft(), 0u);
+  const std::string row = screen.grid().RowText(22);
+  EXPECT_EQ(row.substr(4, 25 + folder.path.size()), "I could find no files in " + folder.path);
+  EXPECT_EQ(screen.grid().RowText(23).substr(4, 25), "Press any key to continue");
 }
 
 }  // namespace

@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/app.h"
 #include "driver/main_menu.h"
-#include "roads.h"
+#include "support/roads.h"
 
 namespace faithedit {
 namespace {
@@ -104,24 +105,23 @@ struct RunResult {
 // counted (and one failed) from the menu on. The file is opened afresh, its
 // index taken from the check of the same bytes, so that nothing the road reads
 // is in the cache yet and each of its reads is a call of its own.
-RunResult RunRoad(Road road, const PreparedSave& save, const Session& checked, FaultyCalls& calls) {
+RunResult RunRoad(Road road, const PreparedSave& save, const RecordIndex& index, FaultyCalls& calls) {
   save.Restore();
   RecordingTerminal term;
-  Session s(term);
-  s.File.SetCalls(calls);
-  EXPECT_EQ(s.File.Open(save.path), "");
-  s.Index = checked.Index;
-  s.tables = checked.tables;
-  s.SaveFilePath = checked.SaveFilePath;
-  for (Key k : testing::ChangeKeys(road, s, save, kCharacter)) term.Push(k);
+  App app(term);
+  app.file.SetCalls(calls);
+  EXPECT_EQ(app.file.Open(save.path), "");
+  app.index = index;
+  app.save_path = save.path;
+  for (Key k : testing::ChangeKeys(road, app.tables, save, kCharacter)) term.Push(k);
   // The roads without a closing message leave one key for the error report.
   term.Push(Key::Char(ch::Esc));
   calls.Reset();
   RunResult r;
-  r.exit = MainMenu(s);
+  r.exit = MainMenu(app);
   r.calls = {calls.Made(Call::Pread), calls.Made(Call::Pwrite), calls.Made(Call::Fsync)};
   r.screens = std::move(term.screens);
-  s.File.Close();
+  app.file.Close();
   r.file = testing::FileBytes(save.path);
   return r;
 }
@@ -156,67 +156,92 @@ std::vector<int> FaultPoints(Road road, Call call, int made) {
   return points;
 }
 
+// A road's run without faults, and what it may write, which every faulty run
+// is held to.
+struct CleanRun {
+  std::set<Offset> allowed;
+  std::string success;
+  RunResult result;
+};
+
+void CheckCleanRun(const PreparedSave& save, const CleanRun& clean) {
+  const RunResult& r = clean.result;
+  ASSERT_EQ(r.exit, MenuExit::Chooser);
+  const std::vector<std::int64_t> changes = ChangedOffsets(save.bytes, r.file);
+  ASSERT_FALSE(changes.empty()) << "the change keys changed nothing";
+  for (std::int64_t at : changes) ASSERT_TRUE(clean.allowed.count(at)) << "a clean run wrote at " << at;
+  ASSERT_FALSE(Shown(r.screens, "Cannot ")) << r.screens.back();
+  ASSERT_TRUE(clean.success.empty() || Shown(r.screens, clean.success));
+  ASSERT_EQ(r.calls[static_cast<std::size_t>(Call::Fsync)], 1);
+}
+
+// An interrupted or partial call, retried: the same file and messages as
+// without it.
+void CheckRetriedRun(const std::string& point, const CleanRun& clean, const RunResult& r) {
+  ASSERT_TRUE(r.file == clean.result.file)
+      << point << ": the retried call left another file, " << Difference(clean.result.file, r.file);
+  ASSERT_FALSE(Shown(r.screens, "Cannot ")) << point;
+  ASSERT_TRUE(clean.success.empty() || Shown(r.screens, clean.success)) << point;
+}
+
+// A failed call: reported with the system's reason, no success after it, and
+// nothing written but what the clean run wrote.
+void CheckFailedRun(const std::string& point, Call call, Fault fault, const PreparedSave& save, const CleanRun& clean,
+                    const RunResult& r) {
+  const std::string reason = fault == Fault::Eio ? "Input/output error" : "No space left on device";
+  if (call == Call::Pread) {
+    ASSERT_TRUE(Shown(r.screens, "Cannot read the save file: " + reason)) << point;
+    ASSERT_TRUE(r.file == save.bytes) << point << ": a failed read led to writes, " << Difference(save.bytes, r.file);
+  } else {
+    const std::string report = "Cannot write the save file: " + reason +
+                               "\nThe save file may be partly changed.\nPress any key to continue";
+    ASSERT_TRUE(Shown(r.screens, report)) << point;
+  }
+  ASSERT_FALSE(!clean.success.empty() && Shown(r.screens, clean.success))
+      << point << ": success shown after the failure";
+  // Every byte is the original or what the clean run wrote there.
+  for (std::int64_t at : ChangedOffsets(save.bytes, r.file)) {
+    ASSERT_TRUE(clean.allowed.count(at)) << point << ": wrote outside the road at " << at;
+    ASSERT_EQ(r.file[static_cast<std::size_t>(at)], clean.result.file[static_cast<std::size_t>(at)])
+        << point << ": wrote another value at " << at;
+  }
+}
+
 TEST(FaultSweep, EveryFailedCallOfEveryRoadIsReportedAndHarmsNothingElse) {
   int tried = 0;
   // The variant with a map base other than 0.
   const PreparedSave save(savegen::DefaultSpec(3));
   ScriptedTerminal no_keys;
-  Session checked(no_keys);
+  App checked(no_keys);
   testing::OpenForMenu(checked, save);
   for (Road road : testing::kRoads) {
     const std::string name = testing::RoadName(road);
     SCOPED_TRACE(name);
-    const std::set<Offset> allowed = testing::RoadOffsets(road, checked, save, kCharacter);
-    const std::string success = testing::SuccessMessage(road);
     FaultyCalls calls;
-    const RunResult clean = RunRoad(road, save, checked, calls);
-    ASSERT_EQ(clean.exit, MenuExit::Chooser);
-    const std::vector<std::int64_t> clean_changes = ChangedOffsets(save.bytes, clean.file);
-    ASSERT_FALSE(clean_changes.empty()) << "the change keys changed nothing";
-    for (std::int64_t at : clean_changes) ASSERT_TRUE(allowed.count(at)) << "a clean run wrote at " << at;
-    ASSERT_FALSE(Shown(clean.screens, "Cannot ")) << clean.screens.back();
-    ASSERT_TRUE(success.empty() || Shown(clean.screens, success));
-    ASSERT_EQ(clean.calls[static_cast<std::size_t>(Call::Fsync)], 1);
-    std::printf("fault sweep: %s makes %d preads, %d pwrites, %d fsyncs\n", name.c_str(), clean.calls[0],
-                clean.calls[1], clean.calls[2]);
+    const CleanRun clean{testing::RoadOffsets(road, checked.index, save, kCharacter), testing::SuccessMessage(road),
+                         RunRoad(road, save, checked.index, calls)};
+    ASSERT_NO_FATAL_FAILURE(CheckCleanRun(save, clean));
+    const std::array<int, 3>& made = clean.result.calls;
+    std::printf("fault sweep: %s makes %d preads, %d pwrites, %d fsyncs\n", name.c_str(), made[0], made[1], made[2]);
 
     for (Call call : kCalls) {
-      for (int n : FaultPoints(road, call, clean.calls[static_cast<std::size_t>(call)])) {
+      for (int n : FaultPoints(road, call, made[static_cast<std::size_t>(call)])) {
         for (Fault fault : FaultsOf(call)) {
           const std::string point = name + ": " + FaultName(fault) + " at " + CallName(call) + " " + std::to_string(n);
           ++tried;
           calls.FailAt(call, n, fault);
           RunResult r;
           try {
-            r = RunRoad(road, save, checked, calls);
+            r = RunRoad(road, save, checked.index, calls);
           } catch (const std::exception& e) {
             ADD_FAILURE() << point << ": " << e.what() << " escaped the menu";
             continue;
           }
           ASSERT_EQ(r.exit, MenuExit::Chooser) << point;
-          if (!IsFailure(fault)) {
-            ASSERT_TRUE(r.file == clean.file)
-                << point << ": the retried call left another file, " << Difference(clean.file, r.file);
-            ASSERT_FALSE(Shown(r.screens, "Cannot ")) << point;
-            ASSERT_TRUE(success.empty() || Shown(r.screens, success)) << point;
-            continue;
-          }
-          const std::string reason = fault == Fault::Eio ? "Input/output error" : "No space left on device";
-          if (call == Call::Pread) {
-            ASSERT_TRUE(Shown(r.screens, "Cannot read the save file: " + reason)) << point;
-            ASSERT_TRUE(r.file == save.bytes)
-                << point << ": a failed read led to writes, " << Difference(save.bytes, r.file);
+          if (IsFailure(fault)) {
+            ASSERT_NO_FATAL_FAILURE(CheckFailedRun(point, call, fault, save, clean, r));
           } else {
-            const std::string report = "Cannot write the save file: " + reason +
-                                       "\nThe save file may be partly changed.\nPress any key to continue";
-            ASSERT_TRUE(Shown(r.screens, report)) << point;
-          }
-          ASSERT_FALSE(!success.empty() && Shown(r.screens, success)) << point << ": success shown after the failure";
-          // Every byte is the original or what the clean run wrote there.
-          for (std::int64_t at : ChangedOffsets(save.bytes, r.file)) {
-            ASSERT_TRUE(allowed.count(at)) << point << ": wrote outside the road at " << at;
-            ASSERT_EQ(r.file[static_cast<std::size_t>(at)], clean.file[static_cast<std::size_t>(at)])
-                << point << ": wrote another value at " << at;
+            ASSERT_NO_FATAL_FAILURE(CheckRetriedRun(point, clean, r));
           }
         }
       }

@@ -4,6 +4,7 @@
 // screen was answered with Y.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <optional>
@@ -12,8 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/app.h"
 #include "driver/main_menu.h"
-#include "roads.h"
+#include "support/roads.h"
 
 namespace faithedit {
 namespace {
@@ -42,14 +44,19 @@ bool IsQuestion(const Grid& grid) {
   return question;
 }
 
-// Gives the scripted keys until the road is back at the menu, which it then
-// leaves with Esc, and notes how the last yes/no question was answered.
+// Moves down the menu to the road's entry, then gives the scripted keys until
+// the road is back at the menu, which it then leaves with Esc, and notes how
+// the last yes/no question was answered.
 class WatchingTerminal : public Terminal {
  public:
-  explicit WatchingTerminal(std::vector<Key> keys) : keys_(std::move(keys)) {}
+  WatchingTerminal(int menu_moves, std::vector<Key> keys) : menu_moves_(menu_moves), keys_(std::move(keys)) {}
 
   void Show(const Grid&) override {}
   Key ReadKey(const Grid& grid) override {
+    if (menu_moves_ > 0) {
+      --menu_moves_;
+      return Key::Extended(scan::Down);
+    }
     if (given_ > 0 && IsMenu(grid)) return Key::Char(ch::Esc);
     if (given_ == keys_.size()) throw KeysExhausted();
     const Key k = keys_[given_++];
@@ -62,6 +69,7 @@ class WatchingTerminal : public Terminal {
   std::optional<bool> AnsweredYes() const { return answered_yes_; }
 
  private:
+  int menu_moves_;
   std::vector<Key> keys_;
   std::size_t given_ = 0;
   std::optional<bool> answered_yes_;
@@ -177,7 +185,7 @@ constexpr std::size_t kMaxKeys = 120;
 // From the menu on the road's entry: Enter, for the name roads mostly one of
 // the save's names (and on the artifact road mostly the artifact it carries),
 // then random keys.
-std::vector<Key> RandomKeys(Road road, std::uint32_t seed, const Session& s, const PreparedSave& save) {
+std::vector<Key> RandomKeys(Road road, std::uint32_t seed, const Tables& tables, const PreparedSave& save) {
   std::string letters;
   for (const auto& c : save.spec.characters) letters += c.name;
   KeySource source(seed, letters);
@@ -187,7 +195,7 @@ std::vector<Key> RandomKeys(Road road, std::uint32_t seed, const Session& s, con
     for (char c : save.spec.characters[character].name) keys.push_back(Key::Char(static_cast<std::uint8_t>(c)));
     keys.push_back(Key::Char(ch::Enter));
     if (road == Road::EditArtifacts && source.Below(10) < 7) {
-      keys.insert(keys.end(), static_cast<std::size_t>(testing::CarriedArtifactEntry(s, save, character) - 1),
+      keys.insert(keys.end(), static_cast<std::size_t>(testing::CarriedArtifactEntry(tables, save, character) - 1),
                   Key::Extended(scan::Down));
       keys.push_back(Key::Char(ch::Enter));
     }
@@ -201,40 +209,55 @@ std::vector<Key> RandomKeys(Road road, std::uint32_t seed, const Session& s, con
 // else: fewer sequences cover it.
 int SequencesPerVariant(Road road) { return road == Road::ShowMap ? 12 : 200; }
 
+// The bytes the road may write: for the name roads those of any one
+// character.
+std::vector<std::set<Offset>> AllowedGroups(Road road, const RecordIndex& index, const PreparedSave& save) {
+  std::vector<std::set<Offset>> allowed;
+  const std::size_t groups = testing::NeedsCharacter(road) ? save.spec.characters.size() : 1;
+  for (std::size_t c = 0; c < groups; ++c) allowed.push_back(testing::RoadOffsets(road, index, save, c));
+  return allowed;
+}
+
+bool WithinOneGroup(const std::vector<std::int64_t>& changed, const std::vector<std::set<Offset>>& allowed) {
+  return std::any_of(allowed.begin(), allowed.end(), [&](const std::set<Offset>& group) {
+    return std::all_of(changed.begin(), changed.end(), [&](std::int64_t at) { return group.count(at) > 0; });
+  });
+}
+
+// Runs the menu on the keys until they run out or the menu is left; anything
+// else thrown is a failure.
+void RunMenu(App& app, const std::string& where) {
+  try {
+    MainMenu(app);
+  } catch (const KeysExhausted&) {
+  } catch (const std::exception& e) {
+    FAIL() << where << ": " << e.what();
+  }
+}
+
 TEST(RandomKeys, EveryRoadChangesOnlyItsBytesAndOnlyAfterYes) {
   long sequences = 0, keys_given = 0, writing_sequences = 0;
   for (int variant : {2, 3, 4}) {
     const PreparedSave save(savegen::DefaultSpec(variant));
     ScriptedTerminal no_keys;
-    Session checked(no_keys);
+    App checked(no_keys);
     testing::OpenForMenu(checked, save);
     for (Road road : testing::kRoads) {
-      // The name roads may write the bytes of any one character.
-      std::vector<std::set<Offset>> allowed;
-      const std::size_t groups = testing::NeedsCharacter(road) ? save.spec.characters.size() : 1;
-      for (std::size_t c = 0; c < groups; ++c) allowed.push_back(testing::RoadOffsets(road, checked, save, c));
-
+      const std::vector<std::set<Offset>> allowed = AllowedGroups(road, checked.index, save);
       for (int run = 0; run < SequencesPerVariant(road); ++run) {
         const auto seed = static_cast<std::uint32_t>(variant * 100000 + static_cast<int>(road) * 10000 + run);
-        const std::vector<Key> keys = RandomKeys(road, seed, checked, save);
+        const std::vector<Key> keys = RandomKeys(road, seed, checked.tables, save);
         const std::string where = std::string(testing::RoadName(road)) + ", variant " + std::to_string(variant) +
                                   ", seed " + std::to_string(seed) + ", keys " + KeyText(keys);
-        WatchingTerminal term(keys);
-        Session s(term);
+        WatchingTerminal term(testing::MenuEntry(road) - 1, keys);
+        App app(term);
         // The index of the same bytes, checked once: a check per sequence
         // would cost more than the sequence.
-        ASSERT_EQ(s.File.Open(save.path), "");
-        s.Index = checked.Index;
-        s.tables = checked.tables;
-        s.SaveFilePath = checked.SaveFilePath;
-        s.MenuSelection = static_cast<std::int16_t>(testing::MenuEntry(road));
-        try {
-          MainMenu(s);
-        } catch (const KeysExhausted&) {
-        } catch (const std::exception& e) {
-          FAIL() << where << ": " << e.what();
-        }
-        s.File.Close();
+        ASSERT_EQ(app.file.Open(save.path), "");
+        app.index = checked.index;
+        app.save_path = checked.save_path;
+        ASSERT_NO_FATAL_FAILURE(RunMenu(app, where));
+        app.file.Close();
         ++sequences;
         keys_given += static_cast<long>(term.Given());
 
@@ -244,14 +267,8 @@ TEST(RandomKeys, EveryRoadChangesOnlyItsBytesAndOnlyAfterYes) {
         const std::vector<std::int64_t> changed = ChangedOffsets(save.bytes, after);
         ASSERT_EQ(after.size(), save.bytes.size()) << where;
         ASSERT_EQ(term.AnsweredYes(), std::optional<bool>(true)) << where << ": changed without a yes";
-        bool inside = false;
-        for (const auto& group : allowed) {
-          bool all = true;
-          for (std::int64_t at : changed) all = all && group.count(at) > 0;
-          inside = inside || all;
-        }
-        ASSERT_TRUE(inside) << where << ": changed " << changed.size() << " bytes, from " << changed.front()
-                            << ", not all the road's";
+        ASSERT_TRUE(WithinOneGroup(changed, allowed))
+            << where << ": changed " << changed.size() << " bytes, from " << changed.front() << ", not all the road's";
         save.Restore();
       }
     }

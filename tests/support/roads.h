@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/session.h"
-#include "savefile/structure_check.h"
+#include "driver/app.h"
+#include "savefile/record_index.h"
+#include "support/test_support.h"
 #include "tables/tables.h"
-#include "test_support.h"
 #include "tools/savegen.h"
 #include "ui/key.h"
 
@@ -70,41 +70,40 @@ struct PreparedSave {
   std::string path;
 };
 
-// Leaves s as the chooser leaves it for the main menu: the file open and
-// checked, the tables built.
-inline void OpenForMenu(Session& s, const PreparedSave& save) {
-  ASSERT_EQ(s.File.Open(save.path), "");
-  ASSERT_TRUE(CheckStructure(s));
-  BuildTables(s.tables);
-  s.SaveFilePath = save.path;
+// Leaves app as the chooser leaves it for the main menu: the file open and
+// checked.
+inline void OpenForMenu(App& app, const PreparedSave& save) {
+  app.index = OpenChecked(app.file, save.path);
+  app.save_path = save.path;
 }
 
 // The artifact that character carries, as its entry in the sorted list.
-inline int CarriedArtifactEntry(const Session& s, const PreparedSave& save, std::size_t character) {
+inline int CarriedArtifactEntry(const Tables& tables, const PreparedSave& save, std::size_t character) {
   const Offset n = save.layout.character_names[character];
   const int code = save.bytes[static_cast<std::size_t>(n + savegen::kDefaultArtifactDistance)];
   for (int e = 1; e <= 95; ++e)
-    if (160 + s.tables.ArtifactNumbers[static_cast<std::size_t>(e)] == code) return e;
+    if (160 + tables.artifact_numbers[static_cast<std::size_t>(e)] == code) return e;
   ADD_FAILURE() << "no artifact has the code " << code;
   return 1;
 }
 
 // The bytes the road may write. For the two roads that work on a named
 // character, those of that character.
-inline std::set<Offset> RoadOffsets(Road road, const Session& s, const PreparedSave& save, std::size_t character) {
+inline std::set<Offset> RoadOffsets(Road road, const RecordIndex& index, const PreparedSave& save,
+                                    std::size_t character) {
   std::set<Offset> out;
   switch (road) {
     case Road::ShowMap:
-      for (Offset k = 0; k < 16384; ++k) out.insert(*s.Index.SprTagOffset - 65536 + 4 * k);
+      for (Offset k = 0; k < 16384; ++k) out.insert(*index.spr_tag - 65536 + 4 * k);
       break;
     case Road::EditCities:
       for (std::size_t q = 1; q <= 8; ++q) {
         for (std::size_t b = 1; b <= 3; ++b) {
-          out.insert(*s.Index.BuildingTrainingOffset[q][b]);
-          out.insert(*s.Index.BuildingTrainingOffset[q][b] + 1);
+          out.insert(*index.building_training[q][b]);
+          out.insert(*index.building_training[q][b] + 1);
         }
-        for (std::size_t b = 1; b <= 4; ++b) out.insert(*s.Index.BuildingLevelOffset[q][b]);
-        const Offset a = *s.Index.CityRecordOffset[q - 1];
+        for (std::size_t b = 1; b <= 4; ++b) out.insert(*index.building_level[q][b]);
+        const Offset a = *index.city_record[q - 1];
         for (Offset d : {144, 156, 157, 224, 292, 360, 428}) out.insert(a + d);
       }
       break;
@@ -129,7 +128,7 @@ inline std::set<Offset> RoadOffsets(Road road, const Session& s, const PreparedS
 // Keys that take the road from the menu with "Show Map" highlighted to one
 // confirmed change of a value (on the character for the name roads), past its
 // closing message, and then leave the menu with Esc.
-inline std::vector<Key> ChangeKeys(Road road, const Session& s, const PreparedSave& save, std::size_t character) {
+inline std::vector<Key> ChangeKeys(Road road, const Tables& tables, const PreparedSave& save, std::size_t character) {
   const Key down = Key::Extended(scan::Down), enter = Key::Char(ch::Enter);
   std::vector<Key> keys(static_cast<std::size_t>(MenuEntry(road) - 1), down);
   keys.push_back(enter);
@@ -144,7 +143,7 @@ inline std::vector<Key> ChangeKeys(Road road, const Session& s, const PreparedSa
     case Road::EditResources: add({Key::Char('5'), enter, Key::Char('Y')}); break;
     case Road::EditUnit: add({down, enter, Key::Char('Y'), Key::Char(' ')}); break;
     case Road::EditArtifacts:
-      keys.insert(keys.end(), static_cast<std::size_t>(CarriedArtifactEntry(s, save, character) - 1), down);
+      keys.insert(keys.end(), static_cast<std::size_t>(CarriedArtifactEntry(tables, save, character) - 1), down);
       add({enter, down, enter, Key::Char('Y')});
       break;
   }
