@@ -1,29 +1,50 @@
 // The character search over generated saves with "LS_USE" near the end and a
 // name that is not stored, so the whole range is scanned, through three
 // readers: the project's SaveFile, one pread per byte, and the bytes already
-// in memory.
+// in memory. As a reference, memmem looks for the name and its zero byte in
+// the same range of the bytes in memory.
 #include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <variant>
 
 #include "bench/readers.h"
 #include "bench/support.h"
-#include "editors/character_lookup.h"
+#include "savefile/name_search.h"
 #include "savefile/structure_check.h"
 
 namespace faithedit::bench {
 namespace {
 
+constexpr std::string_view kAbsentName = "Nobody";
+
+// The index of the generated save of state's size, or none when it fails the
+// check (the benchmark is then skipped).
+std::optional<RecordIndex> IndexOf(benchmark::State& state) {
+  MemoryReader reader(GeneratedBytes(state.range(0)));
+  NoProgress progress;
+  const StructureCheck check = CheckStructureWith(reader, progress);
+  if (const auto* index = std::get_if<RecordIndex>(&check)) return *index;
+  state.SkipWithError("the generated save failed the check");
+  return std::nullopt;
+}
+
+// The candidates the search tries: every offset from "LS_SPR" to "LS_USE".
+std::int64_t Candidates(const RecordIndex& index) { return *index.use_tag - *index.spr_tag + 1; }
+
 template <class Reader>
 void RunSearch(benchmark::State& state, Reader& reader) {
-  ScriptedTerminal term;
-  Session s(term);
-  MemoryReader index_source(GeneratedBytes(state.range(0)));
-  if (!CheckStructureWith(s, index_source)) return state.SkipWithError("the generated save failed the check");
+  const std::optional<RecordIndex> index = IndexOf(state);
+  if (!index) return;
+  NoProgress progress;
   for (auto _ : state) {
-    const MaybeOffset found = SearchCharacterWith(s, reader, "Nobody");
+    const MaybeOffset found = FindNameWith(reader, *index, kAbsentName, progress);
     if (found) state.SkipWithError("found a name that is not stored");
     benchmark::DoNotOptimize(found);
   }
-  state.SetBytesProcessed(state.iterations() * (*s.Index.UseTagOffset - *s.Index.SprTagOffset + 1));
+  state.SetBytesProcessed(state.iterations() * Candidates(*index));
 }
 
 void BM_FindCharacter_SaveFile(benchmark::State& state) {
@@ -42,8 +63,25 @@ void BM_FindCharacter_Memory(benchmark::State& state) {
   RunSearch(state, reader);
 }
 
+void BM_FindCharacter_Memmem(benchmark::State& state) {
+  const std::optional<RecordIndex> index = IndexOf(state);
+  if (!index) return;
+  const std::vector<std::uint8_t>& bytes = GeneratedBytes(state.range(0));
+  const std::string wanted = std::string(kAbsentName) + '\0';
+  // Every candidate with the name and its zero byte behind it.
+  const std::uint8_t* first = bytes.data() + *index->spr_tag;
+  const std::size_t length = static_cast<std::size_t>(Candidates(*index)) + kAbsentName.size();
+  for (auto _ : state) {
+    const void* found = ::memmem(first, length, wanted.data(), wanted.size());
+    if (found != nullptr) state.SkipWithError("found a name that is not stored");
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetBytesProcessed(state.iterations() * Candidates(*index));
+}
+
 BENCHMARK(BM_FindCharacter_SaveFile)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindCharacter_Memory)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindCharacter_Memmem)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindCharacter_PreadPerByte)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

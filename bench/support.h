@@ -1,6 +1,6 @@
 #pragma once
 // Generated saves for the benchmarks, written once per size to the temporary
-// folder, and the process's peak memory.
+// folder, the process's peak memory, and a progress that nobody watches.
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "savefile/scan_progress.h"
 #include "tools/savegen.h"
 
 namespace faithedit::bench {
@@ -43,6 +44,12 @@ inline std::string GeneratedSave(std::int64_t size) {
   return path.string();
 }
 
+struct NoProgress : ScanProgress {
+  void Searching(std::string_view) override {}
+  void Dot() override {}
+  void Found(std::string_view) override {}
+};
+
 inline double StatusKiB(const std::string& wanted) {
   std::ifstream status("/proc/self/status");
   std::string key;
@@ -57,8 +64,8 @@ inline double StatusKiB(const std::string& wanted) {
   return 0;
 }
 
-// Measures how far the resident size grows above where it stands now: call
-// Begin before the work and GrowthKiB after it (Linux).
+// Measures how far the resident size grows above where it stood when this was
+// made: make it before the work and call GrowthKiB after it (Linux).
 class MemoryGrowth {
  public:
   MemoryGrowth() {

@@ -87,10 +87,15 @@ void SaveFile::Close() {
 }
 
 std::uint8_t SaveFile::ReadByteSlow(Offset offset) {
-  if (offset < 0 || offset >= length_ || fd_ < 0) return 0;
-  Block& b = Load(offset - offset % kBlockSize);
+  const std::span<const std::uint8_t> bytes = BytesSlow(offset);
+  return bytes.empty() ? 0 : bytes.front();
+}
+
+std::span<const std::uint8_t> SaveFile::BytesSlow(Offset at) {
+  if (at < 0 || at >= length_ || fd_ < 0) return {};
+  Block& b = Load(at - at % kBlockSize);
   hot_ = &b;
-  return b.bytes[static_cast<std::size_t>(offset - b.start)];
+  return std::span(b.bytes).subspan(static_cast<std::size_t>(at - b.start));
 }
 
 SaveFile::Block& SaveFile::Load(Offset block_start) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -79,6 +80,14 @@ class SaveFile {
     if (rel >= 0 && rel < hot_->size) return hot_->bytes[static_cast<std::size_t>(rel)];
     return ReadByteSlow(offset);
   }
+  // The cached bytes from at to the end of the block that holds it, loaded as
+  // ReadByte loads it; empty at or beyond the end of the file. Good until the
+  // next read or Close; a scan passes over a block through it at memory speed.
+  std::span<const std::uint8_t> Bytes(Offset at) {
+    const Offset rel = at - hot_->start;
+    if (rel >= 0 && rel < hot_->size) return std::span(hot_->bytes).subspan(static_cast<std::size_t>(rel));
+    return BytesSlow(at);
+  }
   // The 16-bit value at offset, low byte first, as a signed number.
   std::int16_t ReadI16(Offset offset) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(ReadByte(offset) | ReadByte(offset + 1) << 8));
@@ -114,6 +123,7 @@ class SaveFile {
     friend bool operator==(const Seen&, const Seen&) = default;
   };
   std::uint8_t ReadByteSlow(Offset offset);
+  std::span<const std::uint8_t> BytesSlow(Offset at);
   Block& Load(Offset block_start);
   // Notes the file as it stands after this program's own writes.
   void NoteOwnWrites();

@@ -7,6 +7,7 @@
 
 #include "driver/app.h"
 #include "driver/main_menu.h"
+#include "support/artifacts.h"
 #include "support/test_support.h"
 
 namespace faithedit {
@@ -16,22 +17,10 @@ using faithedit::testing::ChangedOffsets;
 using faithedit::testing::GridRecordingTerminal;
 using faithedit::testing::ReadAll;
 using faithedit::testing::TempDir;
-using PlacedBytes = std::vector<std::pair<int, std::uint8_t>>;
-
-// A place that passes every test: the code, seven zeros, a value byte, six
-// zeros.
-PlacedBytes PlainPlace(int at, std::uint8_t code) {
-  PlacedBytes bytes = {{at, code}};
-  for (int i = 1; i <= 14; ++i) bytes.emplace_back(at + i, i == 8 ? 3 : 0);
-  return bytes;
-}
-
-int EntryOf(const Tables& tables, std::string_view name) {
-  for (int e = 1; e <= kArtifactCount; ++e)
-    if (tables.artifact_names[static_cast<std::size_t>(e)] == name) return e;
-  ADD_FAILURE() << "no artifact " << name;
-  return 1;
-}
+using faithedit::testing::EntryOf;
+using faithedit::testing::PlacedBytes;
+using faithedit::testing::PlainPlace;
+using faithedit::testing::operator+;
 
 // The whole menu road, from the name prompt to the driver's messages.
 TEST(ArtifactRoadTest, ReportsMissingAndAmbiguousArtifactsWithoutWriting) {
@@ -42,11 +31,9 @@ TEST(ArtifactRoadTest, ReportsMissingAndAmbiguousArtifactsWithoutWriting) {
     const char* artifact;  // picked in the chooser
     const char* message;   // on row 21, or empty when the changer follows
   };
-  PlacedBytes two_places = PlainPlace(100, 168);
-  for (const auto& b : PlainPlace(400, 168)) two_places.push_back(b);
   const Case cases[] = {
       {"no place", PlainPlace(100, 168), "Amulet of Chance", "Cannot find artifact."},
-      {"two places", two_places, "Pixie Dust", "Cannot resolve location."},
+      {"two places", PlainPlace(100, 168) + PlainPlace(400, 168), "Pixie Dust", "Cannot resolve location."},
       {"one place", PlainPlace(100, 168), "Pixie Dust", ""},
   };
   for (const Case& c : cases) {

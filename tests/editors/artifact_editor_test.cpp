@@ -9,6 +9,7 @@
 
 #include "editors/artifact_list.h"
 #include "savefile/records/artifact.h"
+#include "support/artifacts.h"
 #include "support/test_support.h"
 
 namespace faithedit {
@@ -19,7 +20,10 @@ using faithedit::testing::ChangedOffsets;
 using faithedit::testing::ReadAll;
 using faithedit::testing::TempDir;
 using faithedit::testing::WriteAll;
-using PlacedBytes = std::vector<std::pair<int, std::uint8_t>>;
+using faithedit::testing::EntryOf;
+using faithedit::testing::PlacedBytes;
+using faithedit::testing::PlainPlace;
+using faithedit::testing::operator+;
 
 const Key kUp = Key::Extended(scan::Up);
 const Key kDown = Key::Extended(scan::Down);
@@ -39,13 +43,6 @@ class SnapshotTerminal : public faithedit::testing::GridRecordingTerminal {
 
 std::string Padded(const std::string& name) { return (name + std::string(23, ' ')).substr(0, 23); }
 
-int EntryOf(const Tables& tables, std::string_view name) {
-  for (int e = 1; e <= kArtifactCount; ++e)
-    if (tables.artifact_names[static_cast<std::size_t>(e)] == name) return e;
-  ADD_FAILURE() << "no artifact " << name;
-  return 1;
-}
-
 // The name is highlighted over its own length and the padding after it is not.
 void ExpectHighlightedAt(const Grid& grid, int row, int col, const std::string& name) {
   EXPECT_EQ(Cells(grid, row, col, static_cast<int>(name.size())), name) << "row " << row << " col " << col;
@@ -54,19 +51,6 @@ void ExpectHighlightedAt(const Grid& grid, int row, int col, const std::string& 
   if (name.size() < 23) {
     EXPECT_EQ(grid.At(row, col + static_cast<int>(name.size())).fg, 7) << name;
   }
-}
-
-// A place that passes every test: the code, seven zeros, a value byte, six
-// zeros.
-PlacedBytes PlainPlace(int at, std::uint8_t code, std::uint8_t value = 3) {
-  PlacedBytes bytes = {{at, code}};
-  for (int i = 1; i <= 14; ++i) bytes.emplace_back(at + i, i == 8 ? value : 0);
-  return bytes;
-}
-
-PlacedBytes operator+(PlacedBytes a, const PlacedBytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
 }
 
 std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
