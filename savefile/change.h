@@ -3,6 +3,7 @@
 // is built whole before its first byte is written, so what it will touch is
 // known in advance.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "savefile/offset.h"
@@ -28,10 +29,15 @@ class Change {
     Byte(at + 1, static_cast<std::uint8_t>(bits >> 8));
   }
 
+  // The file's length once the change is made, when it changes it.
+  void SetLength(Offset length) { length_ = length; }
+
   const std::vector<ByteWrite>& writes() const { return writes_; }
+  const std::optional<Offset>& length() const { return length_; }
 
  private:
   std::vector<ByteWrite> writes_;
+  std::optional<Offset> length_;
 };
 
 }  // namespace faithedit

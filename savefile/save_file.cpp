@@ -1,5 +1,7 @@
 #include "savefile/save_file.h"
 
+#include "savefile/safety_net.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,10 +12,12 @@
 
 namespace faithedit {
 
-FileError::FileError(Op op, int error)
-    : std::runtime_error(std::strerror(error)), op_(op), error_(error) {}
+FileError::FileError(Op op, int error, Effect effect)
+    : std::runtime_error(std::strerror(error)), op_(op), error_(error), effect_(effect) {}
 
 std::string FileError::Reason() const { return std::strerror(error_); }
+
+int FileCalls::Open(const std::string& path, int flags, int mode) { return ::open(path.c_str(), flags, mode); }
 
 ssize_t FileCalls::Pread(int fd, void* buf, std::size_t count, off_t offset) { return ::pread(fd, buf, count, offset); }
 
@@ -22,6 +26,14 @@ ssize_t FileCalls::Pwrite(int fd, const void* buf, std::size_t count, off_t offs
 }
 
 int FileCalls::Fsync(int fd) { return ::fsync(fd); }
+
+int FileCalls::Ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+
+int FileCalls::Rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
+
+int FileCalls::Unlink(const std::string& path) { return ::unlink(path.c_str()); }
+
+int FileCalls::Mkdir(const std::string& path) { return ::mkdir(path.c_str(), 0777); }
 
 FileCalls& FileCalls::System() {
   static FileCalls calls;
@@ -79,6 +91,7 @@ void SaveFile::Close() {
   fd_ = -1;
   length_ = 0;
   path_.clear();
+  net_ = nullptr;
   for (Block& b : blocks_) {
     b.start = -1;
     b.size = 0;
@@ -176,9 +189,30 @@ void SaveFile::BeginChange() {
   if (!same) throw FileChangedElsewhere();
 }
 
+void SaveFile::Truncate(Offset length) {
+  if (fd_ < 0) throw FileError(FileError::Op::Write, EBADF);
+  while (calls_->Ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+    if (errno == EINTR) continue;
+    const int err = errno;
+    NoteOwnWrites();
+    throw FileError(FileError::Op::Write, err);
+  }
+  length_ = length;
+  for (Block& b : blocks_) {
+    b.start = -1;
+    b.size = 0;
+  }
+  hot_ = &empty_;
+}
+
 void SaveFile::Apply(const Change& change) {
   BeginChange();
+  if (net_) {
+    net_->Apply(*this, change);
+    return;
+  }
   for (const ByteWrite& w : change.writes()) WriteByte(w.offset, w.value);
+  if (change.length()) Truncate(*change.length());
   Sync();
 }
 

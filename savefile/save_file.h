@@ -22,16 +22,29 @@ namespace faithedit {
 class FileError : public std::runtime_error {
  public:
   enum class Op { Read, Write, Sync };
-  FileError(Op op, int error);
+  // What a failed confirmed change left of the save file.
+  enum class Effect {
+    MayBePartial,  // some of its writes may have reached the file
+    Undone,        // what was written was put back from the journal
+    NotChanged,    // it failed before its first write
+  };
+  FileError(Op op, int error, Effect effect = Effect::MayBePartial);
   Op op() const { return op_; }
   int error() const { return error_; }
+  Effect effect() const { return effect_; }
+  FileError WithEffect(Effect effect) const { return FileError(op_, error_, effect); }
   // The system's text for the error, as the user is shown it.
   std::string Reason() const;
 
  private:
   Op op_;
   int error_;
+  Effect effect_;
 };
+
+// Raised before the writes of a confirmed change when the user chose not to
+// make it without a backup. Nothing has been written then.
+struct ChangeDeclined {};
 
 // Raised before the writes of a confirmed change when another program has
 // changed, truncated or replaced the open file since it was opened or since
@@ -40,16 +53,31 @@ struct FileChangedElsewhere : std::runtime_error {
   FileChangedElsewhere() : std::runtime_error("the save file was changed by another program") {}
 };
 
-// The system calls through which SaveFile reaches the file, so that tests can
-// make any one of them fail.
+class SafetyNet;
+
+// The system calls through which the save file, its backups and its journal
+// are reached, so that tests can make any one of them fail. Each returns what
+// the system call returns, with errno set on failure.
 class FileCalls {
  public:
   virtual ~FileCalls() = default;
+  virtual int Open(const std::string& path, int flags, int mode);
   virtual ssize_t Pread(int fd, void* buf, std::size_t count, off_t offset);
   virtual ssize_t Pwrite(int fd, const void* buf, std::size_t count, off_t offset);
   virtual int Fsync(int fd);
+  virtual int Ftruncate(int fd, off_t length);
+  virtual int Rename(const std::string& from, const std::string& to);
+  virtual int Unlink(const std::string& path);
+  virtual int Mkdir(const std::string& path);
   // The calls of the running system.
   static FileCalls& System();
+};
+
+// What tells one file from another on the same machine.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
 class SaveFile {
@@ -98,11 +126,21 @@ class SaveFile {
   // Starts a confirmed change: throws FileChangedElsewhere when the file is
   // no longer as this program last saw it.
   void BeginChange();
+  // Sets the file's length, as a restore of a copy of another length does.
+  void Truncate(Offset length);
   // A whole confirmed change: the check that the file is still as it was,
-  // every write of the change in order, then the fsync. Returns only when all
-  // of them succeeded; throws FileChangedElsewhere before the first write, or
-  // FileError.
+  // every write of the change in order (and its new length), then the fsync.
+  // Under a safety net also the backup and the journal around them. Returns
+  // only when all of them succeeded; throws FileChangedElsewhere or
+  // ChangeDeclined before the first write, or FileError.
   void Apply(const Change& change);
+  // From now on the open file's confirmed changes go through net, which
+  // must outlive it; Close ends that.
+  void Protect(SafetyNet& net) { net_ = &net; }
+
+  const std::string& path() const { return path_; }
+  FileIdentity Identity() const { return {static_cast<std::uint64_t>(seen_.device), static_cast<std::uint64_t>(seen_.inode)}; }
+  FileCalls& calls() const { return *calls_; }
   // The six bytes at offset as text.
   std::string ReadTag(Offset offset);
 
@@ -129,6 +167,7 @@ class SaveFile {
   void NoteOwnWrites();
 
   FileCalls* calls_ = &FileCalls::System();
+  SafetyNet* net_ = nullptr;
   std::string path_;
   Seen seen_{};
   int fd_ = -1;

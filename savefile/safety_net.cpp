@@ -1,0 +1,122 @@
+#include "savefile/safety_net.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "savefile/backups.h"
+#include "savefile/journal.h"
+
+namespace faithedit {
+namespace {
+
+// The whole journal file, or none when there is none.
+std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What the change will overwrite, so that it can be put back: the old value
+// of every byte it writes inside the file, and of the bytes a shorter length
+// cuts off. Bytes it adds past the end go again with the old length.
+JournalRecord RecordOf(SaveFile& file, const Change& change) {
+  JournalRecord record;
+  record.save_path = file.path();
+  record.identity = file.Identity();
+  record.old_length = file.FileLength();
+  record.new_length = change.length().value_or(file.FileLength());
+  for (const ByteWrite& w : change.writes())
+    if (w.offset < record.old_length) record.old_bytes.push_back({w.offset, file.ReadByte(w.offset)});
+  for (Offset o = record.new_length; o < record.old_length; ++o) record.old_bytes.push_back({o, file.ReadByte(o)});
+  return record;
+}
+
+// Puts the old bytes back, the first write of a byte last so that its value
+// before the change wins, then the old length, and syncs.
+void PutBack(SaveFile& file, const JournalRecord& record) {
+  if (file.FileLength() < record.old_length) file.Truncate(record.old_length);
+  for (auto w = record.old_bytes.rbegin(); w != record.old_bytes.rend(); ++w) file.WriteByte(w->offset, w->value);
+  if (file.FileLength() != record.old_length) file.Truncate(record.old_length);
+  file.Sync();
+}
+
+}  // namespace
+
+SafetyNet::SafetyNet(std::string backups_folder, std::string save_name, FileCalls& calls)
+    : folder_(std::move(backups_folder)), save_name_(std::move(save_name)), calls_(calls) {}
+
+std::string SafetyNet::JournalPath() const { return folder_ + "/" + save_name_ + ".journal"; }
+
+SafetyNet::Recovery SafetyNet::Recover(SaveFile& file) {
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(JournalPath());
+  if (!bytes) return Recovery::Nothing;
+  const std::optional<JournalRecord> record = DecodeJournal(*bytes);
+  // A journal that is not whole was being written when the program stopped,
+  // before the first write to the save; one for another file, or for a file
+  // whose length no change of it gives, is not this file's.
+  // The path may be spelled another way from another folder; the identity
+  // and the length tell the file.
+  const bool ours = record && record->identity == file.Identity() &&
+                    (file.FileLength() == record->old_length || file.FileLength() == record->new_length);
+  if (ours) PutBack(file, *record);
+  RemoveJournal();
+  return ours ? Recovery::Undone : Recovery::Nothing;
+}
+
+void SafetyNet::Apply(SaveFile& file, const Change& change) {
+  const bool journaled = EnsureBackup(file);
+  JournalRecord record;
+  if (journaled) {
+    record = RecordOf(file, change);
+    WriteJournal(record);
+  }
+  try {
+    for (const ByteWrite& w : change.writes()) file.WriteByte(w.offset, w.value);
+    if (change.length()) file.Truncate(*change.length());
+    file.Sync();
+  } catch (const FileError& e) {
+    if (!journaled) throw;
+    try {
+      PutBack(file, record);
+    } catch (const FileError&) {
+      // The journal stays: the next opening of the file puts it back.
+      throw e.WithEffect(FileError::Effect::MayBePartial);
+    }
+    RemoveJournal();
+    throw e.WithEffect(FileError::Effect::Undone);
+  }
+  if (journaled) RemoveJournal();
+}
+
+bool SafetyNet::EnsureBackup(SaveFile& file) {
+  if (copied_) return true;
+  try {
+    MakeBackup(calls_, file, folder_, save_name_, clock());
+    copied_ = true;
+    return true;
+  } catch (const FileError& e) {
+    if (!save_without_backup(e.Reason())) throw ChangeDeclined();
+    return false;
+  }
+}
+
+void SafetyNet::WriteJournal(const JournalRecord& record) {
+  const std::string path = JournalPath();
+  struct stat st {};
+  const bool is_new = ::stat(path.c_str(), &st) != 0;
+  WriteDurably(calls_, path, EncodeJournal(record));
+  if (is_new) SyncFolder(calls_, folder_);
+}
+
+// Once the change is whole on disk its journal has done its work; were the
+// removal lost, the next opening would only undo a finished change, which
+// leaves the file whole as well.
+void SafetyNet::RemoveJournal() { calls_.Unlink(JournalPath()); }
+
+}  // namespace faithedit
