@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <utility>
 
 #include "savefile/backups.h"
@@ -37,12 +38,15 @@ JournalRecord RecordOf(SaveFile& file, const Change& change) {
   return record;
 }
 
-// Puts the old bytes back, the first write of a byte last so that its value
-// before the change wins, then the old length, and syncs.
+// Puts the old bytes back and the old length, and syncs. A byte the change
+// wrote twice goes back to its value before the first write.
 void PutBack(SaveFile& file, const JournalRecord& record) {
-  if (file.FileLength() < record.old_length) file.Truncate(record.old_length);
-  for (auto w = record.old_bytes.rbegin(); w != record.old_bytes.rend(); ++w) file.WriteByte(w->offset, w->value);
-  if (file.FileLength() != record.old_length) file.Truncate(record.old_length);
+  std::map<Offset, std::uint8_t> old_values;
+  for (const ByteWrite& w : record.old_bytes) old_values.emplace(w.offset, w.value);
+  Change undo;
+  for (const auto& [offset, value] : old_values) undo.Byte(offset, value);
+  undo.SetLength(record.old_length);
+  file.Write(undo);
   file.Sync();
 }
 
@@ -77,8 +81,7 @@ void SafetyNet::Apply(SaveFile& file, const Change& change) {
     WriteJournal(record);
   }
   try {
-    for (const ByteWrite& w : change.writes()) file.WriteByte(w.offset, w.value);
-    if (change.length()) file.Truncate(*change.length());
+    file.Write(change);
     file.Sync();
   } catch (const FileError& e) {
     if (!journaled) throw;

@@ -144,23 +144,52 @@ SaveFile::Block& SaveFile::Load(Offset block_start) {
   return b;
 }
 
-void SaveFile::WriteByte(Offset offset, std::uint8_t value) {
+void SaveFile::WriteByte(Offset offset, std::uint8_t value) { WriteBytes(offset, std::span(&value, 1)); }
+
+void SaveFile::WriteBytes(Offset offset, std::span<const std::uint8_t> bytes) {
   if (fd_ < 0) throw FileError(FileError::Op::Write, EBADF);
   // A write that is interrupted or writes nothing is tried again, a few times.
   constexpr int kAttempts = 8;
-  for (int attempt = 1;; ++attempt) {
-    const ssize_t n = calls_->Pwrite(fd_, &value, 1, static_cast<off_t>(offset));
-    if (n == 1) break;
-    const int err = n < 0 ? errno : EIO;
-    if ((err == EINTR || n == 0) && attempt < kAttempts) continue;
-    NoteOwnWrites();
-    throw FileError(FileError::Op::Write, err == EINTR ? EIO : err);
-  }
-  for (Block& b : blocks_) {
-    if (b.start >= 0 && offset >= b.start && offset < b.start + b.size) {
-      b.bytes[static_cast<std::size_t>(offset - b.start)] = value;
+  Offset at = offset;
+  for (std::span<const std::uint8_t> rest = bytes; !rest.empty();) {
+    for (int attempt = 1;; ++attempt) {
+      const ssize_t n = calls_->Pwrite(fd_, rest.data(), rest.size(), static_cast<off_t>(at));
+      if (n > 0) {
+        rest = rest.subspan(static_cast<std::size_t>(n));
+        at += n;
+        break;
+      }
+      const int err = n < 0 ? errno : EIO;
+      if ((err == EINTR || n == 0) && attempt < kAttempts) continue;
+      NoteOwnWrites();
+      throw FileError(FileError::Op::Write, err == EINTR ? EIO : err);
     }
   }
+  for (Block& b : blocks_) {
+    for (Offset o = std::max(offset, b.start); b.start >= 0 && o < std::min(at, b.start + b.size); ++o)
+      b.bytes[static_cast<std::size_t>(o - b.start)] = bytes[static_cast<std::size_t>(o - offset)];
+  }
+}
+
+void SaveFile::Write(const Change& change) {
+  // Writes a few bytes apart go as one run, the bytes between them as the
+  // file holds them: a map's 16,384 cells are one write, not 16,384.
+  constexpr Offset kRunGap = 8;
+  const std::vector<ByteWrite>& writes = change.writes();
+  std::vector<std::uint8_t> run;
+  for (std::size_t i = 0; i < writes.size();) {
+    const Offset start = writes[i].offset;
+    run.assign(1, writes[i].value);
+    for (++i; i < writes.size(); ++i) {
+      const Offset next = writes[i].offset;
+      const Offset end = start + static_cast<Offset>(run.size());
+      if (next < end || next - end >= kRunGap) break;
+      for (Offset o = end; o < next; ++o) run.push_back(ReadByte(o));
+      run.push_back(writes[i].value);
+    }
+    WriteBytes(start, run);
+  }
+  if (change.length()) Truncate(*change.length());
 }
 
 void SaveFile::Sync() {
@@ -211,8 +240,7 @@ void SaveFile::Apply(const Change& change) {
     net_->Apply(*this, change);
     return;
   }
-  for (const ByteWrite& w : change.writes()) WriteByte(w.offset, w.value);
-  if (change.length()) Truncate(*change.length());
+  Write(change);
   Sync();
 }
 

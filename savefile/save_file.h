@@ -121,6 +121,10 @@ class SaveFile {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(ReadByte(offset) | ReadByte(offset + 1) << 8));
   }
   void WriteByte(Offset offset, std::uint8_t value);
+  void WriteBytes(Offset offset, std::span<const std::uint8_t> bytes);
+  // The writes of a change (and its new length), with no check and no sync:
+  // the part of Apply that a safety net wraps.
+  void Write(const Change& change);
   // Makes the writes so far durable (fsync).
   void Sync();
   // Starts a confirmed change: throws FileChangedElsewhere when the file is
