@@ -190,21 +190,39 @@ TEST_F(SafetyNetTest, AFailedWriteIsUndone) {
 }
 
 TEST_F(SafetyNetTest, NoBackupAsksAndNWritesNothing) {
-  // A file where the backups folder should be: no copy can be made.
-  WriteAll(game.backups, Bytes(3));
-  for (bool yes : {false, true}) {
-    SCOPED_TRACE(yes);
-    answer = yes;
-    asked.clear();
-    Open();
-    if (yes) {
-      file.Apply(TwoBytes());
-    } else {
-      EXPECT_THROW(file.Apply(TwoBytes()), ChangeDeclined);
+  struct Case {
+    const char* name;
+    bool file_in_the_way;  // a file where the backups folder should be
+    int open_error;        // or the folder's files cannot be created
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a file in the way", true, 0, "Not a directory"},
+      {"a read-only folder", false, EROFS, "Read-only file system"},
+      {"no room", false, ENOSPC, "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    for (bool yes : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (yes ? ", Y" : ", N"));
+      fs::remove_all(game.backups);
+      if (c.file_in_the_way) WriteAll(game.backups, Bytes(3));
+      WriteAll(game.save, before);
+      FailingCalls calls;
+      calls.kind = FailingCalls::kOpen;
+      calls.fail_at = c.open_error ? 1 : 0;
+      calls.error = c.open_error;
+      answer = yes;
+      asked.clear();
+      Open(calls);
+      if (yes) {
+        file.Apply(TwoBytes());
+      } else {
+        EXPECT_THROW(file.Apply(TwoBytes()), ChangeDeclined);
+      }
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(asked[0], c.reason);
+      EXPECT_EQ(ReadAll(game.save), yes ? After() : before);
     }
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], "Not a directory");
-    EXPECT_EQ(ReadAll(game.save), yes ? After() : before);
   }
 }
 
