@@ -1,9 +1,11 @@
 #pragma once
 // What the driver holds for the whole run: the screen, the open save file with
-// its index, the tables and the paths.
+// its index and its safety net, the tables and the paths.
+#include <optional>
 #include <string>
 
 #include "savefile/record_index.h"
+#include "savefile/safety_net.h"
 #include "savefile/save_file.h"
 #include "tables/tables.h"
 #include "ui/screen.h"
@@ -15,6 +17,9 @@ struct App {
   explicit App(Terminal& terminal) : screen(terminal), tables(BuildTables()) {}
 
   Screen screen;
+  // The open file's, made afresh for each opening from the chooser; declared
+  // before the file, which points to it, so that it outlives the file.
+  std::optional<SafetyNet> net;
   SaveFile file;
   RecordIndex index;  // of the open file
   const Tables tables;

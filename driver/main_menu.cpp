@@ -52,7 +52,8 @@ void RunEditor(App& app, int entry) {
 enum class AfterEntry { Menu, Chooser };
 
 // A file that can no longer be read, or that another program changed, is
-// chosen again: what was read from it no longer holds.
+// chosen again: what was read from it no longer holds. A change the user
+// declined to make without a backup has written nothing and needs no word.
 AfterEntry RunFileEntry(App& app, int entry) {
   if (!app.file.IsOpen()) {
     Notice(app.screen, "No save file is open.");
@@ -66,6 +67,8 @@ AfterEntry RunFileEntry(App& app, int entry) {
   } catch (const FileChangedElsewhere&) {
     Notice(app.screen, "The save file was changed by another program.");
     return AfterEntry::Chooser;
+  } catch (const ChangeDeclined&) {
+    return AfterEntry::Menu;
   }
   return AfterEntry::Menu;
 }

@@ -8,8 +8,9 @@
 #include "driver/chooser.h"
 #include "driver/file_check.h"
 #include "driver/main_menu.h"
+#include "driver/open_save.h"
 #include "driver/report.h"
-#include "ui/dialogs.h"
+#include "driver/restore_road.h"
 #include "ui/frame.h"
 
 namespace faithedit {
@@ -31,12 +32,7 @@ Step StartSequence(App& app, std::vector<std::string>& names) {
 // Opens the chosen file and checks it; none sends the user back to the
 // chooser.
 std::optional<RecordIndex> OpenAndCheck(App& app, const std::string& name) {
-  app.save_path = app.save_folder + name;
-  const std::string reason = app.file.Open(app.save_path);
-  if (!reason.empty()) {
-    Notice(app.screen, "Cannot open " + name + " for reading and writing.", reason);
-    return std::nullopt;
-  }
+  if (!OpenUnderNet(app, name)) return std::nullopt;
   try {
     return CheckFileStructure(app.screen, app.file);
   } catch (const FileError& e) {
@@ -47,9 +43,13 @@ std::optional<RecordIndex> OpenAndCheck(App& app, const std::string& name) {
 
 Step ChooseAndOpen(App& app, const std::vector<std::string>& names) {
   app.file.Close();
-  const std::optional<std::string> name = ChooseSaveFile(app.screen, names);
-  if (!name) return Step::Exit;
-  std::optional<RecordIndex> index = OpenAndCheck(app, *name);
+  const std::optional<SaveChoice> choice = ChooseSaveFile(app.screen, names);
+  if (!choice) return Step::Exit;
+  if (choice->action == SaveChoice::Action::RestoreBackup) {
+    RestoreRoad(app, choice->name);
+    return Step::Chooser;
+  }
+  std::optional<RecordIndex> index = OpenAndCheck(app, choice->name);
   if (!index) return Step::Chooser;
   app.index = *index;
   return Step::Menu;

@@ -5,7 +5,8 @@
 namespace faithedit {
 
 // Tells the user that a read, write or fsync of the save file failed, with
-// the system's reason, and waits for a key.
+// the system's reason and, for a write or fsync, what the failed change left
+// of the file; then waits for a key.
 void ReportFileError(Screen& screen, const FileError& error);
 
 }  // namespace faithedit

@@ -88,10 +88,17 @@ void RunSaveFileChooser(Screen& screen, ScriptedTerminal& terminal, InputReader&
   }
   const std::vector<Key> keys = DecodeKeys(input.Rest());
   PushKeys(terminal, keys);
-  const std::optional<std::string> chosen = ChooseSaveFile(screen, names);
-  FUZZ_CHECK(LastKeyGiven(terminal, keys) == Key::Char(chosen ? ch::Enter : ch::Esc), "left by another key");
+  const std::optional<SaveChoice> chosen = ChooseSaveFile(screen, names);
+  const Key last = LastKeyGiven(terminal, keys);
+  if (!chosen) {
+    FUZZ_CHECK(last == Key::Char(ch::Esc), "left by another key");
+  } else if (chosen->action == SaveChoice::Action::Open) {
+    FUZZ_CHECK(last == Key::Char(ch::Enter), "opened by another key");
+  } else {
+    FUZZ_CHECK(last == Key::Char('B') || last == Key::Char('b'), "backups chosen by another key");
+  }
   if (chosen)
-    FUZZ_CHECK(std::find(names.begin(), names.end(), *chosen) != names.end(), "the chosen name is not in the list");
+    FUZZ_CHECK(std::find(names.begin(), names.end(), chosen->name) != names.end(), "the chosen name is not in the list");
 }
 
 // How many of the seven entries stand highlighted.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -65,9 +66,12 @@ SafetyNet::Recovery SafetyNet::Recover(SaveFile& file) {
   // before the first write to the save; one for another file, or for a file
   // whose length no change of it gives, is not this file's.
   // The path may be spelled another way from another folder; the identity
-  // and the length tell the file.
+  // and the length tell the file. A change that makes the file longer may
+  // have been cut short anywhere between the two lengths.
+  const Offset length = file.FileLength();
   const bool ours = record && record->identity == file.Identity() &&
-                    (file.FileLength() == record->old_length || file.FileLength() == record->new_length);
+                    length >= std::min(record->old_length, record->new_length) &&
+                    length <= std::max(record->old_length, record->new_length);
   if (ours) PutBack(file, *record);
   RemoveJournal();
   return ours ? Recovery::Undone : Recovery::Nothing;

@@ -7,9 +7,17 @@
 #include "support/test_support.h"
 
 namespace faithedit {
+
+void PrintTo(const SaveChoice& choice, std::ostream* out) {
+  *out << (choice.action == SaveChoice::Action::Open ? "open " : "restore a backup of ") << choice.name;
+}
+
 namespace {
 
 using testing::TempDir;
+
+SaveChoice Open(const std::string& name) { return {SaveChoice::Action::Open, name}; }
+SaveChoice RestoreBackup(const std::string& name) { return {SaveChoice::Action::RestoreBackup, name}; }
 
 std::vector<std::string> Files(int count) {
   std::vector<std::string> names;
@@ -56,7 +64,7 @@ TEST(Chooser, KeysMoveTheHighlight) {
     }
     term.Push(Key::Char(ch::Enter));
     SCOPED_TRACE(trace);
-    EXPECT_EQ(ChooseSaveFile(screen, Files(c.files)), c.expected);
+    EXPECT_EQ(ChooseSaveFile(screen, Files(c.files)), Open(c.expected));
     EXPECT_EQ(Highlighted(screen.grid()), c.expected);
   }
 }
@@ -74,6 +82,32 @@ TEST(Chooser, ShowsTwoColumnsAndItsInstructions) {
   EXPECT_EQ(grid.At(2, 5).fg, 11);
   EXPECT_EQ(grid.RowText(22).substr(0, 51), "Use up, down, right, or left arrows to hilite file.");
   EXPECT_EQ(grid.RowText(23).substr(0, 41), "Press <Enter> to select or <ESC> to exit.");
+  EXPECT_EQ(grid.RowText(24).substr(0, 55), "Press <B> to restore a backup of the highlighted file. ");
+}
+
+// B in either case picks the highlighted file for its backups, wherever the
+// highlight stands; the list of an empty folder ignores it.
+TEST(Chooser, BChoosesTheBackupsOfTheHighlightedFile) {
+  struct Case {
+    int files;
+    const char* keys;
+    std::optional<SaveChoice> expected;
+  };
+  const Case cases[] = {
+      {1, "B", RestoreBackup("F101")},
+      {3, "{Down}{Down}b", RestoreBackup("F103")},
+      {36, "{Right}{Up}B", RestoreBackup("F118")},
+      {36, "{Up}{Enter}", Open("F136")},
+      {0, "Bb{Esc}", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.files) + " files, keys " + c.keys);
+    ScriptedTerminal term;
+    Screen screen(term);
+    testing::PushKeys(term, c.keys);
+    EXPECT_EQ(ChooseSaveFile(screen, Files(c.files)), c.expected);
+    EXPECT_EQ(term.KeysLeft(), 0u);
+  }
 }
 
 TEST(Chooser, ALeftNameStopsBeforeTheRightColumn) {

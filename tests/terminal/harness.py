@@ -372,3 +372,29 @@ class Term:
         self.wait_until(lambda: os.path.exists(self._stty_file), "stty output", timeout)
         with open(self._stty_file) as f:
             return f.read()
+
+
+def backup_folder(ctx):
+    """The folder faithedit keeps its copies in: beside SAVEGAME."""
+    return os.path.join(ctx.workdir, "faithedit-backups")
+
+
+_COPY_NAME = re.compile(r"^(?P<name>.+)\.(?P<stamp>\d{8}-\d{6})(?:-(?P<sequence>\d+))?\.bak$")
+
+
+def backup_copies(ctx, name="GAME1.SAV"):
+    """The copies of the save called name as (path, "YYYY-MM-DD HH:MM:SS"),
+    newest first, as the backups screen lists them."""
+    folder = backup_folder(ctx)
+    if not os.path.isdir(folder):
+        return []
+    found = []
+    for file_name in os.listdir(folder):
+        m = _COPY_NAME.match(file_name)
+        if not m or m.group("name") != name:
+            continue
+        s = m.group("stamp")
+        taken_at = "%s-%s-%s %s:%s:%s" % (s[0:4], s[4:6], s[6:8], s[9:11], s[11:13], s[13:15])
+        found.append((s, int(m.group("sequence") or 1), os.path.join(folder, file_name), taken_at))
+    found.sort(reverse=True)
+    return [(path, taken_at) for _, _, path, taken_at in found]

@@ -1,0 +1,45 @@
+#include "driver/open_save.h"
+
+#include "driver/report.h"
+#include "savefile/backups.h"
+#include "ui/dialogs.h"
+#include "ui/frame.h"
+#include "ui/layout.h"
+
+namespace faithedit {
+
+bool OpenUnderNet(App& app, const std::string& name) {
+  // Closing ends the protection by the net that is replaced below.
+  app.file.Close();
+  app.save_path = app.save_folder + name;
+  const std::string reason = app.file.Open(app.save_path);
+  if (!reason.empty()) {
+    Notice(app.screen, "Cannot open " + name + " for reading and writing.", reason);
+    return false;
+  }
+  // Through the file's own calls, so that a test that fails them fails the
+  // backup and the journal as well.
+  app.net.emplace(BackupFolderOf(app.save_folder), name, app.file.calls());
+  app.net->save_without_backup = [&screen = app.screen](const std::string& why) {
+    return AskSaveWithoutBackup(screen, why);
+  };
+  try {
+    if (app.net->Recover(app.file) == SafetyNet::Recovery::Undone)
+      Notice(app.screen, "An interrupted change to " + name + " was undone.");
+  } catch (const FileError& e) {
+    ReportFileError(app.screen, e);
+    app.file.Close();
+    return false;
+  }
+  app.file.Protect(*app.net);
+  return true;
+}
+
+bool AskSaveWithoutBackup(Screen& screen, const std::string& reason) {
+  ClearStatusArea(screen);
+  screen.Print(layout::kStatusTop, 1, "Cannot make a backup: " + reason + ".");
+  screen.Print(layout::kStatusTop + 1, 1, "Save without a backup? (Y/N)");
+  return AskYesNo(screen);
+}
+
+}  // namespace faithedit

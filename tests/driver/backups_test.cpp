@@ -1,0 +1,375 @@
+// What the user sees of the safety net: the backups screen, the restore from
+// the chooser, the undoing of an interrupted change when a file is opened, the
+// question when no backup can be made, and what a failed change left.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/app.h"
+#include "driver/backups_screen.h"
+#include "driver/program.h"
+#include "driver/report.h"
+#include "savefile/backups.h"
+#include "savefile/journal.h"
+#include "savefile/safety_net.h"
+#include "support/test_support.h"
+
+namespace faithedit {
+namespace {
+
+using testing::GridRecordingTerminal;
+using testing::ReadAll;
+using testing::TempDir;
+using testing::WriteAll;
+
+std::string Trimmed(std::string text) { return text.erase(text.find_last_not_of(' ') + 1); }
+
+// Columns col to 79 of a row, trailing blanks dropped: inside the frame, what
+// stands before its right border.
+std::string Row(const Grid& grid, int row, int col = 1) { return Trimmed(grid.RowText(row, col, 80 - col)); }
+
+// The highlighted text on screen, found by its colour.
+std::string Highlighted(const Grid& grid) {
+  std::string out;
+  for (int row = 2; row <= 20; ++row)
+    for (int col = 2; col <= 79; ++col)
+      if (grid.At(row, col).fg == kHighlightColors.fg) out += static_cast<char>(grid.At(row, col).ch);
+  return out;
+}
+
+// The first of grids whose row starts with text; grids.size() when none does.
+std::size_t FirstWith(const std::vector<Grid>& grids, int row, const std::string& text) {
+  for (std::size_t i = 0; i < grids.size(); ++i)
+    if (grids[i].RowText(row).rfind(text, 0) == 0) return i;
+  return grids.size();
+}
+
+// Copies taken one a minute from 2001-02-03 04:05:00, newest first, of
+// sizes 1000, 1001 and so on from the newest.
+std::vector<BackupCopy> Copies(int count) {
+  std::vector<BackupCopy> copies;
+  for (int i = count - 1; i >= 0; --i) {
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "20010203-%02d%02d00", 4 + (5 + i) / 60, (5 + i) % 60);
+    copies.push_back({"", stamp, 1, static_cast<Offset>(1000 + count - 1 - i)});
+  }
+  return copies;
+}
+
+TEST(BackupsScreen, ListsEachCopyWithItsTimeAndSizeInTwoColumns) {
+  ScriptedTerminal term;
+  Screen screen(term);
+  term.Push(Key::Char(ch::Esc));
+  EXPECT_EQ(ChooseBackup(screen, "GAME1.SAV", Copies(20)), std::nullopt);
+  const Grid& grid = screen.grid();
+  EXPECT_EQ(grid.RowText(2, 1, 45), "\u2551   2001-02-03 04:24:00  1000 bytes" + std::string(10, ' '));
+  EXPECT_EQ(grid.RowText(19, 5, 31), "2001-02-03 04:07:00  1017 bytes");
+  EXPECT_EQ(grid.RowText(2, 46), "2001-02-03 04:06:00  1018 bytes   \u2551");
+  EXPECT_EQ(grid.RowText(3, 46), "2001-02-03 04:05:00  1019 bytes   \u2551");
+  EXPECT_EQ(Row(grid, 4, 46), "");
+  EXPECT_EQ(Highlighted(grid), "2001-02-03 04:24:00  1000 bytes");
+  EXPECT_EQ(Row(grid, 22), "Use up, down, right, or left arrows to hilite a backup of GAME1.SAV.");
+  EXPECT_EQ(Row(grid, 23), "Press <Enter> to restore it or <ESC> to go back.");
+  EXPECT_EQ(Row(grid, 24), "The newest backup is listed first.");
+}
+
+TEST(BackupsScreen, KeysMoveTheHighlightAsInTheChooser) {
+  struct Case {
+    int copies;
+    const char* keys;
+    int start;
+    std::optional<std::size_t> chosen;
+  };
+  const Case cases[] = {
+      {1, "{Enter}", 1, 0},
+      {1, "{Up}{Right}{Left}{Enter}", 1, 0},
+      {20, "{Down}{Right}{Enter}", 1, 19},
+      {20, "{Up}{Left}{Enter}", 1, 1},
+      {20, "{Up}{Down}{Enter}", 1, 0},
+      {36, "{Up}{Enter}", 1, 35},
+      {36, "{Left}{Right}{Right}{Enter}", 1, 35},
+      {5, "aB {PgDn}{Down}{Enter}", 1, 1},
+      {5, "{Enter}", 4, 3},
+      {5, "{Down}{Enter}", 9, 0},  // past the end: on the last copy
+      {3, "{Down}{Esc}", 1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.copies) + " copies from " + std::to_string(c.start) + ", keys " + c.keys);
+    ScriptedTerminal term;
+    Screen screen(term);
+    testing::PushKeys(term, c.keys);
+    EXPECT_EQ(ChooseBackup(screen, "GAME1.SAV", Copies(c.copies), c.start), c.chosen);
+    EXPECT_EQ(term.KeysLeft(), 0u);
+  }
+}
+
+TEST(BackupsScreen, ShowsAtMost36Copies) {
+  ScriptedTerminal term;
+  Screen screen(term);
+  testing::PushKeys(term, "{Up}{Enter}");
+  EXPECT_EQ(ChooseBackup(screen, "GAME1.SAV", Copies(40)), 35u);
+  EXPECT_EQ(screen.grid().RowText(19, 46), "2001-02-03 04:09:00  1035 bytes   \u2551");
+  EXPECT_EQ(Row(screen.grid(), 20, 5), "");
+}
+
+TEST(BackupsScreen, WithoutCopiesSaysSoAndTakesOnlyEsc) {
+  ScriptedTerminal term;
+  Screen screen(term);
+  testing::PushKeys(term, "{Enter}{Down}B {Esc}");
+  EXPECT_EQ(ChooseBackup(screen, "GAME1.SAV", {}), std::nullopt);
+  EXPECT_EQ(term.KeysLeft(), 0u);
+  EXPECT_EQ(screen.grid().RowText(2, 1, 40), "\u2551   There are no backups of GAME1.SAV.  ");
+  EXPECT_EQ(Highlighted(screen.grid()), "");
+  EXPECT_EQ(Row(screen.grid(), 22), "Press <ESC> to go back.");
+  EXPECT_EQ(Row(screen.grid(), 23), "");
+}
+
+TEST(ReportFileError, TheSecondLineTellsWhatTheFailedChangeLeft) {
+  struct Case {
+    FileError error;
+    std::vector<std::string> rows;  // 22 to 24
+  };
+  const Case cases[] = {
+      {FileError(FileError::Op::Write, ENOSPC, FileError::Effect::Undone),
+       {"Cannot write the save file: No space left on device", "The change was undone.", "Press any key to continue"}},
+      {FileError(FileError::Op::Sync, EIO, FileError::Effect::NotChanged),
+       {"Cannot write the save file: Input/output error", "The save file was not changed.",
+        "Press any key to continue"}},
+      {FileError(FileError::Op::Write, EIO, FileError::Effect::MayBePartial),
+       {"Cannot write the save file: Input/output error", "The save file may be partly changed.",
+        "Press any key to continue"}},
+      {FileError(FileError::Op::Read, EIO, FileError::Effect::NotChanged),
+       {"Cannot read the save file: Input/output error", "Press any key to continue", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows[0] + " / " + c.rows[1]);
+    ScriptedTerminal term;
+    Screen screen(term);
+    term.Push(Key::Char(' '));
+    ReportFileError(screen, c.error);
+    EXPECT_EQ(term.KeysLeft(), 0u);
+    EXPECT_EQ((std::vector<std::string>{Row(screen.grid(), 22), Row(screen.grid(), 23), Row(screen.grid(), 24)}),
+              c.rows);
+  }
+}
+
+// The whole program in a folder that holds SAVEGAME/GAME1.SAV, with the
+// backups folder beside it.
+class SafetyNetProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(::getcwd(old_cwd, sizeof old_cwd), nullptr);
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    save_folder = std::string(cwd) + "/SAVEGAME/";
+    std::filesystem::create_directories(save_folder);
+    WriteAll(SavePath(), original);
+  }
+  void TearDown() override { ASSERT_EQ(::chdir(old_cwd), 0); }
+
+  std::string SavePath() const { return save_folder + "GAME1.SAV"; }
+  std::string Backups() const { return BackupFolderOf(save_folder); }
+  // A copy of GAME1.SAV as faithedit names it, taken at stamp.
+  std::string AddCopy(const std::string& stamp, const std::vector<std::uint8_t>& bytes) {
+    std::filesystem::create_directories(Backups());
+    const std::string path = Backups() + "/GAME1.SAV." + stamp + ".bak";
+    WriteAll(path, bytes);
+    return path;
+  }
+  // Runs the program on keys, which must all be taken; the screens at each
+  // key wait.
+  std::vector<Grid> Run(const char* keys) {
+    GridRecordingTerminal term;
+    testing::PushKeys(term, keys);
+    App app(term);
+    RunProgram(app);
+    EXPECT_EQ(term.KeysLeft(), 0u);
+    return term.grids;
+  }
+  std::string JournalPath() const { return SafetyNet(Backups(), "GAME1.SAV").JournalPath(); }
+
+  char old_cwd[4096];
+  TempDir dir;
+  std::string save_folder;
+  const std::vector<std::uint8_t> original = savegen::Build(savegen::DefaultSpec(2));
+};
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+TEST_F(SafetyNetProgramTest, RestoreWritesTheCopyInPlaceAfterBackingUpTheSave) {
+  // A longer save than the copy chosen, which is of another layout and
+  // stands between two others.
+  savegen::SaveSpec longer = savegen::DefaultSpec(2);
+  longer.min_size = 300000;
+  const auto current = savegen::Build(longer);
+  WriteAll(SavePath(), current);
+  const auto chosen = savegen::Build(savegen::DefaultSpec(3));
+  ASSERT_LT(chosen.size(), current.size());
+  AddCopy("20010203-040500", std::vector<std::uint8_t>(7, 1));
+  AddCopy("20010203-040600", chosen);
+  AddCopy("20010203-040600-2", std::vector<std::uint8_t>(9, 2));
+  ASSERT_EQ(::chmod(SavePath().c_str(), 0640), 0);
+  const struct stat before = StatOf(SavePath());
+
+  // B, the second copy, Y, the restored notice, then Esc from the chooser.
+  const std::vector<Grid> grids = Run("B{Down}{Enter}Y {Esc}");
+  ASSERT_EQ(grids.size(), 6u);
+  EXPECT_EQ(Row(grids[1], 2, 5), "2001-02-03 04:06:00  9 bytes");
+  EXPECT_EQ(Row(grids[1], 3, 5), "2001-02-03 04:06:00  " + std::to_string(chosen.size()) + " bytes");
+  EXPECT_EQ(Row(grids[1], 4, 5), "2001-02-03 04:05:00  7 bytes");
+  EXPECT_EQ(Row(grids[3], 22), "Restore GAME1.SAV from the copy of 2001-02-03 04:06:00? (Y/N)");
+  EXPECT_EQ(Row(grids[4], 22), "GAME1.SAV was restored.");
+  EXPECT_EQ(Row(grids[5], 22), "Use up, down, right, or left arrows to hilite file.");
+
+  EXPECT_EQ(ReadAll(SavePath()), chosen);
+  const struct stat after = StatOf(SavePath());
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_dev, before.st_dev);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  // The state before the restore is the newest copy now, so that the restore
+  // can be undone in turn.
+  const std::vector<BackupCopy> copies = ListBackups(Backups(), "GAME1.SAV");
+  ASSERT_EQ(copies.size(), 4u);
+  EXPECT_EQ(ReadAll(copies[0].path), current);
+  EXPECT_FALSE(std::filesystem::exists(JournalPath()));
+}
+
+TEST_F(SafetyNetProgramTest, AnsweringNoWritesNothingAndKeepsTheHighlight) {
+  const auto older = savegen::Build(savegen::DefaultSpec(3));
+  AddCopy("20010203-040500", older);
+  AddCopy("20010203-040600", savegen::Build(savegen::DefaultSpec(4)));
+  const std::vector<Grid> grids = Run("B{Down}{Enter}n{Esc}{Esc}");
+  ASSERT_EQ(grids.size(), 6u);
+  EXPECT_EQ(Row(grids[3], 22), "Restore GAME1.SAV from the copy of 2001-02-03 04:05:00? (Y/N)");
+  EXPECT_EQ(Highlighted(grids[4]), "2001-02-03 04:05:00  " + std::to_string(older.size()) + " bytes");
+  EXPECT_EQ(Row(grids[4], 23), "Press <Enter> to restore it or <ESC> to go back.");
+  EXPECT_EQ(ReadAll(SavePath()), original);
+  EXPECT_EQ(ListBackups(Backups(), "GAME1.SAV").size(), 2u);
+}
+
+// The copy must pass the check the save would have to pass; one that fails it
+// is refused with the check's message before anything is written, and the
+// list follows.
+TEST_F(SafetyNetProgramTest, ACopyThatFailsTheStructureCheckWritesNothing) {
+  AddCopy("20010203-040500", std::vector<std::uint8_t>(1000, 1));
+  const std::vector<Grid> grids = Run("B{Enter}Y {Esc}{Esc}");
+  ASSERT_EQ(grids.size(), 6u);
+  EXPECT_EQ(Row(grids[3], 23), "Map could not be found.");
+  EXPECT_EQ(Row(grids[4], 2, 5), "2001-02-03 04:05:00  1000 bytes");
+  EXPECT_EQ(ReadAll(SavePath()), original);
+  EXPECT_EQ(ListBackups(Backups(), "GAME1.SAV").size(), 1u);
+}
+
+TEST_F(SafetyNetProgramTest, WithoutCopiesTheListSaysSoAndEscGoesBack) {
+  const std::vector<Grid> grids = Run("b{Esc}{Esc}");
+  ASSERT_EQ(grids.size(), 3u);
+  EXPECT_EQ(Row(grids[1], 2, 5), "There are no backups of GAME1.SAV.");
+  EXPECT_EQ(Row(grids[2], 24), "Press <B> to restore a backup of the highlighted file.");
+  EXPECT_EQ(ReadAll(SavePath()), original);
+}
+
+// A journal left by a change that was cut short: put back when it is this
+// file's and whole, only deleted otherwise.
+TEST_F(SafetyNetProgramTest, AnInterruptedChangeIsUndoneWhenTheFileIsOpened) {
+  enum class Journal { Ours, AnotherFiles, CutShort };
+  struct Case {
+    const char* name;
+    Journal journal;
+  } cases[] = {
+      {"this file's journal", Journal::Ours},
+      {"another file's journal", Journal::AnotherFiles},
+      {"a journal cut short", Journal::CutShort},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The first two writes of a change of three reached the file.
+    std::vector<std::uint8_t> cut_short = original;
+    cut_short[100] ^= 0xFF;
+    cut_short[101] ^= 0xFF;
+    WriteAll(SavePath(), cut_short);
+    const struct stat st = StatOf(SavePath());
+    JournalRecord record;
+    record.save_path = SavePath();
+    record.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    if (c.journal == Journal::AnotherFiles) ++record.identity.inode;
+    record.old_length = record.new_length = static_cast<Offset>(original.size());
+    record.old_bytes = {{100, original[100]}, {101, original[101]}, {102, original[102]}};
+    std::vector<std::uint8_t> journal = EncodeJournal(record);
+    if (c.journal == Journal::CutShort) journal.pop_back();
+    std::filesystem::create_directories(Backups());
+    WriteAll(JournalPath(), journal);
+
+    // Open the file (the notice and a key), then Esc from the menu and the
+    // chooser.
+    const bool undone = c.journal == Journal::Ours;
+    const std::vector<Grid> grids = Run(undone ? "{Enter} {Esc}{Esc}" : "{Enter}{Esc}{Esc}");
+    ASSERT_EQ(grids.size(), undone ? 4u : 3u);
+    if (undone) {
+      EXPECT_EQ(Row(grids[1], 22), "An interrupted change to GAME1.SAV was undone.");
+      EXPECT_EQ(Row(grids[1], 23), "Press any key to continue");
+    }
+    const std::string title = "Editing " + SavePath();
+    EXPECT_EQ(grids[grids.size() - 2].RowText(2, 2, static_cast<int>(title.size())), title);
+    EXPECT_EQ(ReadAll(SavePath()), undone ? original : cut_short);
+    EXPECT_FALSE(std::filesystem::exists(JournalPath()));
+    WriteAll(SavePath(), original);
+  }
+}
+
+// From the main menu: Edit Resources with Ale set to value, confirmed.
+std::string ResourcesChange(const std::string& value) { return "{Down}{Down}{Enter}" + value + "{Enter}Y"; }
+
+TEST_F(SafetyNetProgramTest, EachOpeningMakesOneCopyBeforeItsFirstChange) {
+  // Two changes in the first visit, one in the second.
+  const std::string keys = "{Enter}" + ResourcesChange("1234") + ResourcesChange("2345") + "{Esc}{Enter}" +
+                           ResourcesChange("3456") + "{Esc}{Esc}";
+  Run(keys.c_str());
+  const std::vector<BackupCopy> copies = ListBackups(Backups(), "GAME1.SAV");
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(ReadAll(copies[1].path), original);
+  // The second visit's copy holds what the first left.
+  const std::vector<std::uint8_t> first_visit = ReadAll(copies[0].path);
+  const std::vector<std::uint8_t> last = ReadAll(SavePath());
+  EXPECT_NE(first_visit, original);
+  EXPECT_NE(first_visit, last);
+  EXPECT_EQ(testing::ChangedOffsets(first_visit, last), testing::ChangedOffsets(original, last));
+  EXPECT_FALSE(std::filesystem::exists(JournalPath()));
+}
+
+// A plain file where the backups folder should be: no copy can be made, and
+// the user decides.
+TEST_F(SafetyNetProgramTest, ABackupThatCannotBeMadeIsAskedAbout) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Y" : "N");
+    WriteAll(SavePath(), original);
+    WriteAll(Backups(), {1, 2, 3});
+    const std::string keys = "{Enter}" + ResourcesChange("1234") + (yes ? "Y" : "N") + "{Esc}{Esc}";
+    const std::vector<Grid> grids = Run(keys.c_str());
+    const std::size_t asked = FirstWith(grids, 22, "Cannot make a backup: Not a directory.");
+    ASSERT_EQ(asked + 3, grids.size());
+    EXPECT_EQ(Row(grids[asked], 23), "Save without a backup? (Y/N)");
+    // The menu follows without a word either way.
+    EXPECT_EQ(Row(grids[asked + 1], 22), "Use up or down arrow to make selection and press <enter>.");
+    EXPECT_EQ(Highlighted(grids[asked + 1]), "Edit Resources");
+    if (yes) {
+      EXPECT_NE(ReadAll(SavePath()), original);
+    } else {
+      EXPECT_EQ(ReadAll(SavePath()), original);
+    }
+    EXPECT_EQ(ReadAll(Backups()), (std::vector<std::uint8_t>{1, 2, 3}));
+  }
+}
+
+}  // namespace
+}  // namespace faithedit

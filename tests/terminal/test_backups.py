@@ -1,0 +1,108 @@
+"""The safety net through the real program: the copy made before the first
+change of a visit, the backups screen opened with B from the chooser, the
+restore of a copy, and the question when no copy can be made."""
+
+import os
+
+from harness import (Term, back_in_menu, backup_copies, backup_folder, choose_menu_entry, file_bytes, make_savegame,
+                     open_from_chooser)
+
+CHOOSER_HELP = "Press <B> to restore a backup of the highlighted file."
+BACKUPS_PROMPT = "Use up, down, right, or left arrows to hilite a backup of GAME1.SAV."
+
+
+def change_resources(t, ctx, ale):
+    """From the main menu: Ale set to ale in Edit Resources, then Y."""
+    choose_menu_entry(t, "Edit Resources")
+    t.wait_for("Use up or down arrows to select field.", row=22)
+    t.type(str(ale))
+    t.keys("Enter")
+    t.wait_for("Do you want to save changes? (Y/N)", row=22)
+    t.keys("y")
+
+
+def test_a_change_is_backed_up_and_the_copy_restored(ctx):
+    path, _ = make_savegame(ctx)
+    before = file_bytes(path)
+    inode = os.stat(path).st_ino
+    with Term(ctx) as t:
+        open_from_chooser(t, ctx)
+        change_resources(t, ctx, 1234)
+        back_in_menu(t, "Edit Resources")
+        changed = file_bytes(path)
+        assert changed != before, "the change was not written"
+        copies = backup_copies(ctx)
+        assert len(copies) == 1, "copies: %r" % os.listdir(backup_folder(ctx))
+        copy_path, taken_at = copies[0]
+        assert file_bytes(copy_path) == before, "the copy is not the file before the change"
+        assert not os.path.exists(os.path.join(ctx.workdir, "SAVEGAME", os.path.basename(copy_path)))
+
+        t.keys("Escape")
+        t.wait_highlighted("GAME1.SAV")
+        assert t.row(24).rstrip() == CHOOSER_HELP
+        t.keys("B")
+        t.wait_for(BACKUPS_PROMPT, row=22)
+        assert t.row(23).rstrip() == "Press <Enter> to restore it or <ESC> to go back."
+        t.wait_highlighted("%s  %d bytes" % (taken_at, len(before)))
+        t.keys("Enter")
+        t.wait_for("Restore GAME1.SAV from the copy of %s? (Y/N)" % taken_at, row=22)
+        assert file_bytes(path) == changed, "written before the answer"
+        t.keys("y")
+        t.wait_for("GAME1.SAV was restored.", row=22)
+        t.wait_for("Press any key to continue", row=23)
+        assert file_bytes(path) == file_bytes(copy_path) == before
+        assert os.stat(path).st_ino == inode, "the save was replaced, not written in place"
+        # The state before the restore was kept as well.
+        copies = backup_copies(ctx)
+        assert len(copies) == 2 and file_bytes(copies[0][0]) == changed, "copies: %r" % copies
+        t.keys("Space")
+        t.wait_for(CHOOSER_HELP, row=24)
+        t.wait_highlighted("GAME1.SAV")
+        t.keys("Escape")
+        assert t.wait_exit() == 0
+    assert file_bytes(path) == before
+
+
+def test_without_copies_the_list_says_so_and_escape_goes_back(ctx):
+    path, _ = make_savegame(ctx)
+    before = file_bytes(path)
+    with Term(ctx) as t:
+        t.wait_highlighted("GAME1.SAV")
+        t.keys("b")
+        t.wait_for("There are no backups of GAME1.SAV.", row=2)
+        assert t.row(22).rstrip() == "Press <ESC> to go back."
+        t.keys("Enter")
+        t.keys("Escape")
+        t.wait_for(CHOOSER_HELP, row=24)
+        t.wait_highlighted("GAME1.SAV")
+        t.keys("Escape")
+        assert t.wait_exit() == 0
+    assert file_bytes(path) == before
+    assert not os.path.exists(backup_folder(ctx))
+
+
+def test_a_backup_that_cannot_be_made_is_asked_about(ctx):
+    path, _ = make_savegame(ctx)
+    before = file_bytes(path)
+    # A plain file where the folder should be: even root cannot make a copy.
+    with open(backup_folder(ctx), "wb") as f:
+        f.write(b"not a folder")
+    with Term(ctx) as t:
+        open_from_chooser(t, ctx)
+        change_resources(t, ctx, 1234)
+        t.wait_for("Cannot make a backup: Not a directory.", row=22)
+        t.wait_for("Save without a backup? (Y/N)", row=23)
+        t.keys("n")
+        back_in_menu(t, "Edit Resources")
+        assert file_bytes(path) == before, "written after N"
+
+        change_resources(t, ctx, 1234)
+        t.wait_for("Save without a backup? (Y/N)", row=23)
+        t.keys("y")
+        back_in_menu(t, "Edit Resources")
+        assert file_bytes(path) != before, "not written after Y"
+        t.keys("Escape")
+        t.wait_highlighted("GAME1.SAV")
+        t.keys("Escape")
+        assert t.wait_exit() == 0
+    assert file_bytes(backup_folder(ctx)) == b"not a folder"
