@@ -155,7 +155,7 @@ std::string MakeBackup(FileCalls& calls, SaveFile& file, const std::string& fold
   const std::string path = folder + "/" + CopyName(save_name, stamp, sequence);
   const std::string temporary = folder + "/." + std::string(save_name) + ".copying";
 
-  {
+  try {
     const Descriptor copy(calls.Open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (copy.get() < 0) throw FileError(FileError::Op::Write, errno, FileError::Effect::NotChanged);
     // Block by block through the read cache: the save is never held whole.
@@ -165,6 +165,10 @@ std::string MakeBackup(FileCalls& calls, SaveFile& file, const std::string& fold
       o += static_cast<Offset>(block.size());
     }
     SyncOrThrow(calls, copy.get());
+  } catch (const FileError&) {
+    // A copy cut short would keep the room a full disk lacks.
+    calls.Unlink(temporary);
+    throw;
   }
   if (calls.Rename(temporary, path) != 0) {
     const int err = errno;

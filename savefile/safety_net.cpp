@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <utility>
 
@@ -17,11 +15,30 @@
 namespace faithedit {
 namespace {
 
-// The whole journal file, or none when there is none.
-std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The whole journal file, or none when there is none. A journal that cannot
+// be read is kept, and the opening fails with the reason: taken for one cut
+// short, it would be deleted with the change it holds half made.
+std::optional<std::vector<std::uint8_t>> ReadWhole(FileCalls& calls, const std::string& path) {
+  const int fd = calls.Open(path, O_RDONLY | O_CLOEXEC, 0);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    throw FileError(FileError::Op::Read, errno, FileError::Effect::NotChanged);
+  }
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = calls.Pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      throw FileError(FileError::Op::Read, err, FileError::Effect::NotChanged);
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  }
+  ::close(fd);
+  return bytes;
 }
 
 // What the change will overwrite, so that it can be put back: the old value
@@ -59,7 +76,7 @@ SafetyNet::SafetyNet(std::string backups_folder, std::string save_name, FileCall
 std::string SafetyNet::JournalPath() const { return folder_ + "/" + save_name_ + ".journal"; }
 
 SafetyNet::Recovery SafetyNet::Recover(SaveFile& file) {
-  const std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(JournalPath());
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(calls_, JournalPath());
   if (!bytes) return Recovery::Nothing;
   const std::optional<JournalRecord> record = DecodeJournal(*bytes);
   // A journal that is not whole was being written when the program stopped,
@@ -73,7 +90,7 @@ SafetyNet::Recovery SafetyNet::Recover(SaveFile& file) {
                     length >= std::min(record->old_length, record->new_length) &&
                     length <= std::max(record->old_length, record->new_length);
   if (ours) PutBack(file, *record);
-  RemoveJournal();
+  RemoveJournal(ours ? FileError::Effect::Undone : FileError::Effect::NotChanged);
   return ours ? Recovery::Undone : Recovery::Nothing;
 }
 
@@ -95,10 +112,23 @@ void SafetyNet::Apply(SaveFile& file, const Change& change) {
       // The journal stays: the next opening of the file puts it back.
       throw e.WithEffect(FileError::Effect::MayBePartial);
     }
-    RemoveJournal();
+    // Left behind, the journal only puts back the same bytes again.
+    calls_.Unlink(JournalPath());
     throw e.WithEffect(FileError::Effect::Undone);
   }
-  if (journaled) RemoveJournal();
+  if (!journaled) return;
+  try {
+    RemoveJournal(FileError::Effect::MayBePartial);
+  } catch (const FileError& e) {
+    // A journal left behind would undo the finished change at the next
+    // opening: undo it now, so that the user is told what that opening finds.
+    try {
+      PutBack(file, record);
+    } catch (const FileError&) {
+      throw e;
+    }
+    throw e.WithEffect(FileError::Effect::Undone);
+  }
 }
 
 bool SafetyNet::EnsureBackup(SaveFile& file) {
@@ -124,6 +154,8 @@ void SafetyNet::WriteJournal(const JournalRecord& record) {
 // Once the change is whole on disk its journal has done its work; were the
 // removal lost, the next opening would only undo a finished change, which
 // leaves the file whole as well.
-void SafetyNet::RemoveJournal() { calls_.Unlink(JournalPath()); }
+void SafetyNet::RemoveJournal(FileError::Effect effect) {
+  if (calls_.Unlink(JournalPath()) != 0 && errno != ENOENT) throw FileError(FileError::Op::Write, errno, effect);
+}
 
 }  // namespace faithedit

@@ -44,7 +44,7 @@ class SafetyNet {
   // False when the change is to be made without a journal.
   bool EnsureBackup(SaveFile& file);
   void WriteJournal(const JournalRecord& record);
-  void RemoveJournal();
+  void RemoveJournal(FileError::Effect effect);
 
   std::string folder_;
   std::string save_name_;

@@ -1,21 +1,33 @@
-// Every writing road, run through the main menu while the file layer fails one
-// of its system calls: each read, write and fsync the road makes is failed in
-// turn. The save must never be changed outside the road's bytes, a failure
-// must always reach the user with the system's reason, and an interrupted or
-// partial call must leave the same file as a run without faults.
+// Every writing road, the restore of a backup and the opening of a save whose
+// last change was cut short, run through the driver while the file layer fails
+// one of its system calls: each call of each kind the road makes, on the save,
+// its backup copy, its journal and the backups folder, in turn, once or from
+// then on. The save is larger than the read cache, so that reads fail in the
+// middle of the copy and of the scans. A failure must reach the user with the
+// system's reason, or as the question whether to save without a backup; no
+// success may follow it; the save must never be changed outside the road's
+// bytes, and when it is next opened it must be wholly as before the change or,
+// after a success, wholly as after it. An interrupted or partial call must
+// leave the same file as a run without faults.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "driver/app.h"
 #include "driver/main_menu.h"
+#include "driver/open_save.h"
+#include "savefile/safety_net.h"
 #include "support/roads.h"
 
 namespace faithedit {
@@ -23,17 +35,22 @@ namespace {
 
 using testing::ChangedOffsets;
 using testing::PreparedSave;
-using testing::RecordingTerminal;
 using testing::Road;
 
-enum class Call { Pread, Pwrite, Fsync };
-constexpr std::array<Call, 3> kCalls = {Call::Pread, Call::Pwrite, Call::Fsync};
+enum class Call { Open, Pread, Pwrite, Fsync, Ftruncate, Rename, Unlink, Mkdir };
+constexpr std::array<Call, 8> kCalls = {Call::Open,      Call::Pread,  Call::Pwrite, Call::Fsync,
+                                        Call::Ftruncate, Call::Rename, Call::Unlink, Call::Mkdir};
+constexpr std::array<const char*, 8> kCallNames = {"open",      "pread",  "pwrite", "fsync",
+                                                   "ftruncate", "rename", "unlink", "mkdir"};
+using CallCounts = std::array<int, kCalls.size()>;
 
-// Short: a read of half what was asked, a write of nothing (what a full disk
-// or a signal can leave); both are to be retried.
+// Short: a read of half what was asked, a write of half (of nothing, for one
+// byte), as a full disk or a signal can leave them; both are to be retried.
 enum class Fault { Eio, Enospc, Eintr, Short };
+// A failure of the one call, or of that call and every later one of its kind,
+// as on a disk that stays full or broken.
+enum class Span { Once, FromThenOn };
 
-const char* CallName(Call c) { return c == Call::Pread ? "pread" : c == Call::Pwrite ? "pwrite" : "fsync"; }
 const char* FaultName(Fault f) {
   switch (f) {
     case Fault::Eio: return "EIO";
@@ -44,24 +61,43 @@ const char* FaultName(Fault f) {
   return "";
 }
 
+// The calls that are retried when interrupted or short are the ones that
+// move bytes or wait for the disk.
 std::vector<Fault> FaultsOf(Call c) {
-  if (c == Call::Fsync) return {Fault::Eio, Fault::Enospc, Fault::Eintr};
-  return {Fault::Eio, Fault::Enospc, Fault::Eintr, Fault::Short};
+  switch (c) {
+    case Call::Pread:
+    case Call::Pwrite: return {Fault::Eio, Fault::Enospc, Fault::Eintr, Fault::Short};
+    case Call::Fsync:
+    case Call::Ftruncate: return {Fault::Eio, Fault::Enospc, Fault::Eintr};
+    default: return {Fault::Eio, Fault::Enospc};
+  }
 }
 
 bool IsFailure(Fault f) { return f == Fault::Eio || f == Fault::Enospc; }
 
-// Counts the calls made since Reset and fails the one chosen, once.
+std::string ReasonOf(Fault f) { return f == Fault::Eio ? "Input/output error" : "No space left on device"; }
+
+// Counts the calls made since Arm and fails the chosen one; before Arm every
+// call goes through uncounted.
 class FaultyCalls : public FileCalls {
  public:
-  void Reset() { made_ = {}; }
-  void FailAt(Call call, int n, Fault fault) {
+  void Arm() {
+    armed_ = true;
+    made_ = {};
+  }
+  void Disarm() { armed_ = false; }
+  void FailAt(Call call, int n, Fault fault, Span span) {
     call_ = call;
     at_ = n;
     fault_ = fault;
+    span_ = span;
   }
-  int Made(Call c) const { return made_[static_cast<std::size_t>(c)]; }
+  void FailNothing() { at_ = 0; }
+  const CallCounts& made() const { return made_; }
 
+  int Open(const std::string& path, int flags, int mode) override {
+    return Hit(Call::Open) ? Fail() : FileCalls::Open(path, flags, mode);
+  }
   ssize_t Pread(int fd, void* buf, std::size_t count, off_t offset) override {
     if (Hit(Call::Pread)) {
       if (fault_ != Fault::Short) return Fail();
@@ -70,59 +106,150 @@ class FaultyCalls : public FileCalls {
     return FileCalls::Pread(fd, buf, count, offset);
   }
   ssize_t Pwrite(int fd, const void* buf, std::size_t count, off_t offset) override {
-    if (Hit(Call::Pwrite)) return fault_ == Fault::Short ? 0 : Fail();
+    if (Hit(Call::Pwrite)) {
+      if (fault_ != Fault::Short) return Fail();
+      if (count / 2 == 0) return 0;
+      return FileCalls::Pwrite(fd, buf, count / 2, offset);
+    }
     return FileCalls::Pwrite(fd, buf, count, offset);
   }
-  int Fsync(int fd) override {
-    if (Hit(Call::Fsync)) return static_cast<int>(Fail());
-    return FileCalls::Fsync(fd);
+  // The sweep never loses power: a sound fsync need not wait for the disk.
+  int Fsync(int) override { return Hit(Call::Fsync) ? Fail() : 0; }
+  int Ftruncate(int fd, off_t length) override {
+    return Hit(Call::Ftruncate) ? Fail() : FileCalls::Ftruncate(fd, length);
   }
+  int Rename(const std::string& from, const std::string& to) override {
+    return Hit(Call::Rename) ? Fail() : FileCalls::Rename(from, to);
+  }
+  int Unlink(const std::string& path) override { return Hit(Call::Unlink) ? Fail() : FileCalls::Unlink(path); }
+  int Mkdir(const std::string& path) override { return Hit(Call::Mkdir) ? Fail() : FileCalls::Mkdir(path); }
 
  private:
-  bool Hit(Call c) { return ++made_[static_cast<std::size_t>(c)] == at_ && c == call_; }
-  ssize_t Fail() const {
+  bool Hit(Call c) {
+    if (!armed_) return false;
+    const int n = ++made_[static_cast<std::size_t>(c)];
+    return c == call_ && at_ > 0 && (n == at_ || (span_ == Span::FromThenOn && n > at_));
+  }
+  int Fail() const {
     errno = fault_ == Fault::Eio ? EIO : fault_ == Fault::Enospc ? ENOSPC : EINTR;
     return -1;
   }
 
-  std::array<int, 3> made_{};
-  Call call_ = Call::Pread;
+  bool armed_ = false;
+  CallCounts made_{};
+  Call call_ = Call::Open;
   int at_ = 0;
   Fault fault_ = Fault::Eio;
+  Span span_ = Span::Once;
 };
 
-// The character the name roads work on.
-constexpr std::size_t kCharacter = 1;
+bool IsMenu(const Grid& grid) {
+  return grid.RowText(22).rfind("Use up or down arrow to make selection and press <enter>.", 0) == 0;
+}
+
+// Gives the road's keys and keeps every screen. Answers the question whether
+// to save without a backup as told. Once the road is back at the main menu,
+// or its keys are used up, it leaves with Esc, or acknowledges a message with
+// a space: a failure may take a key the road's keys did not plan for.
+class FaultTerminal : public Terminal {
+ public:
+  FaultTerminal(std::vector<Key> keys, bool save_without_backup)
+      : keys_(std::move(keys)), save_without_backup_(save_without_backup) {}
+
+  void Show(const Grid&) override {}
+  Key ReadKey(const Grid& grid) override {
+    screens.push_back(grid.Text());
+    const std::string& text = screens.back();
+    if (text.find("Save without a backup? (Y/N)") != std::string::npos) {
+      ++questions;
+      return Key::Char(save_without_backup_ ? 'Y' : 'N');
+    }
+    const bool at_menu = IsMenu(grid);
+    if (!(started_ && at_menu) && given_ < keys_.size()) {
+      const Key k = keys_[given_++];
+      if (at_menu && k.IsChar(ch::Enter)) started_ = true;
+      return k;
+    }
+    // A question only Y or N answers would wait for ever.
+    if (++extra_ > 20) throw KeysExhausted();
+    return text.find("Press any key to continue") != std::string::npos ? Key::Char(' ') : Key::Char(ch::Esc);
+  }
+
+  std::vector<std::string> screens;
+  int questions = 0;
+
+ private:
+  std::vector<Key> keys_;
+  bool save_without_backup_;
+  std::size_t given_ = 0;
+  bool started_ = false;
+  int extra_ = 0;
+};
+
+bool Shown(const std::vector<std::string>& screens, const std::string& text) {
+  return std::any_of(screens.begin(), screens.end(),
+                     [&](const std::string& screen) { return screen.find(text) != std::string::npos; });
+}
+
+// One road as the sweep runs it: the files it starts from, its keys and how it
+// is run, with every call through calls once the road starts.
+struct SweptRoad {
+  std::string name;
+  std::string success;  // shown only once the change is on disk
+  std::function<void()> prepare;
+  std::vector<Key> keys;
+  // Runs the road: empty, or how it went astray.
+  std::function<std::string(App&, FaultyCalls&)> run;
+  std::vector<std::uint8_t> before;                // what a failure must leave when the file is next opened
+  std::optional<std::vector<std::uint8_t>> after;  // what a success leaves, when known beforehand
+  std::set<Offset> allowed;                        // the only bytes it may write; empty for any
+  bool changes = true;                             // false for the opening, which only puts back
+};
 
 struct RunResult {
-  MenuExit exit = MenuExit::Exit;
   std::vector<std::string> screens;
-  std::vector<std::uint8_t> file;
-  std::array<int, 3> calls;
+  int questions = 0;
+  CallCounts calls{};
+  std::vector<std::uint8_t> file;  // as the road left it
+  bool journal_after_run = false;
+  std::vector<std::uint8_t> reopened;  // as the next opening from the chooser finds it
+  bool journal_after_reopening = false;
+  std::string astray;  // how the road went astray: what it threw, or where it ended
 };
 
-// One run of the road's change keys from a fresh copy of the save, every call
-// counted (and one failed) from the menu on. The file is opened afresh, its
-// index taken from the check of the same bytes, so that nothing the road reads
-// is in the cache yet and each of its reads is a call of its own.
-RunResult RunRoad(Road road, const PreparedSave& save, const RecordIndex& index, FaultyCalls& calls) {
-  save.Restore();
-  RecordingTerminal term;
+// The next opening of the save from the chooser, on a sound disk.
+void Reopen(const PreparedSave& save, RunResult& r) {
+  ScriptedTerminal term;
+  for (int i = 0; i < 4; ++i) term.Push(Key::Char(' '));
   App app(term);
-  app.file.SetCalls(calls);
-  EXPECT_EQ(app.file.Open(save.path), "");
-  app.index = index;
-  app.save_path = save.path;
-  for (Key k : testing::ChangeKeys(road, app.tables, save, kCharacter)) term.Push(k);
-  // The roads without a closing message leave one key for the error report.
-  term.Push(Key::Char(ch::Esc));
-  calls.Reset();
-  RunResult r;
-  r.exit = MainMenu(app);
-  r.calls = {calls.Made(Call::Pread), calls.Made(Call::Pwrite), calls.Made(Call::Fsync)};
-  r.screens = std::move(term.screens);
+  app.save_folder = save.save_folder;
+  if (!OpenUnderNet(app, testing::kSaveName)) r.astray += "the next opening refused the save";
+  r.journal_after_reopening = app.net && std::filesystem::exists(app.net->JournalPath());
   app.file.Close();
+  r.reopened = testing::FileBytes(save.path);
+}
+
+RunResult RunRoad(const SweptRoad& road, const PreparedSave& save, FaultyCalls& calls, bool save_without_backup) {
+  road.prepare();
+  FaultTerminal term(road.keys, save_without_backup);
+  RunResult r;
+  {
+    App app(term);
+    try {
+      r.astray = road.run(app, calls);
+    } catch (const std::exception& e) {
+      r.astray = std::string(e.what()) + " escaped the road";
+    } catch (...) {
+      r.astray = "something not an exception escaped the road";
+    }
+    calls.Disarm();
+  }
+  r.calls = calls.made();
+  r.screens = std::move(term.screens);
+  r.questions = term.questions;
   r.file = testing::FileBytes(save.path);
+  r.journal_after_run = std::filesystem::exists(save.backups + "/" + testing::kSaveName + ".journal");
+  Reopen(save, r);
   return r;
 }
 
@@ -132,116 +259,279 @@ std::string Difference(const std::vector<std::uint8_t>& expected, const std::vec
   if (expected.size() != got.size())
     return "length " + std::to_string(got.size()) + " instead of " + std::to_string(expected.size());
   const std::vector<std::int64_t> at = ChangedOffsets(expected, got);
-  return std::to_string(at.size()) + " bytes differ, the first at " + std::to_string(at.front());
+  return at.empty() ? "no difference"
+                    : std::to_string(at.size()) + " bytes differ, the first at " + std::to_string(at.front());
 }
 
-bool Shown(const std::vector<std::string>& screens, const std::string& text) {
-  return std::any_of(screens.begin(), screens.end(),
-                     [&](const std::string& screen) { return screen.find(text) != std::string::npos; });
-}
-
-// The fault points of one kind of call: every one, except for Show Map's
-// 16384 writes, of which the first three, every 4096th, the middle and the
-// last three are failed.
-std::vector<int> FaultPoints(Road road, Call call, int made) {
-  std::vector<int> points;
-  if (road == Road::ShowMap && call == Call::Pwrite) {
-    for (int n : {1, 2, 3, made / 2, made / 2 + 1, made - 2, made - 1, made}) points.push_back(n);
-    for (int n = 4096; n < made; n += 4096) points.push_back(n);
-    std::sort(points.begin(), points.end());
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    return points;
+// Every byte as before the change or as after it, at a length between the
+// two: what a change cut short may leave.
+bool Between(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after,
+             const std::vector<std::uint8_t>& file) {
+  if (file == before || file == after) return true;
+  if (file.size() < std::min(before.size(), after.size()) || file.size() > std::max(before.size(), after.size()))
+    return false;
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    const bool as_before = i < before.size() && file[i] == before[i];
+    const bool as_after = i < after.size() && file[i] == after[i];
+    if (!as_before && !as_after) return false;
   }
-  for (int n = 1; n <= made; ++n) points.push_back(n);
-  return points;
+  return true;
 }
 
-// A road's run without faults, and what it may write, which every faulty run
-// is held to.
+// A road's run without faults, which every faulty run is held to.
 struct CleanRun {
-  std::set<Offset> allowed;
-  std::string success;
+  const SweptRoad& road;
   RunResult result;
+  const std::vector<std::uint8_t>& after() const { return result.file; }
 };
 
 void CheckCleanRun(const PreparedSave& save, const CleanRun& clean) {
+  const SweptRoad& road = clean.road;
   const RunResult& r = clean.result;
-  ASSERT_EQ(r.exit, MenuExit::Chooser);
-  const std::vector<std::int64_t> changes = ChangedOffsets(save.bytes, r.file);
-  ASSERT_FALSE(changes.empty()) << "the change keys changed nothing";
-  for (std::int64_t at : changes) ASSERT_TRUE(clean.allowed.count(at)) << "a clean run wrote at " << at;
+  ASSERT_EQ(r.astray, "");
   ASSERT_FALSE(Shown(r.screens, "Cannot ")) << r.screens.back();
-  ASSERT_TRUE(clean.success.empty() || Shown(r.screens, clean.success));
-  ASSERT_EQ(r.calls[static_cast<std::size_t>(Call::Fsync)], 1);
+  ASSERT_EQ(r.questions, 0);
+  ASSERT_TRUE(road.success.empty() || Shown(r.screens, road.success)) << "no " << road.success;
+  ASSERT_TRUE(!road.after || r.file == *road.after) << Difference(*road.after, r.file);
+  ASSERT_EQ(r.file != road.before, road.changes) << "the road's change keys changed nothing";
+  for (std::int64_t at : ChangedOffsets(road.before, r.file))
+    ASSERT_TRUE(road.allowed.empty() || road.allowed.count(at)) << "a clean run wrote at " << at;
+  ASSERT_TRUE(r.reopened == r.file) << "the next opening changed the file: " << Difference(r.file, r.reopened);
+  ASSERT_FALSE(r.journal_after_reopening);
+  if (!road.changes) return;
+  // One copy of the save as it was, made before the change.
+  const std::vector<BackupCopy> copies = ListBackups(save.backups, testing::kSaveName);
+  ASSERT_FALSE(copies.empty());
+  ASSERT_TRUE(testing::FileBytes(copies.front().path) == road.before) << "the newest copy is not the save before";
 }
 
 // An interrupted or partial call, retried: the same file and messages as
 // without it.
 void CheckRetriedRun(const std::string& point, const CleanRun& clean, const RunResult& r) {
-  ASSERT_TRUE(r.file == clean.result.file)
-      << point << ": the retried call left another file, " << Difference(clean.result.file, r.file);
+  ASSERT_EQ(r.astray, "") << point;
+  ASSERT_TRUE(r.file == clean.after()) << point << ": the retried call left another file, "
+                                       << Difference(clean.after(), r.file);
+  ASSERT_TRUE(r.reopened == clean.after()) << point << ": " << Difference(clean.after(), r.reopened);
   ASSERT_FALSE(Shown(r.screens, "Cannot ")) << point;
-  ASSERT_TRUE(clean.success.empty() || Shown(r.screens, clean.success)) << point;
+  ASSERT_TRUE(clean.road.success.empty() || Shown(r.screens, clean.road.success)) << point;
 }
 
-// A failed call: reported with the system's reason, no success after it, and
-// nothing written but what the clean run wrote.
-void CheckFailedRun(const std::string& point, Call call, Fault fault, const PreparedSave& save, const CleanRun& clean,
+// The failure as the user was told it, with the system's reason: on the
+// status rows, or as the question about a backup.
+bool ToldWithReason(const RunResult& r, const std::string& reason) {
+  for (const char* told : {"Cannot read the save file: ", "Cannot write the save file: ", "Cannot read the copy: "})
+    if (Shown(r.screens, told + reason)) return true;
+  return r.questions > 0 && Shown(r.screens, "Cannot make a backup: " + reason + ".");
+}
+
+// A failed call, with the question about a backup answered N: told with the
+// system's reason, no success after it, nothing written but the road's bytes,
+// and the save next opened as before the change.
+void CheckFailedRun(const std::string& point, Call call, const std::string& reason, const CleanRun& clean,
                     const RunResult& r) {
-  const std::string reason = fault == Fault::Eio ? "Input/output error" : "No space left on device";
-  if (call == Call::Pread) {
-    ASSERT_TRUE(Shown(r.screens, "Cannot read the save file: " + reason)) << point;
-    ASSERT_TRUE(r.file == save.bytes) << point << ": a failed read led to writes, " << Difference(save.bytes, r.file);
-  } else {
-    const std::string report = "Cannot write the save file: " + reason +
-                               "\nThe save file may be partly changed.\nPress any key to continue";
-    ASSERT_TRUE(Shown(r.screens, report)) << point;
-  }
-  ASSERT_FALSE(!clean.success.empty() && Shown(r.screens, clean.success))
-      << point << ": success shown after the failure";
-  // Every byte is the original or what the clean run wrote there.
-  for (std::int64_t at : ChangedOffsets(save.bytes, r.file)) {
-    ASSERT_TRUE(clean.allowed.count(at)) << point << ": wrote outside the road at " << at;
-    ASSERT_EQ(r.file[static_cast<std::size_t>(at)], clean.result.file[static_cast<std::size_t>(at)])
-        << point << ": wrote another value at " << at;
-  }
+  const SweptRoad& road = clean.road;
+  ASSERT_EQ(r.astray, "") << point;
+  ASSERT_TRUE(ToldWithReason(r, reason)) << point << ": the failure was not told with its reason";
+  ASSERT_FALSE(!road.success.empty() && Shown(r.screens, road.success)) << point << ": success shown after the failure";
+  ASSERT_TRUE(call != Call::Pread || !road.changes || r.file == road.before)
+      << point << ": a failed read led to writes, " << Difference(road.before, r.file);
+  const bool said_unchanged = Shown(r.screens, "The change was undone.") ||
+                              Shown(r.screens, "The save file was not changed.") || r.questions > 0;
+  ASSERT_TRUE(!said_unchanged || r.file == road.before)
+      << point << ": the file is not as before, " << Difference(road.before, r.file);
+  // Said only when the rollback failed too, whose journal is left for the
+  // next opening.
+  ASSERT_TRUE(!Shown(r.screens, "The save file may be partly changed.") || r.journal_after_run)
+      << point << ": may be partly changed, and no journal to put it back";
+  // The opening may leave the cut-short change it failed to put back; the
+  // next opening puts it back.
+  ASSERT_TRUE(!road.changes || Between(road.before, clean.after(), r.file)) << point << ": wrote outside the change";
+  ASSERT_TRUE(r.reopened == road.before) << point << ": the next opening found the save not as before, "
+                                         << Difference(road.before, r.reopened);
+  ASSERT_FALSE(r.journal_after_reopening) << point;
 }
 
-TEST(FaultSweep, EveryFailedCallOfEveryRoadIsReportedAndHarmsNothingElse) {
-  int tried = 0;
-  // The variant with a map base other than 0.
-  const PreparedSave save(savegen::DefaultSpec(3));
+// The same failure with the question answered Y: the change is made without
+// a copy, and fails or succeeds as any other; with no journal a failed write
+// may leave part of it, which is said.
+void CheckSavedWithoutBackup(const std::string& point, const std::string& reason, const CleanRun& clean,
+                             const RunResult& r) {
+  const SweptRoad& road = clean.road;
+  ASSERT_EQ(r.astray, "") << point;
+  ASSERT_GT(r.questions, 0) << point;
+  ASSERT_TRUE(r.reopened == r.file) << point << ": the next opening changed the file";
+  const bool failed = Shown(r.screens, "Cannot read the save file: ") ||
+                      Shown(r.screens, "Cannot write the save file: ") || Shown(r.screens, "Cannot read the copy: ");
+  if (!failed) {
+    ASSERT_TRUE(r.file == clean.after()) << point << ": no failure told, yet " << Difference(clean.after(), r.file);
+    ASSERT_TRUE(road.success.empty() || Shown(r.screens, road.success)) << point;
+    return;
+  }
+  ASSERT_TRUE(ToldWithReason(r, reason)) << point;
+  ASSERT_FALSE(!road.success.empty() && Shown(r.screens, road.success)) << point << ": success shown after the failure";
+  ASSERT_TRUE(Between(road.before, clean.after(), r.file)) << point << ": wrote outside the change";
+  ASSERT_TRUE(r.file == road.before || Shown(r.screens, "The save file may be partly changed.")) << point;
+}
+
+// The character the name roads work on.
+constexpr std::size_t kCharacter = 1;
+
+SweptRoad MenuRoad(Road road, const PreparedSave& save, const RecordIndex& index, const Tables& tables) {
+  SweptRoad swept;
+  swept.name = testing::RoadName(road);
+  swept.success = testing::SuccessMessage(road);
+  swept.prepare = [&save] { save.Restore(); };
+  swept.keys = testing::ChangeKeys(road, tables, save, kCharacter);
+  swept.run = [&save, &index](App& app, FaultyCalls& calls) -> std::string {
+    if (!testing::OpenForRoad(app, save, index, calls)) return "the save did not open";
+    calls.Arm();
+    return MainMenu(app) == MenuExit::Chooser ? "" : "the menu did not go back to the chooser";
+  };
+  swept.before = save.bytes;
+  swept.allowed = testing::RoadOffsets(road, index, save, kCharacter);
+  return swept;
+}
+
+SweptRoad RestoreOf(const PreparedSave& save, const testing::RestoreStart& start) {
+  SweptRoad swept;
+  swept.name = std::string("Restore (") + start.name + ")";
+  swept.success = testing::kRestoredMessage;
+  swept.prepare = [&save, &start] { testing::PrepareRestore(save, start); };
+  swept.keys = testing::RestoreKeys();
+  swept.run = [&save](App& app, FaultyCalls& calls) {
+    calls.Arm();
+    testing::RunRestoreRoad(app, save, calls);
+    return std::string();
+  };
+  swept.before = start.now;
+  swept.after = save.bytes;
+  return swept;
+}
+
+// Stands for the end of the program in the middle of a change.
+struct Stopped {};
+
+// Stops the program in the middle of the chosen write to the save: half its
+// bytes are written.
+class StoppingCalls : public FileCalls {
+ public:
+  StoppingCalls(std::string save_path, int stop_at) : save_path_(std::move(save_path)), stop_at_(stop_at) {}
+  ssize_t Pwrite(int fd, const void* buf, std::size_t count, off_t offset) override {
+    struct stat at_fd {};
+    struct stat save {};
+    const bool to_save = ::fstat(fd, &at_fd) == 0 && ::stat(save_path_.c_str(), &save) == 0 &&
+                         at_fd.st_dev == save.st_dev && at_fd.st_ino == save.st_ino;
+    if (to_save && ++writes_ == stop_at_) {
+      FileCalls::Pwrite(fd, buf, count / 2, offset);
+      throw Stopped();
+    }
+    return FileCalls::Pwrite(fd, buf, count, offset);
+  }
+  int Fsync(int) override { return 0; }
+
+ private:
+  std::string save_path_;
+  int stop_at_;
+  int writes_ = 0;
+};
+
+// The opening of the save from the chooser after a change that grows it was
+// stopped in its last write: its journal is there, the bytes it changes in
+// every block are written, and half of those it adds.
+SweptRoad ReopeningAfterAStop(const PreparedSave& save) {
+  SweptRoad swept;
+  swept.name = "Opening after a change cut short";
+  swept.success = "An interrupted change to " + testing::kSaveName + " was undone.";
+  swept.prepare = [&save] {
+    save.Restore();
+    Change change;
+    int writes = 0;
+    for (std::size_t at = 200; at < save.bytes.size(); at += SaveFile::kBlockSize, ++writes)
+      change.Byte(static_cast<Offset>(at), static_cast<std::uint8_t>(save.bytes[at] ^ 0x55));
+    const auto length = static_cast<Offset>(save.bytes.size());
+    for (Offset at = length; at < length + 100; ++at) change.Byte(at, 0xEE);
+    change.SetLength(length + 100);
+    StoppingCalls stopping(save.path, writes + 1);
+    SaveFile file;
+    file.SetCalls(stopping);
+    ASSERT_EQ(file.Open(save.path), "");
+    SafetyNet net(save.backups, testing::kSaveName, stopping);
+    file.Protect(net);
+    ASSERT_THROW(file.Apply(change), Stopped);
+  };
+  swept.keys = {Key::Char(' ')};
+  swept.run = [&save](App& app, FaultyCalls& calls) {
+    app.file.SetCalls(calls);
+    app.save_folder = save.save_folder;
+    calls.Arm();
+    if (OpenUnderNet(app, testing::kSaveName)) app.file.Close();
+    return std::string();
+  };
+  swept.before = save.bytes;
+  swept.after = save.bytes;
+  swept.changes = false;
+  return swept;
+}
+
+TEST(FaultSweep, EveryFailedCallOfEveryRoadIsToldAndTheSaveIsFoundWhole) {
+  // Larger than the read cache, so that a copy or a scan reads block after
+  // block; the variant with a map base other than 0.
+  savegen::SaveSpec spec = savegen::DefaultSpec(3);
+  spec.min_size = 6 * SaveFile::kBlockSize;
+  ASSERT_GT(spec.min_size, SaveFile::kBlockSize * SaveFile::kBlockCount);
+  const PreparedSave save(spec);
   ScriptedTerminal no_keys;
   App checked(no_keys);
   testing::OpenForMenu(checked, save);
-  for (Road road : testing::kRoads) {
-    const std::string name = testing::RoadName(road);
-    SCOPED_TRACE(name);
+  checked.file.Close();
+
+  std::vector<SweptRoad> roads;
+  for (Road road : testing::kRoads) roads.push_back(MenuRoad(road, save, checked.index, checked.tables));
+  const std::vector<testing::RestoreStart> starts = testing::RestoreStarts(save);
+  for (const testing::RestoreStart& start : starts) roads.push_back(RestoreOf(save, start));
+  roads.push_back(ReopeningAfterAStop(save));
+
+  int tried = 0;
+  std::optional<int> change_fsyncs;
+  for (const SweptRoad& road : roads) {
+    SCOPED_TRACE(road.name);
     FaultyCalls calls;
-    const CleanRun clean{testing::RoadOffsets(road, checked.index, save, kCharacter), testing::SuccessMessage(road),
-                         RunRoad(road, save, checked.index, calls)};
+    calls.FailNothing();
+    const CleanRun clean{road, RunRoad(road, save, calls, false)};
     ASSERT_NO_FATAL_FAILURE(CheckCleanRun(save, clean));
-    const std::array<int, 3>& made = clean.result.calls;
-    std::printf("fault sweep: %s makes %d preads, %d pwrites, %d fsyncs\n", name.c_str(), made[0], made[1], made[2]);
+    const CallCounts& made = clean.result.calls;
+    std::printf("fault sweep: %s makes", road.name.c_str());
+    for (Call call : kCalls)
+      std::printf(" %d %ss", made[static_cast<std::size_t>(call)], kCallNames[static_cast<std::size_t>(call)]);
+    std::printf("\n");
+    // However many bytes a change writes, it waits for the disk as often.
+    if (road.changes) {
+      const int fsyncs = made[static_cast<std::size_t>(Call::Fsync)];
+      if (!change_fsyncs) change_fsyncs = fsyncs;
+      ASSERT_EQ(fsyncs, *change_fsyncs) << "fsyncs of a change";
+    }
 
     for (Call call : kCalls) {
-      for (int n : FaultPoints(road, call, made[static_cast<std::size_t>(call)])) {
+      for (int n = 1; n <= made[static_cast<std::size_t>(call)]; ++n) {
         for (Fault fault : FaultsOf(call)) {
-          const std::string point = name + ": " + FaultName(fault) + " at " + CallName(call) + " " + std::to_string(n);
-          ++tried;
-          calls.FailAt(call, n, fault);
-          RunResult r;
-          try {
-            r = RunRoad(road, save, checked.index, calls);
-          } catch (const std::exception& e) {
-            ADD_FAILURE() << point << ": " << e.what() << " escaped the menu";
-            continue;
-          }
-          ASSERT_EQ(r.exit, MenuExit::Chooser) << point;
-          if (IsFailure(fault)) {
-            ASSERT_NO_FATAL_FAILURE(CheckFailedRun(point, call, fault, save, clean, r));
-          } else {
-            ASSERT_NO_FATAL_FAILURE(CheckRetriedRun(point, clean, r));
+          for (Span span : {Span::Once, Span::FromThenOn}) {
+            if (span == Span::FromThenOn && fault != Fault::Eio) continue;
+            const std::string point = road.name + ": " + FaultName(fault) + " at " +
+                                      kCallNames[static_cast<std::size_t>(call)] + " " + std::to_string(n) +
+                                      (span == Span::FromThenOn ? " and on" : "");
+            ++tried;
+            calls.FailAt(call, n, fault, span);
+            const RunResult r = RunRoad(road, save, calls, false);
+            if (!IsFailure(fault)) {
+              ASSERT_NO_FATAL_FAILURE(CheckRetriedRun(point, clean, r));
+              continue;
+            }
+            ASSERT_NO_FATAL_FAILURE(CheckFailedRun(point, call, ReasonOf(fault), clean, r));
+            if (r.questions == 0 || span != Span::Once) continue;
+            ++tried;
+            const RunResult yes = RunRoad(road, save, calls, true);
+            ASSERT_NO_FATAL_FAILURE(
+                CheckSavedWithoutBackup(point + ", saved without a backup", ReasonOf(fault), clean, yes));
           }
         }
       }
