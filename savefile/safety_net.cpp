@@ -21,7 +21,8 @@ namespace {
 std::optional<std::vector<std::uint8_t>> ReadWhole(FileCalls& calls, const std::string& path) {
   const int fd = calls.Open(path, O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
+    // No folder, or a file where the folder should be, holds no journal.
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     throw FileError(FileError::Op::Read, errno, FileError::Effect::NotChanged);
   }
   std::vector<std::uint8_t> bytes;
