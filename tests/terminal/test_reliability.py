@@ -196,26 +196,25 @@ SLOW_PWRITE_SHIM = r"""
 #include <time.h>
 #include <unistd.h>
 
-/* One-byte writes take a fifth of a millisecond longer, so a long series of
-   them is still running when the test sends its signal. */
-static void pause_for_one_byte(size_t count) {
-  if (count != 1) return;
+/* A change's writes go out at most 64 bytes a call, each a fifth of a
+   millisecond late, so the series is still running when the test sends its
+   signal; the program takes the short writes as it takes any. */
+static size_t slowly(size_t count) {
   struct timespec pause = {0, 200000};
   nanosleep(&pause, NULL);
+  return count > 64 ? 64 : count;
 }
 
 ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
   static ssize_t (*real)(int, const void*, size_t, off_t);
   if (!real) real = (ssize_t (*)(int, const void*, size_t, off_t))dlsym(RTLD_NEXT, "pwrite");
-  pause_for_one_byte(count);
-  return real(fd, buf, count, offset);
+  return real(fd, buf, slowly(count), offset);
 }
 
 ssize_t pwrite64(int fd, const void* buf, size_t count, off64_t offset) {
   static ssize_t (*real)(int, const void*, size_t, off64_t);
   if (!real) real = (ssize_t (*)(int, const void*, size_t, off64_t))dlsym(RTLD_NEXT, "pwrite64");
-  pause_for_one_byte(count);
-  return real(fd, buf, count, offset);
+  return real(fd, buf, slowly(count), offset);
 }
 """
 
