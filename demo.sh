@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build
+cmake --build build --target faithedit faithedit-savegen
 build/faithedit-savegen --demo demo
 cd demo
 exec ../build/faithedit

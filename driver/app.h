@@ -23,7 +23,9 @@ struct App {
   SaveFile file;
   RecordIndex index;  // of the open file
   const Tables tables;
-  std::string save_folder;  // the SAVEGAME folder, ending in a separator
+  // The folder of the save files, ending in a separator: SAVEGAME, or the
+  // folder of the file named on the command line.
+  std::string save_folder;
   std::string save_path;    // the open file's path, shown in the title lines
 };
 

@@ -2,11 +2,10 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "tables/tables.h"
@@ -20,13 +19,12 @@ namespace {
 
 constexpr int kMessageColumn = 5;  // of the search and its message
 
-std::string CurrentDirectory() {
-  std::string buf(256, '\0');
-  for (;;) {
-    if (::getcwd(buf.data(), buf.size())) return buf.c_str();
-    if (errno != ERANGE) return ".";
-    buf.resize(buf.size() * 2);
-  }
+constexpr std::string_view kSaveGameName = "SAVEGAME";
+
+bool SameWithoutCase(std::string_view a, std::string_view b) {
+  const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](unsigned char x, unsigned char y) { return lower(x) == lower(y); });
 }
 
 bool IsOrdinaryFile(const std::string& path) {
@@ -60,18 +58,32 @@ void DrawChooser(Screen& screen, const std::vector<std::string>& names) {
 
 }  // namespace
 
-SaveFolder ListSaveFiles(Screen& screen) {
+std::string SaveGameFolderOf(const std::string& game_folder) {
+  const std::string prefix = game_folder.ends_with('/') ? game_folder : game_folder + '/';
+  std::string name(kSaveGameName);
+  struct stat st {};
+  if (::lstat((prefix + name).c_str(), &st) != 0) {
+    std::vector<std::string> others;
+    if (const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(prefix.c_str()), ::closedir); dir) {
+      while (const dirent* entry = ::readdir(dir.get()))
+        if (SameWithoutCase(entry->d_name, kSaveGameName)) others.push_back(entry->d_name);
+    }
+    SortFileNames(others);
+    if (!others.empty()) name = others.front();
+  }
+  return prefix + name + '/';
+}
+
+std::optional<std::vector<std::string>> ListSaveFiles(Screen& screen, const std::string& folder) {
   screen.Print(layout::kStatusTop, kMessageColumn, "Searching for files.");
-  SaveFolder folder{CurrentDirectory() + "/SAVEGAME/", std::nullopt};
-  std::vector<std::string> found = OrdinaryFilesIn(folder.path);
+  std::vector<std::string> found = OrdinaryFilesIn(folder);
   if (found.empty()) {
-    screen.Print(layout::kStatusTop, kMessageColumn, "I could find no files in " + folder.path);
+    screen.Print(layout::kStatusTop, kMessageColumn, "I could find no files in " + folder);
     PressAnyKey(screen, layout::kStatusTop + 1, kMessageColumn);
-    return folder;
+    return std::nullopt;
   }
   SortFileNames(found);
-  folder.names = std::move(found);
-  return folder;
+  return found;
 }
 
 void SortFileNames(std::vector<std::string>& names) {

@@ -1,6 +1,6 @@
 #pragma once
-// Finding the save files in SAVEGAME under the current directory and letting
-// the user pick one.
+// Finding the save files in a game's SAVEGAME folder and letting the user
+// pick one.
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,14 +12,6 @@ namespace faithedit {
 
 inline constexpr int kMaxSaveFiles = kColumnListCapacity;
 
-// What a look into the SAVEGAME folder found.
-struct SaveFolder {
-  std::string path;  // ending in a separator
-  // At most kMaxSaveFiles ordinary files, sorted; none when the folder holds
-  // none (or cannot be read).
-  std::optional<std::vector<std::string>> names;
-};
-
 // What the user chose to do with the highlighted file.
 struct SaveChoice {
   enum class Action { Open, RestoreBackup };
@@ -28,8 +20,15 @@ struct SaveChoice {
   friend bool operator==(const SaveChoice&, const SaveChoice&) = default;
 };
 
-// Looks into the folder; when it holds no files, says so and waits for a key.
-SaveFolder ListSaveFiles(Screen& screen);
+// The SAVEGAME folder of game_folder, ending in a separator: SAVEGAME when
+// that name is there, else the entry named so in another case that comes
+// first by the names' bytes, else SAVEGAME all the same, so that its absence
+// is told under the usual name.
+std::string SaveGameFolderOf(const std::string& game_folder);
+// At most kMaxSaveFiles ordinary files of folder (ending in a separator),
+// sorted. When it holds none (or cannot be read), says so, waits for a key and
+// gives none.
+std::optional<std::vector<std::string>> ListSaveFiles(Screen& screen, const std::string& folder);
 // Sorts by the names' bytes as unsigned values.
 void SortFileNames(std::vector<std::string>& names);
 // The file chosen with Enter to open it, or with B to restore one of its

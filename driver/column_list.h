@@ -15,7 +15,9 @@ inline constexpr int kColumnListCapacity = 36;
 // interior's first row.
 inline constexpr int kColumnListLeft = 5;
 
-// Prints every entry in the normal style.
+// Prints every entry in the normal style. A left entry is cut after 40
+// columns only where a right entry stands on its row; otherwise it runs to
+// the frame.
 void DrawColumnList(Screen& screen, const std::vector<std::string>& entries);
 // Highlights entry selection (1-based) and moves it with the arrows until
 // another key comes, which it returns: up and down wrap around, right and

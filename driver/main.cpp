@@ -2,32 +2,52 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "driver/app.h"
+#include "driver/command_line.h"
 #include "driver/program.h"
 #include "ui/ncurses/ncurses_terminal.h"
 
-int main() {
+namespace {
+
+// The help, the version or the complaint about the command line. A help that
+// could not be written is a failure, as a full disk under a redirection.
+int Leave(const faithedit::CommandLineExit& exit) {
+  std::FILE* stream = exit.stream == faithedit::CommandLineExit::Stream::Out ? stdout : stderr;
+  if (std::fputs(exit.text.c_str(), stream) < 0 || std::fflush(stream) != 0) {
+    std::perror("faithedit: write error");
+    return faithedit::kStatusFailure;
+  }
+  return exit.status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   using namespace faithedit;
   std::setlocale(LC_ALL, "");
+  const CommandLine command_line = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc), FAITHEDIT_VERSION);
+  if (const auto* exit = std::get_if<CommandLineExit>(&command_line)) return Leave(*exit);
   InstallQuitSignals();
   std::string reason;
   auto terminal = NcursesTerminal::Start(reason);
   if (!terminal) {
     std::fprintf(stderr, "%s\n", reason.c_str());
-    return 1;
+    return kStatusFailure;
   }
   int status = 0;
   std::string failure;
   {
     App app(*terminal);
     try {
-      RunProgram(app);
+      RunProgram(app, std::get<StartPlace>(command_line));
     } catch (const QuitRequested&) {
       status = 128 + QuitSignal();
     } catch (const std::exception& e) {
       failure = e.what();
-      status = 1;
+      status = kStatusFailure;
     }
     app.file.Close();
   }

@@ -1,6 +1,7 @@
 #include "driver/main_menu.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "driver/report.h"
@@ -26,6 +27,11 @@ constexpr int kShowMap = 1, kEditCities = 2, kEditResources = 3, kEditUnit = 4, 
 
 int EntryRow(int entry) { return entry + 4; }
 
+// Shown below the menu after an editor that says nothing itself has written a
+// change, until the next key.
+constexpr std::string_view kSavedMessage = "Changes saved.";
+constexpr int kSavedRow = layout::kStatusTop + 2;
+
 void DrawMenu(Screen& screen, std::string_view save_path) {
   DrawFrame(screen);
   screen.Print(layout::kInteriorTop, layout::kInteriorLeft, "Editing " + std::string(save_path));
@@ -37,19 +43,22 @@ void DrawEntries(Screen& screen, int selection) {
   screen.Print(EntryRow(selection), kEntryColumn, kEntries[selection], Style::Highlight);
 }
 
-void RunEditor(App& app, int entry) {
+// Whether the entry wrote a confirmed change that it did not tell of: Show Map
+// and Edit Unit say so on their own screens.
+bool RunEditor(App& app, int entry) {
   switch (entry) {
-    case kShowMap: ShowMap(app.screen, app.file, app.index); break;
-    case kEditCities: EditCities(app.screen, app.file, app.index, app.tables, app.save_path); break;
-    case kEditResources: EditResources(app.screen, app.file, app.index, app.save_path); break;
-    case kEditUnit: EditUnitRoad(app); break;
-    case kEditArtifacts: EditArtifactsRoad(app); break;
-    default: break;
+    case kShowMap: ShowMap(app.screen, app.file, app.index); return false;
+    case kEditCities: return EditCities(app.screen, app.file, app.index, app.tables, app.save_path);
+    case kEditResources: return EditResources(app.screen, app.file, app.index, app.save_path);
+    case kEditUnit: EditUnitRoad(app); return false;
+    case kEditArtifacts: return EditArtifactsRoad(app);
+    default: return false;
   }
 }
 
-// Where the user goes after an entry that works on the open file.
-enum class AfterEntry { Menu, Chooser };
+// Where the user goes after an entry that works on the open file: Saved is
+// the menu, told that a change was written.
+enum class AfterEntry { Menu, Saved, Chooser };
 
 // A file that can no longer be read, or that another program changed, is
 // chosen again: what was read from it no longer holds. A change the user
@@ -60,7 +69,7 @@ AfterEntry RunFileEntry(App& app, int entry) {
     return AfterEntry::Menu;
   }
   try {
-    RunEditor(app, entry);
+    if (RunEditor(app, entry)) return AfterEntry::Saved;
   } catch (const FileError& e) {
     ReportFileError(app.screen, e);
     return e.op() == FileError::Op::Read ? AfterEntry::Chooser : AfterEntry::Menu;
@@ -78,9 +87,14 @@ AfterEntry RunFileEntry(App& app, int entry) {
 MenuExit MainMenu(App& app) {
   DrawMenu(app.screen, app.save_path);
   int selection = 1;
+  bool saved_shown = false;
   for (;;) {
     DrawEntries(app.screen, selection);
     const Key key = app.screen.Poll();
+    if (saved_shown) {
+      app.screen.Print(kSavedRow, 1, std::string(kSavedMessage.size(), ' '));
+      saved_shown = false;
+    }
     if (key.IsExtended()) {
       if (key.Code() == scan::Down) selection = Cycle(selection, 1, kEntryCount);
       if (key.Code() == scan::Up) selection = Cycle(selection, -1, kEntryCount);
@@ -90,8 +104,13 @@ MenuExit MainMenu(App& app) {
     if (!key.IsChar(ch::Enter)) return MenuExit::Exit;
     if (selection == kEditNewFile) return MenuExit::StartSequence;
     if (selection == kExit) return MenuExit::Exit;
-    if (RunFileEntry(app, selection) == AfterEntry::Chooser) return MenuExit::Chooser;
+    const AfterEntry after = RunFileEntry(app, selection);
+    if (after == AfterEntry::Chooser) return MenuExit::Chooser;
     DrawMenu(app.screen, app.save_path);
+    if (after == AfterEntry::Saved) {
+      app.screen.Print(kSavedRow, 1, kSavedMessage);
+      saved_shown = true;
+    }
   }
 }
 

@@ -1,5 +1,8 @@
 #include "driver/program.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,29 +19,55 @@
 namespace faithedit {
 namespace {
 
-enum class Step { StartSequence, Chooser, Menu, Exit };
+enum class Step { OpenStartFile, StartSequence, Chooser, Menu, Exit };
+
+// The folder of the save files, ending in a separator.
+std::string SaveFolderOf(const StartPlace& start) {
+  if (start.kind == StartPlace::Kind::GameFolder) return SaveGameFolderOf(start.path);
+  return start.path.substr(0, start.path.rfind('/') + 1);
+}
 
 // Looks for the save files. When there are none the menu follows, and the
 // chooser later offers the names found before.
-Step StartSequence(App& app, std::vector<std::string>& names) {
+Step StartSequence(App& app, const StartPlace& start, std::vector<std::string>& names) {
   DrawFrame(app.screen);
-  SaveFolder folder = ListSaveFiles(app.screen);
-  app.save_folder = std::move(folder.path);
-  if (!folder.names) return Step::Menu;
-  names = std::move(*folder.names);
+  app.save_folder = SaveFolderOf(start);
+  std::optional<std::vector<std::string>> found = ListSaveFiles(app.screen, app.save_folder);
+  if (!found) return Step::Menu;
+  names = std::move(*found);
   return Step::Chooser;
 }
 
-// Opens the chosen file and checks it; none sends the user back to the
-// chooser.
-std::optional<RecordIndex> OpenAndCheck(App& app, const std::string& name) {
-  if (!OpenUnderNet(app, name)) return std::nullopt;
+std::optional<RecordIndex> CheckOpenFile(App& app) {
   try {
     return CheckFileStructure(app.screen, app.file);
   } catch (const FileError& e) {
     ReportFileError(app.screen, e);
     return std::nullopt;
   }
+}
+
+// Opens the file called name in the save folder and checks it. A file that
+// fails is closed, so that no menu ever works on it.
+std::optional<RecordIndex> OpenAndCheck(App& app, const std::string& name) {
+  std::optional<RecordIndex> index;
+  if (OpenUnderNet(app, name)) index = CheckOpenFile(app);
+  if (!index) {
+    app.file.Close();
+    app.save_path.clear();
+  }
+  return index;
+}
+
+// The file named on the command line, opened as the chooser opens a file; one
+// that fails sends the user to the chooser of its folder.
+Step OpenStartFile(App& app, const StartPlace& start) {
+  DrawFrame(app.screen);
+  app.save_folder = SaveFolderOf(start);
+  std::optional<RecordIndex> index = OpenAndCheck(app, start.path.substr(app.save_folder.size()));
+  if (!index) return Step::StartSequence;
+  app.index = *index;
+  return Step::Menu;
 }
 
 Step ChooseAndOpen(App& app, const std::vector<std::string>& names) {
@@ -66,12 +95,22 @@ Step ToStep(MenuExit exit) {
 
 }  // namespace
 
-void RunProgram(App& app) {
+StartPlace CurrentGameFolder() {
+  std::string buf(256, '\0');
+  for (;;) {
+    if (::getcwd(buf.data(), buf.size())) return {StartPlace::Kind::GameFolder, buf.c_str()};
+    if (errno != ERANGE) return {StartPlace::Kind::GameFolder, "."};
+    buf.resize(buf.size() * 2);
+  }
+}
+
+void RunProgram(App& app, const StartPlace& start) {
   std::vector<std::string> names;  // the save files found last
-  Step step = Step::StartSequence;
+  Step step = start.kind == StartPlace::Kind::SaveFile ? Step::OpenStartFile : Step::StartSequence;
   while (step != Step::Exit) {
     switch (step) {
-      case Step::StartSequence: step = StartSequence(app, names); break;
+      case Step::OpenStartFile: step = OpenStartFile(app, start); break;
+      case Step::StartSequence: step = StartSequence(app, start, names); break;
       case Step::Chooser: step = ChooseAndOpen(app, names); break;
       case Step::Menu: step = ToStep(MainMenu(app)); break;
       case Step::Exit: break;

@@ -41,15 +41,18 @@ void EditUnitRoad(App& app) {
   SaveUnit(app.screen, app.file, app.tables, character->offset, *edited);
 }
 
-void EditArtifactsRoad(App& app) {
+bool EditArtifactsRoad(App& app) {
   const std::optional<Character> character = FindCharacterOrSay(app);
-  if (!character) return;
+  if (!character) return false;
   const ArtifactTitles titles{app.save_path, character->name};
   const std::optional<int> carried = ChooseArtifact(app.screen, app.tables, titles);
-  if (!carried) return;
+  if (!carried) return false;
   const ArtifactPlaces places = FindArtifact(app.file, character->offset, ArtifactCodeOfEntry(app.tables, *carried));
-  if (places.count != 1) return ArtifactPlaceUnknown(app.screen, places);
-  ChangeArtifact(app.screen, app.file, app.tables, titles, *carried, places.offsets[0]);
+  if (places.count != 1) {
+    ArtifactPlaceUnknown(app.screen, places);
+    return false;
+  }
+  return ChangeArtifact(app.screen, app.file, app.tables, titles, *carried, places.offsets[0]);
 }
 
 }  // namespace faithedit

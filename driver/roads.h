@@ -8,7 +8,7 @@ namespace faithedit {
 // Find the character, check its unit record, edit the unit, save it.
 void EditUnitRoad(App& app);
 // Find the character, choose the artifact it carries, find that artifact's
-// place in its bytes, change it.
-void EditArtifactsRoad(App& app);
+// place in its bytes, change it. Whether a confirmed change was written.
+bool EditArtifactsRoad(App& app);
 
 }  // namespace faithedit

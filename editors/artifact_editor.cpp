@@ -29,7 +29,7 @@ std::optional<int> ChooseArtifact(Screen& screen, const Tables& tables, const Ar
   });
 }
 
-void ChangeArtifact(Screen& screen, SaveFile& file, const Tables& tables, const ArtifactTitles& titles, int choice,
+bool ChangeArtifact(Screen& screen, SaveFile& file, const Tables& tables, const ArtifactTitles& titles, int choice,
                     Offset place) {
   const std::optional<int> replacement = RunArtifactList(screen, tables, choice, [&] {
     PrintTitles(screen, titles);
@@ -39,9 +39,10 @@ void ChangeArtifact(Screen& screen, SaveFile& file, const Tables& tables, const 
     screen.Print(layout::kStatusTop + 1, 1, "Use arrow keys to hilite choice.");
     screen.Print(layout::kStatusTop + 2, 1, "Press <Enter> to change or <ESC> to exit.");
   });
-  if (!replacement) return;
-  if (!Confirm(screen, "Do you want to save the change? (Y/N)")) return;
+  if (!replacement) return false;
+  if (!Confirm(screen, "Do you want to save the change? (Y/N)")) return false;
   WriteArtifact(file, place, ArtifactCodeOfEntry(tables, *replacement));
+  return true;
 }
 
 }  // namespace faithedit

@@ -22,8 +22,9 @@ std::uint8_t ArtifactCodeOfEntry(const Tables& tables, int entry);
 // carries; none after Esc.
 std::optional<int> ChooseArtifact(Screen& screen, const Tables& tables, const ArtifactTitles& titles);
 // Lets the user pick the new artifact for the place found for entry choice,
-// and writes its code there after the question.
-void ChangeArtifact(Screen& screen, SaveFile& file, const Tables& tables, const ArtifactTitles& titles, int choice,
+// and writes its code there after the question. Whether a confirmed change
+// was written.
+bool ChangeArtifact(Screen& screen, SaveFile& file, const Tables& tables, const ArtifactTitles& titles, int choice,
                     Offset place);
 
 }  // namespace faithedit

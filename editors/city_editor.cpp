@@ -102,8 +102,8 @@ struct CityEditor {
     const auto r = static_cast<std::size_t>(cursor.row);
     const int row = kFirstValueRow + cursor.row;
     const int end = kCellEnd[cursor.column];
-    // The field shows only its last digits; what stood left of it would read
-    // as part of the number being typed.
+    // What stood left of the field would read as part of the number being
+    // typed, and a wide value gives back what it covered when it narrows.
     BlankNumberCell(screen, row, end);
     const Bounds b = FieldBounds();
     const int col = end - b.width;
@@ -163,16 +163,18 @@ std::int16_t FollowerLimit(std::int16_t level) {
   return static_cast<std::int16_t>(4 << level);
 }
 
-void EditCities(Screen& screen, SaveFile& file, const RecordIndex& index, const Tables& tables,
+bool EditCities(Screen& screen, SaveFile& file, const RecordIndex& index, const Tables& tables,
                 std::string_view save_path) {
   if (!HasAllCityRecords(index, file.FileLength())) {
     Notice(screen, "Cannot find the cities and buildings of all eight faiths.");
-    return;
+    return false;
   }
   DrawFrame(screen);
   CityEditor editor{screen, tables, save_path, ReadCities(file, index), {}};
-  if (!editor.Run()) return;
-  if (Confirm(screen, "Are you sure you want to save changes? (Y/N)")) WriteCities(file, index, editor.cities);
+  if (!editor.Run()) return false;
+  if (!Confirm(screen, "Are you sure you want to save changes? (Y/N)")) return false;
+  WriteCities(file, index, editor.cities);
+  return true;
 }
 
 }  // namespace faithedit

@@ -18,7 +18,8 @@ namespace faithedit {
 // limit would.
 std::int16_t FollowerLimit(std::int16_t level);
 
-void EditCities(Screen& screen, SaveFile& file, const RecordIndex& index, const Tables& tables,
+// Whether a confirmed change was written.
+bool EditCities(Screen& screen, SaveFile& file, const RecordIndex& index, const Tables& tables,
                 std::string_view save_path);
 
 }  // namespace faithedit

@@ -75,7 +75,8 @@ std::optional<Counters> EditCounters(Screen& screen, Counters counters) {
   int field = 1;
   for (;;) {
     // A negative counter takes a sixth column; blanking the whole cell keeps
-    // its minus from standing beside a later value or the field being typed.
+    // its minus from standing beside a later value or the field being typed,
+    // which gives back what it covered when it narrows.
     for (int i = 1; i <= kCounterCount; ++i) {
       BlankNumberCell(screen, CounterRow(i), kCounterColumn);
       PrintIntegerRight(screen, CounterRow(i), kCounterColumn, counters[static_cast<std::size_t>(i)]);
@@ -95,14 +96,16 @@ std::optional<Counters> EditCounters(Screen& screen, Counters counters) {
 
 }  // namespace
 
-void EditResources(Screen& screen, SaveFile& file, const RecordIndex& index, std::string_view save_path) {
+bool EditResources(Screen& screen, SaveFile& file, const RecordIndex& index, std::string_view save_path) {
   const MaybeOffset name = LocateResourceName(screen, file, index);
-  if (!name) return;
+  if (!name) return false;
   DrawFrame(screen);
   const Counters read = ReadCounters(file, *name);
   PrintCounterTexts(screen, save_path);
   const std::optional<Counters> counters = EditCounters(screen, read);
-  if (counters && Confirm(screen, "Do you want to save changes? (Y/N)")) WriteCounters(file, *name, *counters);
+  if (!counters || !Confirm(screen, "Do you want to save changes? (Y/N)")) return false;
+  WriteCounters(file, *name, *counters);
+  return true;
 }
 
 }  // namespace faithedit

@@ -9,6 +9,7 @@
 
 namespace faithedit {
 
-void EditResources(Screen& screen, SaveFile& file, const RecordIndex& index, std::string_view save_path);
+// Whether a confirmed change was written.
+bool EditResources(Screen& screen, SaveFile& file, const RecordIndex& index, std::string_view save_path);
 
 }  // namespace faithedit

@@ -86,12 +86,14 @@ struct UnitEditor {
       screen.Print(kListTopRow + k, kClassColumn - 1, " ");
       screen.Print(kListTopRow + k, kClassColumn, PaddedClassName(k));
     }
-    screen.Print(kValueRow, kExperienceColumn, RightJustify(std::to_string(unit.experience), kExperienceWidth));
-    screen.Print(kValueRow, kHitPointsColumn, RightJustify(std::to_string(unit.hit_points), kHitPointsWidth));
     screen.Print(kListTopRow + previous_faith, kFaithColumn - 1, " ");
     screen.Print(kListTopRow + previous_class, kClassColumn - 1, " ");
-    screen.Print(kValueRow, kExperienceColumn - 1, " ");
-    screen.Print(kValueRow, kHitPointsColumn - 1, " ");
+    // A value as read may be wider than its field: shown whole, ending where
+    // the field ends, over the blanked marker column.
+    screen.Print(kValueRow, kExperienceColumn - 1, std::string(kExperienceWidth + 1, ' '));
+    screen.Print(kValueRow, kHitPointsColumn - 1, std::string(kHitPointsWidth + 1, ' '));
+    PrintLongRight(screen, kValueRow, kExperienceColumn + kExperienceWidth, unit.experience);
+    PrintIntegerRight(screen, kValueRow, kHitPointsColumn + kHitPointsWidth, unit.hit_points);
     ClearStatusArea(screen);
     screen.Print(layout::kStatusTop, 1, "Use up, down, right, and left arrorws to select fields.");
     screen.Print(layout::kStatusTop + 1, 1, "Press <Enter> to save or <ESC> to exit.");

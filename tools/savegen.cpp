@@ -257,16 +257,32 @@ SaveSpec DefaultSpec(int variant) {
       group.training[r] = static_cast<std::uint16_t>(1000 * f + 300 * r + 150);
     spec.building_groups.push_back(group);
   }
-  spec.characters = {
-      Character("Aldric", 14, 25, 1500, 161),      // Life, Elf Mage
-      Character("Bobby", 0, 40, 30000, 168),       // Death, Dark Elf Mage
-      Character("Mira Stone", 29, 120, 250, 233),  // Order, Human Warrior
-      Character("Korven", 42, 200, 7, 200),        // Chaos, Barbarian Mage
-      Character("Ysolde", 98, 60, 4200, 255),      // Air, Storm Giant Mage
-  };
-  spec.resources.names = {"Aldric", "Mira Stone"};
+  for (const DemoCharacter& c : kDemoCharacters)
+    spec.characters.push_back(
+        Character(std::string(c.name), c.class_code, c.hit_points, c.experience, c.artifact_code));
+  spec.resources.names = {std::string(kDemoCharacters[0].name), std::string(kDemoCharacters[2].name)};
   spec.resources.record_at = 0;
   return spec;
+}
+
+std::string DemoCharacterTable() {
+  constexpr int kColumns = 4;
+  using Row = std::array<std::string_view, kColumns>;
+  std::vector<Row> rows = {{"Name", "Faith", "Class", "Artifact it carries"}};
+  for (const DemoCharacter& c : kDemoCharacters) rows.push_back({c.name, c.faith, c.class_name, c.artifact});
+  std::array<std::size_t, kColumns> widths{};
+  for (const Row& row : rows)
+    for (std::size_t i = 0; i < kColumns; ++i) widths[i] = std::max(widths[i], row[i].size());
+  std::string table;
+  for (const Row& row : rows) {
+    std::string line;
+    for (std::size_t i = 0; i < kColumns; ++i) {
+      line += row[i];
+      if (i + 1 < kColumns) line += std::string(widths[i] - row[i].size() + 2, ' ');
+    }
+    table += line + '\n';
+  }
+  return table;
 }
 
 std::vector<std::uint8_t> Build(const SaveSpec& spec, Layout* layout) {

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -99,8 +100,34 @@ struct Layout {
 // Distance from a DefaultSpec character's name to its one artifact code.
 inline constexpr int kDefaultArtifactDistance = 100;
 
-// Eight cities and eight building groups, one per faith in faith order, a few
-// characters of different faiths and a resource record on the first name.
+// A character of DefaultSpec, which every demo save holds, with the texts the
+// editor shows for its codes. The generator cannot use the editor's tables,
+// so it keeps the texts itself; a test holds them to the tables.
+struct DemoCharacter {
+  std::string_view name;
+  std::string_view faith;
+  std::string_view class_name;
+  std::uint8_t class_code;
+  std::uint8_t hit_points;
+  std::uint16_t experience;
+  std::string_view artifact;  // the one it carries
+  std::uint8_t artifact_code;
+};
+
+inline constexpr std::array<DemoCharacter, 5> kDemoCharacters = {{
+    {"Aldric", "Life", "Elf Mage", 14, 25, 1500, "Thunderblade*", 161},
+    {"Bobby", "Death", "Dark Elf Mage", 0, 40, 30000, "Pixie Dust", 168},
+    {"Mira Stone", "Order", "Human Warrior", 29, 120, 250, "Ashes of Infestation", 233},
+    {"Korven", "Chaos", "Barbarian Mage", 42, 200, 7, "Staff of Enlightenment", 200},
+    {"Ysolde", "Air", "Storm Giant Mage", 98, 60, 4200, "Ring of Marksmanship", 255},
+}};
+
+// kDemoCharacters as a text table in aligned columns, a heading line first:
+// name, faith, class and the artifact carried.
+std::string DemoCharacterTable();
+
+// Eight cities and eight building groups, one per faith in faith order, the
+// characters of kDemoCharacters and a resource record on the first name.
 // Each character carries one artifact code at N + kDefaultArtifactDistance
 // that passes the artifact place tests (zeros at P + 1..7 and P + 9..14,
 // 3 at P + 8). The variant must be 2, 3 or 4; Build throws

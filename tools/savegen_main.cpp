@@ -8,7 +8,8 @@
 // --layout prints where things went as "key offset" lines.
 // --demo fills DIR/SAVEGAME with GAME1.SAV, GAME2.SAV and GAME3.SAV (variants
 // 2, 3 and 4) and NOTASAVE.SAV; files already there are left alone, so that a
-// demo folder keeps the edits made in it.
+// demo folder keeps the edits made in it. It then prints the characters the
+// saves hold, so that the editors that need a name can be tried.
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -135,6 +136,11 @@ bool WriteDemo(const Options& options) {
     if (std::filesystem::exists(path)) continue;
     if (!Write(path.string(), SpecFor(file.variant, options, file.broken), nullptr)) return false;
   }
+  std::cout << "The demo saves are in " << folder.string() << ".\n"
+            << "GAME1.SAV, GAME2.SAV and GAME3.SAV are one of each layout; NOTASAVE.SAV fails\n"
+               "the structure check. As made, each of the three holds these characters (names\n"
+               "are case sensitive):\n\n"
+            << savegen::DemoCharacterTable();
   return true;
 }
 

@@ -26,6 +26,10 @@ class Key {
 };
 
 namespace scan {
+// A key the terminal has and the console had no code for (Shift-Tab, a
+// character outside code page 437): it continues "Press any key" and no
+// screen does anything else with it.
+inline constexpr std::uint8_t Unmapped = 0;
 inline constexpr std::uint8_t F1 = 59;  // F1 to F10 are 59 to 68
 inline constexpr std::uint8_t Home = 71;
 inline constexpr std::uint8_t Up = 72;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "ui/key.h"
 
@@ -44,57 +45,85 @@ std::optional<FieldExit> ExitOfScan(std::uint8_t scan_code) {
   }
 }
 
-// The text being typed into one field.
-struct FieldText {
+// The value's text right-aligned in width columns, or the whole text when it is
+// wider.
+std::string FieldText(const std::string& text, int width) {
+  const auto w = static_cast<std::size_t>(std::max(0, width));
+  return text.size() >= w ? text : std::string(w - text.size(), ' ') + text;
+}
+
+// What is being typed into one field: the value's whole text at first, then
+// what the user types, never more digits than the field is wide.
+struct FieldEntry {
   int width;
-  std::string text;
-  int entered_length;
+  std::string entered;
   bool typing_started = false;
 
-  FieldText(std::int64_t value, int field_width)
-      : width(field_width),
-        text(RightJustify(std::to_string(value), field_width)),
-        entered_length(static_cast<int>(std::to_string(value).size())) {}
+  FieldEntry(std::int64_t value, int field_width) : width(field_width), entered(std::to_string(value)) {}
+
+  std::string Text() const { return FieldText(entered, width); }
 
   void Backspace() {
     typing_started = true;
-    --entered_length;
-    text = (" " + text).substr(0, static_cast<std::size_t>(width));
-    if (text.find_first_not_of(' ') == std::string::npos) {
-      text = RightJustify("0", width);
-      entered_length = 1;
-    }
+    entered.pop_back();
+    if (entered.empty()) entered = "0";
   }
 
   void Digit(char digit) {
     if (!typing_started) {
       // The first digit replaces the old value instead of extending it.
       typing_started = true;
-      text = RightJustify(std::string(1, digit), width);
-      entered_length = 1;
-    } else if (text == RightJustify("0", width)) {
-      text = RightJustify(std::string(1, digit), width);
-    } else if (entered_length < width) {
-      text = RightJustify(text + digit, width);
-      ++entered_length;
+      entered = digit;
+    } else if (entered == "0") {
+      entered = digit;
+    } else if (static_cast<int>(entered.size()) < width) {
+      entered += digit;
     }
   }
 
-  void ShowBound(std::int32_t bound) {
-    const std::string spelled = std::to_string(bound);
-    text = RightJustify(spelled, width);
-    entered_length = static_cast<int>(spelled.size());
+  void ShowBound(std::int32_t bound) { entered = std::to_string(bound); }
+};
+
+// Paints a field's text so that it ends in the field's last column. A text
+// wider than the field takes columns left of it; what stood there comes back
+// once the text no longer needs them.
+class FieldPainter {
+ public:
+  FieldPainter(Screen& screen, int row, int col, int width)
+      : screen_(screen), row_(row), col_(col), end_(col + width), first_taken_(col) {}
+
+  void Show(const std::string& text, Style style) {
+    const int start = end_ - static_cast<int>(text.size());
+    const int first = std::max(1, start);
+    while (first_taken_ > first) taken_.push_back(screen_.grid().At(row_, --first_taken_));
+    for (int c = first_taken_; c < first; ++c) GiveBack(c);
+    screen_.Print(row_, start, text, style);
   }
+
+ private:
+  void GiveBack(int c) {
+    const Cell& cell = taken_[static_cast<std::size_t>(col_ - 1 - c)];
+    const Style style = cell.fg == kHighlightColors.fg ? Style::Highlight : Style::Normal;
+    screen_.Print(row_, c, std::string(1, static_cast<char>(cell.ch)), style);
+  }
+
+  Screen& screen_;
+  int row_;
+  int col_;
+  int end_;
+  int first_taken_;
+  std::vector<Cell> taken_;  // [col_ - 1 - c]: what stood in column c
 };
 
 template <typename Value>
 FieldExit EditField(Screen& screen, int row, int col, Value& value, std::int32_t minimum, std::int32_t maximum,
                     int width) {
-  FieldText field(value, width);
+  FieldEntry field(value, width);
+  FieldPainter painter(screen, row, col, width);
   bool cancelled = false;
   bool show = true;
   for (;;) {
-    if (show) screen.Print(row, col, field.text, Style::Highlight);
+    if (show) painter.Show(field.Text(), Style::Highlight);
     show = true;
     const Key key = screen.Poll();
 
@@ -119,14 +148,16 @@ FieldExit EditField(Screen& screen, int row, int col, Value& value, std::int32_t
     }
     if (!exit) continue;
 
-    const std::int64_t number = SpelledNumber(field.text);
+    // A value read from the file is held to the bounds as a typed one is,
+    // whether or not the user typed.
+    const std::int64_t number = SpelledNumber(field.entered);
     if (number > maximum || number < minimum) {
       // Show the crossed bound and stay; the next exit key decides the exit.
       field.ShowBound(number > maximum ? maximum : minimum);
       continue;
     }
     if (!cancelled) value = static_cast<Value>(number);
-    screen.Print(row, col, RightJustify(std::to_string(value), width));
+    painter.Show(FieldText(std::to_string(value), width), Style::Normal);
     if (cancelled && *exit != FieldExit::Cancel) return MarkCancelled(*exit);
     return *exit;
   }
@@ -150,12 +181,6 @@ FieldExit EditIntegerField(Screen& screen, int row, int col, std::int16_t& value
 FieldExit EditLongField(Screen& screen, int row, int col, std::int32_t& value, std::int32_t minimum,
                         std::int32_t maximum, int width) {
   return EditField(screen, row, col, value, minimum, maximum, width);
-}
-
-std::string RightJustify(const std::string& text, int width) {
-  const auto w = static_cast<std::size_t>(std::max(0, width));
-  if (text.size() >= w) return text.substr(text.size() - w);
-  return std::string(w - text.size(), ' ') + text;
 }
 
 void BlankNumberCell(Screen& screen, int row, int col) { screen.Print(row, std::max(1, col - 6), std::string(6, ' ')); }

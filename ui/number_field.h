@@ -33,8 +33,11 @@ void PrintIntegerRight(Screen& screen, int row, int col, std::int16_t value, Sty
 void PrintLongRight(Screen& screen, int row, int col, std::int32_t value, Style style = Style::Normal);
 
 // Edits value in place in the width columns from col on, within minimum and
-// maximum. A number outside them is replaced by the bound it crossed and the
-// user stays in the field.
+// maximum. A number outside them, typed or as it came, is replaced by the
+// bound it crossed and the user stays in the field. Typing never gives more
+// digits than width, but a value or bound wider than the field is shown whole,
+// ending in its last column: it takes the columns left of the field, and what
+// stood there comes back when the text narrows.
 FieldExit EditIntegerField(Screen& screen, int row, int col, std::int16_t& value, std::int32_t minimum,
                            std::int32_t maximum, int width);
 FieldExit EditLongField(Screen& screen, int row, int col, std::int32_t& value, std::int32_t minimum,
@@ -43,9 +46,5 @@ FieldExit EditLongField(Screen& screen, int row, int col, std::int32_t& value, s
 // Blanks the columns that a 16-bit or 32-bit value printed to end in column
 // col - 1 can take up to six of them: a minus and five digits.
 void BlankNumberCell(Screen& screen, int row, int col);
-
-// The right-justified text of exactly width characters: blanks on the left, or
-// the last width characters of a longer text.
-std::string RightJustify(const std::string& text, int width);
 
 }  // namespace faithedit

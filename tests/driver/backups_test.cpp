@@ -55,7 +55,7 @@ std::size_t FirstWith(const std::vector<Grid>& grids, int row, const std::string
 std::vector<BackupCopy> Copies(int count) {
   std::vector<BackupCopy> copies;
   for (int i = count - 1; i >= 0; --i) {
-    char stamp[16];
+    char stamp[32];
     std::snprintf(stamp, sizeof stamp, "20010203-%02d%02d00", 4 + (5 + i) / 60, (5 + i) % 60);
     copies.push_back({"", stamp, 1, static_cast<Offset>(1000 + count - 1 - i)});
   }

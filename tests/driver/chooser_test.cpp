@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "support/test_support.h"
 
@@ -137,21 +136,48 @@ TEST(Chooser, SortsByUnsignedBytes) {
   EXPECT_EQ(names, (std::vector<std::string>{"1", "A", "AB", "a", "b", "\xE9t\xE9"}));
 }
 
+// The SAVEGAME folder of a game folder that holds entries of these names,
+// the folders as folders, the rest as files.
+TEST(SaveGameFolder, IsSaveGameInAnyCaseTheFirstByItsBytes) {
+  struct Case {
+    std::vector<const char*> folders, files;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"SAVEGAME"}, {}, "SAVEGAME"},
+      {{"savegame"}, {}, "savegame"},
+      {{"savegame", "SaveGame", "saveGame"}, {}, "SaveGame"},
+      {{"savegame", "SAVEGAME"}, {}, "SAVEGAME"},
+      // Any entry of the name counts; a file is then a folder with no files.
+      {{"savegame"}, {"SaveGame"}, "SaveGame"},
+      // Only the whole name in another case, and only ASCII letters in
+      // another case.
+      {{"savegames", "SAVEGAM", "save game", "sAVEGAME.old", "SAVEGAM\xC9"}, {"SAVEGAME~"}, "SAVEGAME"},
+      {{}, {}, "SAVEGAME"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string trace = "folders";
+    for (const char* name : c.folders) {
+      std::filesystem::create_directory(dir.path() / name);
+      trace += std::string(" ") + name;
+    }
+    trace += ", files";
+    for (const char* name : c.files) {
+      testing::WriteAll(dir.File(name), {1});
+      trace += std::string(" ") + name;
+    }
+    SCOPED_TRACE(trace);
+    EXPECT_EQ(SaveGameFolderOf(dir.path().string()), dir.File(c.expected) + "/");
+    EXPECT_EQ(SaveGameFolderOf(dir.path().string() + "/"), dir.File(c.expected) + "/");
+  }
+}
+
 class ListSaveFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_NE(::getcwd(old_cwd, sizeof old_cwd), nullptr);
-    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
-  }
-  void TearDown() override { ASSERT_EQ(::chdir(old_cwd), 0); }
   void Touch(const std::string& name) { testing::WriteAll(dir.File("SAVEGAME/" + name), {1}); }
-  static std::string SaveFolderPath() {
-    char cwd[4096];
-    EXPECT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-    return std::string(cwd) + "/SAVEGAME/";
-  }
+  std::string SaveFolderPath() const { return dir.File("SAVEGAME") + "/"; }
 
-  char old_cwd[4096];
   TempDir dir;
   ScriptedTerminal term;
   Screen screen{term};
@@ -164,10 +190,9 @@ TEST_F(ListSaveFilesTest, ListsOrdinaryFilesOnlySorted) {
   std::filesystem::create_symlink(dir.File("SAVEGAME/GAME1.SAV"), dir.File("SAVEGAME/LINK.SAV"));
   std::filesystem::create_symlink(dir.File("SAVEGAME/sub"), dir.File("SAVEGAME/LINKDIR"));
   ::mkfifo(dir.File("SAVEGAME/FIFO").c_str(), 0600);
-  const SaveFolder folder = ListSaveFiles(screen);
-  ASSERT_TRUE(folder.names);
-  EXPECT_EQ(*folder.names, (std::vector<std::string>{"GAME1.SAV", "GAME10.SAV", "GAME2.SAV", "LINK.SAV"}));
-  EXPECT_EQ(folder.path, SaveFolderPath());
+  const std::optional<std::vector<std::string>> names = ListSaveFiles(screen, SaveFolderPath());
+  ASSERT_TRUE(names);
+  EXPECT_EQ(*names, (std::vector<std::string>{"GAME1.SAV", "GAME10.SAV", "GAME2.SAV", "LINK.SAV"}));
   EXPECT_EQ(screen.grid().RowText(22).substr(4, 20), "Searching for files.");
   EXPECT_EQ(term.KeysLeft(), 0u);
 }
@@ -175,20 +200,19 @@ TEST_F(ListSaveFilesTest, ListsOrdinaryFilesOnlySorted) {
 TEST_F(ListSaveFilesTest, KeepsAtMost36) {
   std::filesystem::create_directory(dir.path() / "SAVEGAME");
   for (int i = 0; i < 40; ++i) Touch("S" + std::to_string(i));
-  const SaveFolder folder = ListSaveFiles(screen);
-  ASSERT_TRUE(folder.names);
-  EXPECT_EQ(folder.names->size(), 36u);
-  EXPECT_TRUE(std::is_sorted(folder.names->begin(), folder.names->end()));
+  const std::optional<std::vector<std::string>> names = ListSaveFiles(screen, SaveFolderPath());
+  ASSERT_TRUE(names);
+  EXPECT_EQ(names->size(), 36u);
+  EXPECT_TRUE(std::is_sorted(names->begin(), names->end()));
 }
 
 TEST_F(ListSaveFilesTest, NoFolderIsReportedAfterAKey) {
   term.Push(Key::Char(' '));
-  const SaveFolder folder = ListSaveFiles(screen);
-  EXPECT_FALSE(folder.names);
-  EXPECT_EQ(folder.path, SaveFolderPath());
+  EXPECT_FALSE(ListSaveFiles(screen, SaveFolderPath()));
   EXPECT_EQ(term.KeysLeft(), 0u);
   const std::string row = screen.grid().RowText(22);
-  EXPECT_EQ(row.substr(4, 25 + folder.path.size()), "I could find no files in " + folder.path);
+  const std::string message = "I could find no files in " + SaveFolderPath();
+  EXPECT_EQ(row.substr(4, message.size()), message);
   EXPECT_EQ(screen.grid().RowText(23).substr(4, 25), "Press any key to continue");
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -7,6 +8,8 @@
 #include "driver/file_check.h"
 #include "driver/main_menu.h"
 #include "driver/program.h"
+#include "savefile/backups.h"
+#include "savefile/journal.h"
 #include "support/test_support.h"
 
 namespace faithedit {
@@ -208,6 +211,115 @@ TEST_F(ProgramTest, AFileThatCannotBeOpenedIsReported) {
   EXPECT_EQ(message.substr(0, 44), "Cannot open A.SAV for reading and writing.  ");
   EXPECT_NE(message.find("|Is a directory"), std::string::npos) << message;
   EXPECT_NE(message.find("|Press any key to continue"), std::string::npos) << message;
+}
+
+// The program started elsewhere: in a game folder named on the command line,
+// its SAVEGAME in another case, or on one of its files.
+class StartPlaceTest : public ::testing::Test {
+ protected:
+  StartPlaceTest() { std::filesystem::create_directories(save_folder); }
+  void Add(const std::string& name, const std::vector<std::uint8_t>& bytes) { WriteAll(save_folder + name, bytes); }
+  StartPlace OnFile(const std::string& name) const { return {StartPlace::Kind::SaveFile, save_folder + name}; }
+  std::string Backups() const { return BackupFolderOf(save_folder); }
+
+  TempDir dir;
+  const std::string game_folder = std::filesystem::canonical(dir.path()).string();
+  const std::string save_folder = game_folder + "/savegame/";
+  const std::vector<std::uint8_t> good = savegen::Build(savegen::DefaultSpec(2));
+};
+
+std::string Row(const Grid& grid, int row) { return Trimmed(grid.RowText(row)); }
+// A row inside the frame.
+std::string Inside(const Grid& grid, int row) { return Trimmed(grid.RowText(row, 2, 78)); }
+
+TEST_F(StartPlaceTest, AGameFolderIsLookedIntoWhateverTheCurrentDirectory) {
+  Add("A.SAV", good);
+  Add("B.SAV", good);
+  testing::GridRecordingTerminal term;
+  testing::PushKeys(term, "{Down}{Enter}{Esc}{Esc}");
+  App app(term);
+  RunProgram(app, {StartPlace::Kind::GameFolder, game_folder});
+  EXPECT_EQ(term.KeysLeft(), 0u);
+  ASSERT_EQ(term.grids.size(), 4u);
+  EXPECT_EQ(Inside(term.grids[0], 2), "   A.SAV");
+  EXPECT_EQ(Inside(term.grids[2], 2), "Editing " + save_folder + "B.SAV");
+  EXPECT_EQ(app.save_folder, save_folder);
+}
+
+// Opened as the chooser opens a file: the interrupted change undone, the
+// check, the menu, the copy before the first change beside the file's folder;
+// then Edit New File shows the chooser of that folder.
+TEST_F(StartPlaceTest, AFileIsOpenedAtOnceAndEditNewFileShowsItsFolder) {
+  Add("A.SAV", good);
+  std::vector<std::uint8_t> cut_short = good;
+  cut_short[100] ^= 0xFF;
+  Add("B.SAV", cut_short);
+  struct stat st {};
+  ASSERT_EQ(::stat((save_folder + "B.SAV").c_str(), &st), 0);
+  JournalRecord record;
+  record.save_path = save_folder + "B.SAV";
+  record.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  record.old_length = record.new_length = static_cast<Offset>(good.size());
+  record.old_bytes = {{100, good[100]}};
+  std::filesystem::create_directories(Backups());
+  WriteAll(SafetyNet(Backups(), "B.SAV").JournalPath(), EncodeJournal(record));
+
+  // The notice's key, Edit Resources with Ale at 1234, up from it to Edit New
+  // File, Esc.
+  testing::GridRecordingTerminal term;
+  testing::PushKeys(term, " {Down}{Down}{Enter}1234{Enter}Y{Up}{Up}{Up}{Up}{Enter}{Esc}");
+  App app(term);
+  RunProgram(app, OnFile("B.SAV"));
+  EXPECT_EQ(term.KeysLeft(), 0u);
+  ASSERT_GE(term.grids.size(), 3u);
+  EXPECT_EQ(Row(term.grids[0], 22), "An interrupted change to B.SAV was undone.");
+  EXPECT_EQ(Inside(term.grids[1], 2), "Editing " + save_folder + "B.SAV");
+  EXPECT_EQ(HighlightedEntry(term.grids[1]), "Show Map");
+  const Grid& chooser = term.grids.back();
+  EXPECT_EQ(Row(chooser, 23), "Press <Enter> to select or <ESC> to exit.");
+  EXPECT_EQ(Inside(chooser, 2), "   A.SAV");
+  EXPECT_EQ(Inside(chooser, 3), "   B.SAV");
+  const std::vector<BackupCopy> copies = ListBackups(Backups(), "B.SAV");
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(testing::ReadAll(copies[0].path), good);
+  EXPECT_EQ(Backups(), game_folder + "/faithedit-backups");
+  const std::vector<std::uint8_t> after = testing::ReadAll(save_folder + "B.SAV");
+  EXPECT_EQ(after[100], good[100]);
+  EXPECT_NE(after, good);
+}
+
+// A file that is refused: its reason, then the chooser of its folder, from
+// which another file opens; with no other file to list, the menu of no file.
+TEST_F(StartPlaceTest, AFileThatIsRefusedLeadsToItsFoldersChooser) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> others;
+    const char* keys;  // from the refusal on
+    int row;           // of the screen after the refusal's key, from column 2 on
+    std::string text;
+    std::string title;  // of the menu that follows
+  };
+  const Case cases[] = {
+      {"BAD.SAV", {"A.SAV"}, " {Enter}{Esc}{Esc}", 2, "   A.SAV", "Editing " + save_folder + "A.SAV"},
+      {".BAD.SAV", {}, "  {Esc}{Esc}", 22, "   I could find no files in " + save_folder, "Editing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(save_folder);
+    std::filesystem::create_directories(save_folder);
+    Add(c.name, std::vector<std::uint8_t>(1000, 1));
+    for (const std::string& other : c.others) Add(other, good);
+    testing::GridRecordingTerminal term;
+    testing::PushKeys(term, c.keys);
+    App app(term);
+    RunProgram(app, OnFile(c.name));
+    EXPECT_EQ(term.KeysLeft(), 0u);
+    ASSERT_EQ(term.grids.size(), 4u);
+    EXPECT_EQ(Row(term.grids[0], 23), "Map could not be found.");
+    EXPECT_EQ(Inside(term.grids[1], c.row), c.text);
+    EXPECT_EQ(Inside(term.grids[2], 2), c.title);
+    EXPECT_FALSE(std::filesystem::exists(Backups()));
+  }
 }
 
 // Every writing road checks the file before its writes; a change by another

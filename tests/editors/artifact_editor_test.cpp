@@ -239,20 +239,21 @@ TEST_F(ArtifactFileTest, ChangeArtifactWritesTheNumberOfTheChosenName) {
     const char* name;
     std::vector<Key> keys;
     std::uint8_t expected_byte;
+    bool written;  // what ChangeArtifact returns
   };
   const Case cases[] = {
-      {"Y writes 160 + number, not 160 + list place", to_thunderblade + confirm + Key::Char('Y'), 161},
-      {"lower-case y", to_thunderblade + confirm + Key::Char('y'), 161},
-      {"N writes nothing", to_thunderblade + confirm + Key::Char('N'), 168},
-      {"Esc writes nothing and asks nothing", to_thunderblade + kEsc, 168},
-      {"the found artifact again", confirm + Key::Char('Y'), 168},
+      {"Y writes 160 + number, not 160 + list place", to_thunderblade + confirm + Key::Char('Y'), 161, true},
+      {"lower-case y", to_thunderblade + confirm + Key::Char('y'), 161, true},
+      {"N writes nothing", to_thunderblade + confirm + Key::Char('N'), 168, false},
+      {"Esc writes nothing and asks nothing", to_thunderblade + kEsc, 168, false},
+      {"the found artifact again", confirm + Key::Char('Y'), 168, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteAll(path_, before);
     ASSERT_EQ(file.Open(path_), "");
     term.PushAll(c.keys);
-    ChangeArtifact(screen, file, tables, Titles(), found, NameAt() + kFoundAt);
+    EXPECT_EQ(ChangeArtifact(screen, file, tables, Titles(), found, NameAt() + kFoundAt), c.written);
     file.Close();
     EXPECT_EQ(term.KeysLeft(), 0u);
 

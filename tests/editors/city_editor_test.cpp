@@ -54,6 +54,15 @@ savegen::SaveSpec CitySpec() {
   return spec;
 }
 
+// CitySpec with every value inside its field's bounds, so that moving through
+// the fields never stops at a crossed bound.
+savegen::SaveSpec InBoundsCitySpec() {
+  savegen::SaveSpec spec = CitySpec();
+  spec.building_groups[0].training[0] = 150;
+  spec.cities[0].unassigned = 15;
+  return spec;
+}
+
 class CityEditorTest : public ::testing::Test {
  protected:
   void Open(const savegen::SaveSpec& spec, const std::function<void(std::vector<std::uint8_t>&)>& patch = nullptr) {
@@ -63,11 +72,14 @@ class CityEditorTest : public ::testing::Test {
     if (patch) patch(original);
     index = OpenChecked(file, dir.File("save"), original);
   }
-  void Edit() { EditCities(screen, file, index, tables, "SAVEGAME\\GAME1.SAV"); }
-  void Run(const std::string& keys) {
+  bool Edit() { return EditCities(screen, file, index, tables, "SAVEGAME\\GAME1.SAV"); }
+  // Whether the editor wrote a confirmed change.
+  bool Run(const std::string& keys) {
     PushKeys(term, keys);
-    EXPECT_NO_THROW(Edit());
+    bool written = false;
+    EXPECT_NO_THROW(written = Edit());
     EXPECT_EQ(term.KeysLeft(), 0u) << "keys left over";
+    return written;
   }
   std::map<Offset, std::uint8_t> Changes() const {
     const auto after = ReadAll(dir.File("save"));
@@ -167,7 +179,7 @@ TEST_F(CityEditorTest, MovesTheCursorAsTheTableSays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    Open(CitySpec());
+    Open(InBoundsCitySpec());
     Run(std::string(c.keys) + "{Esc}");
     const Grid& g = term.grids.back();
     EXPECT_TRUE(RowStartsWith(g, 4, std::string("\xBA") + "Editing - " + c.faith + " ")) << g.RowText(4);
@@ -204,7 +216,7 @@ TEST_F(CityEditorTest, EachFieldKeepsItsBounds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    savegen::SaveSpec spec = CitySpec();
+    savegen::SaveSpec spec = InBoundsCitySpec();
     if (c.life_level >= 0) spec.cities[0].level = static_cast<std::uint8_t>(c.life_level);
     Open(spec);
     // A crossed bound keeps the field open; the second Enter then leaves it, or
@@ -264,8 +276,8 @@ TEST_F(CityEditorTest, SavingWritesTheValuesOfAllFaithsOnlyAfterY) {
        [](T t) { return ByteMap{{t.TrainingAt(2, 3), 0x39}, {t.TrainingAt(2, 3) + 1, 0x30}}; }},
       {"{PgUp}{Right}{Up}7{Enter}Y", true, true,
        [](T t) { return ByteMap{{t.TrainingAt(8, 3), 7}, {t.TrainingAt(8, 3) + 1, 0}}; }},
-      {"{Right}{Enter}Y", true, true,  // visited: the stored 40000 becomes 25536
-       [](T t) { return ByteMap{{t.TrainingAt(1, 1), 0xC0}, {t.TrainingAt(1, 1) + 1, 0x63}}; }},
+      {"{Right}{Enter}{Enter}Y", true, true,  // visited: the stored 40000, read as -25536, comes up to 0
+       [](T t) { return ByteMap{{t.TrainingAt(1, 1), 0}, {t.TrainingAt(1, 1) + 1, 0}}; }},
       {"{Left}300{Enter}Y", true, true, [](T t) { return ByteMap{{t.City(1) + 156, 0x2C}, {t.City(1) + 157, 0x01}}; }},
       {"{Up}3{Enter}Y", true, true, [](T t) { return ByteMap{{t.City(1) + 144, 3}}; }},
   };
@@ -277,7 +289,7 @@ TEST_F(CityEditorTest, SavingWritesTheValuesOfAllFaithsOnlyAfterY) {
     if (c.saved)
       for (int q = 1; q <= 8; ++q) expected[LevelAt(q, 4)] = spec.building_groups[static_cast<std::size_t>(q - 1)].levels[1];
     for (const auto& [at, value] : c.changes(*this)) expected[at] = value;
-    Run(c.keys);
+    EXPECT_EQ(Run(c.keys), c.saved);
     EXPECT_EQ(Changes(), expected);
     const bool asked = RowStartsWith(term.grids.back(), 22, "Are you sure you want to save changes? (Y/N) ");
     EXPECT_EQ(asked, c.asked);
@@ -337,6 +349,55 @@ TEST_F(CityEditorTest, AWideValueLeavesNothingBehindForTheNextFaith) {
   // Death's 30000 must not keep its minus.
   EXPECT_EQ(Cells(term.grids.front(), 12, 35, 6), "-25536");
   EXPECT_EQ(Cells(term.grids.back(), 12, 35, 6), " 30000");
+}
+
+// A value read from the file that is wider than its field is shown whole and,
+// once its field is visited, held to the field's bounds as a typed one is.
+TEST_F(CityEditorTest, AStoredValueWiderThanItsFieldIsShownWholeAndHeldToItsBounds) {
+  struct Case {
+    const char* name;
+    std::function<void(savegen::SaveSpec&)> change;
+    const char* keys;
+    int entered_at;  // the key wait at which the field is entered; 0 when it is not
+    int row;
+    const char* shown;          // columns 69 to 74 then
+    const char* highlighted;    // row:first column
+    const char* after_the_key;  // columns 69 to 74 at the next key wait
+    std::function<Offset(const CityEditorTest&)> at;
+    int width;  // bytes
+    int stored;
+  };
+  using T = const CityEditorTest&;
+  using Spec = savegen::SaveSpec&;
+  const Case cases[] = {
+      {"an Unassigned count of 1500 is not taken for 500", [](Spec spec) { spec.cities[0].unassigned = 1500; },
+       "{Left}{Down}{Down}{Enter}Y", 1, 12, "  1500", "12:71", "   999", [](T t) { return t.City(1) + 156; }, 2, 999},
+      {"a Market of 100 inside the bound of city level 5 is kept",
+       [](Spec spec) {
+         spec.cities[0].level = 5;
+         spec.cities[0].market = 100;
+       },
+       "{Left}{Down}{Down}{Enter}Y", 2, 13, "   100", "13:72", "   100", [](T t) { return t.City(1) + 224; }, 1, 100},
+      {"an Unassigned count of 1500 is written back as read when not visited",
+       [](Spec spec) { spec.cities[0].unassigned = 1500; }, "{Enter}Y", 0, 12, "  1500", "", "",
+       [](T t) { return t.City(1) + 156; }, 2, 1500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    savegen::SaveSpec spec = InBoundsCitySpec();
+    c.change(spec);
+    Open(spec);
+    Run(c.keys);
+    const auto after = ReadAll(dir.File("save"));
+    const auto at = static_cast<std::size_t>(c.at(*this));
+    EXPECT_EQ(c.width == 1 ? after[at] : after[at] | (after[at + 1] << 8), c.stored);
+    EXPECT_EQ(Cells(term.grids.front(), c.row, 69, 6), c.shown) << "shown whole before the field is entered";
+    if (c.entered_at == 0) continue;
+    const Grid& entered = term.grids[static_cast<std::size_t>(c.entered_at)];
+    EXPECT_EQ(Cells(entered, c.row, 69, 6), c.shown);
+    EXPECT_EQ(HighlightedField(entered), c.highlighted);
+    EXPECT_EQ(Cells(term.grids[static_cast<std::size_t>(c.entered_at + 1)], c.row, 69, 6), c.after_the_key);
+  }
 }
 
 // A file that ends right after its last building record holds no room for

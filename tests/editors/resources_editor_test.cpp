@@ -52,11 +52,14 @@ class ResourcesEditorTest : public ::testing::Test {
     if (patch) patch(original, layout);
     index = OpenChecked(file, dir.File("save"), original);
   }
-  void Edit() { EditResources(screen, file, index, "SAVEGAME\\GAME1.SAV"); }
-  void Run(const std::string& keys) {
+  bool Edit() { return EditResources(screen, file, index, "SAVEGAME\\GAME1.SAV"); }
+  // Whether the editor wrote a confirmed change.
+  bool Run(const std::string& keys) {
     PushKeys(term, keys);
-    EXPECT_NO_THROW(Edit());
+    bool written = false;
+    EXPECT_NO_THROW(written = Edit());
     EXPECT_EQ(term.KeysLeft(), 0u) << "keys left over";
+    return written;
   }
   std::vector<std::uint8_t> OnDisk() const { return ReadAll(dir.File("save")); }
   std::uint16_t CounterOnDisk(Offset n, int i) const {
@@ -192,11 +195,12 @@ TEST_F(ResourcesEditorTest, MovesBetweenFieldsAndWritesAllFourOnlyAfterY) {
       {"9sy", {9, 200, 3000, 40000}, true},
       {"{Down}9{Enter}Y", {1000, 9, 3000, 40000}, true},
       {"{Up}9{Enter}Y", {1000, 200, 3000, 9}, true},
-      {"{Up}{Up}9{Enter}Y", {1000, 200, 9, 25536}, true},  // Crystals passed on the way
-      {"{Down}{Down}{Down}{Down}9{Enter}Y", {9, 200, 3000, 25536}, true},
+      // Crystals passed on the way: read as -25536, it stops the user at 0 first.
+      {"{Up}{Up}{Up}9{Enter}Y", {1000, 200, 9, 0}, true},
+      {"{Down}{Down}{Down}{Down}{Down}9{Enter}Y", {9, 200, 3000, 0}, true},
       {"{Left}{Right}{PgUp}{PgDn}9{Enter}Y", {9, 200, 3000, 40000}, true},
       {"5{Left}{Down}6{PgDn}{Up}{Enter}Y", {5, 6, 3000, 40000}, true},
-      {"{Up}{Enter}Y", {1000, 200, 3000, 25536}, true},  // visited: shown and kept as 25536
+      {"{Up}{Enter}{Enter}Y", {1000, 200, 3000, 0}, true},  // visited: brought up to 0
       {"9{Enter}N", kCounters, true},
       {"9{Down}{Esc}", kCounters, false},
       {"99999{Esc}{Down}", kCounters, false},
@@ -206,7 +210,9 @@ TEST_F(ResourcesEditorTest, MovesBetweenFieldsAndWritesAllFourOnlyAfterY) {
     SCOPED_TRACE(c.keys);
     term.screens.clear();
     Open(ResourceSpec({"Aldric", "Mira Stone"}, 0));
-    Run(c.keys);
+    // Every case that is asked ends with its answer.
+    const std::string keys = c.keys;
+    EXPECT_EQ(Run(keys), c.asked && (keys.back() == 'Y' || keys.back() == 'y'));
     const Offset n = layout.resource_names[0];
     for (int i = 0; i < 4; ++i) EXPECT_EQ(CounterOnDisk(n, i), c.on_disk[static_cast<std::size_t>(i)]) << "counter " << i;
     for (const std::int64_t changed : ChangedOffsets(original, OnDisk())) {
@@ -234,12 +240,15 @@ TEST_F(ResourcesEditorTest, WritesNothingIntoAFileThatAnotherProgramChanged) {
 namespace faithedit {
 namespace {
 
-TEST_F(ResourcesEditorTest, TheFieldOfANegativeCounterShowsNoStrayMinus) {
+// Up to Crystals (-25536): its field shows the whole value, minus and all, and
+// the bound that an Esc brings up leaves no stray minus beside it.
+TEST_F(ResourcesEditorTest, TheFieldOfANegativeCounterShowsItWholeAndThenNoStrayMinus) {
   Open(ResourceSpec({"Aldric", "Mira Stone"}, 0));
-  // Up to Crystals (-25536): its field shows the last five characters.
-  Run("{Up}{Esc}");
-  EXPECT_EQ(Cells(screen.grid(), 8, 44, 6), " 25536");
-  EXPECT_EQ(OnDisk(), original);
+  Run("{Up}{Esc}{Esc}");
+  ASSERT_EQ(term.screens.size(), 3u);
+  EXPECT_NE(Line(term.screens[1], 8).find("Crystals:     -25536 "), std::string::npos) << Line(term.screens[1], 8);
+  EXPECT_NE(Line(term.screens[2], 8).find("Crystals:          0 "), std::string::npos) << Line(term.screens[2], 8);
+  EXPECT_EQ(OnDisk(), original) << "the second Esc keeps the value read";
 }
 
 }  // namespace

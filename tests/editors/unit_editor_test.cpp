@@ -54,7 +54,7 @@ enum : std::size_t { kBobby, kYsolde, kNegative, kAbove };
 // Unit" road does it.
 class UnitEditorTest : public ::testing::Test {
  protected:
-  ScriptedTerminal term;
+  testing::GridRecordingTerminal term;
   Screen screen{term};
   SaveFile file;
   const Tables tables = BuildTables();
@@ -287,6 +287,26 @@ namespace {
 // An Esc answered with a crossed bound keeps the user in the field, the exit
 // marked as cancelled; asking to save afterwards must still lead to the
 // question.
+// An experience of -32768 is shown whole, in and out of its field, its minus
+// in the marker column; leaving the field brings it up to 0 and gives the
+// marker back.
+TEST_F(UnitEditorTest, AnExperienceWiderThanItsFieldIsShownWholeAndHeldToItsBounds) {
+  Choose(kNegative);
+  Press("{Right}{Right}{Right}{Right}{Esc}");
+  EXPECT_EQ(Edit(), std::nullopt);
+  const std::vector<std::string> expected = {
+      " -32768",  // on the faith list
+      " -32768",  // on the class list
+      " -32768",  // in the field
+      " >    0",  // the bound shown
+      "      0",  // on Current HPs, the marker gone with the user
+  };
+  ASSERT_EQ(term.grids.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(Cells(term.grids[i], 11, 45, 7), expected[i]) << "key wait " << i;
+  EXPECT_EQ(term.grids[3].At(11, 46).fg, 11) << "the marker's own colour";
+}
+
 TEST_F(UnitEditorTest, SavingAfterAnEscThatKeptTheUserInAFieldStillSaves) {
   const char* const cases[] = {
       "{Right}{Right}99999{Esc}{Left}{Enter}",  // then Enter in the Class list

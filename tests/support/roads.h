@@ -43,11 +43,11 @@ inline const char* RoadName(Road road) {
 // The road's entry in the main menu, 1 to 5.
 inline int MenuEntry(Road road) { return static_cast<int>(road) + 1; }
 
-// Shown only once the change is on disk; empty for the roads without one.
+// Shown only once the change is on disk.
 inline std::string SuccessMessage(Road road) {
   if (road == Road::ShowMap) return "Map is now visible.";
   if (road == Road::EditUnit) return "Not all changes will take place until after first battle.";
-  return "";
+  return "Changes saved.";
 }
 
 inline bool NeedsCharacter(Road road) { return road == Road::EditUnit || road == Road::EditArtifacts; }

@@ -12,16 +12,27 @@ import re
 import shlex
 import signal as signals
 import subprocess
+import sys
 import time
 
 ROWS = 25
 COLS = 80
 POLL_SECONDS = 0.02
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 # The highlight colour 11 is bright cyan: SGR 96 on a 16-colour terminal,
 # bold + 36 on an 8-colour one, 38;5;14 on a 256-colour one.
 _SGR = re.compile(r"\x1b\[([0-9;]*)m")
 _OTHER_ESCAPE = re.compile(r"\x1b(\[[0-9;?]*[A-Za-z]|\][^\x07]*\x07|[()][A-Za-z0-9])")
+
+
+# How long a program that should end is given to do so, sanitizer builds on
+# small machines included.
+EXIT_SECONDS = 10
+
+
+class Skipped(Exception):
+    """Raised by a test that cannot run here; the message says why."""
 
 
 class Context:
@@ -79,6 +90,22 @@ def _parse_layout(text):
         except ValueError:
             layout[key] = value
     return layout
+
+
+def run_faithedit_through(ctx, command_prefix):
+    """Makes the pane start faithedit through command_prefix (a list of words,
+    e.g. an env or setpriv call that ends in exec), keeping its process id."""
+    wrapper = os.path.join(ctx.tmpdir, "run-faithedit")
+    with open(wrapper, "w") as f:
+        f.write("#!/bin/sh\nexec %s %s\n" % (shlex.join(command_prefix), shlex.quote(os.path.abspath(ctx.faithedit))))
+    os.chmod(wrapper, 0o755)
+    ctx.faithedit = wrapper
+
+
+def run_as_foreground_job(ctx):
+    """Starts faithedit as a shell starts a job, so that Ctrl-C interrupts it
+    and not the pane's shell."""
+    run_faithedit_through(ctx, [sys.executable, os.path.join(HERE, "foreground_job.py")])
 
 
 MENU = ["Show Map", "Edit Cities", "Edit Resources", "Edit Unit", "Edit Artifacts", "Edit New File", "Exit"]
@@ -185,6 +212,9 @@ def _parse_cells(line):
         if m:
             pos = m.end()
             continue
+        if line[pos] in "\x0e\x0f":  # shift out and in: the line-drawing set, its cells still one column each
+            pos += 1
+            continue
         bright_cyan = fg == 96 or (fg == 36 and bold) or fg == ("256", 14)
         cells.append((line[pos], bright_cyan))
         pos += 1
@@ -194,14 +224,20 @@ def _parse_cells(line):
 
 
 class Term:
-    """faithedit running in a fresh 80x25 tmux pane, cwd ctx.workdir.
+    """faithedit running in a fresh 80x25 tmux pane, cwd ctx.workdir (or cwd),
+    with args.
 
     The pane runs a small shell wrapper: faithedit, then its exit status into
     a file and onto the screen as "EXITED <n>", then `stty -a` into a file, then
     a long sleep so the pane stays readable.
+
+    tmux and the program both run under locale (LANG and LC_ALL).
+
+    Leaving the block ends the session and fails the test if faithedit is
+    still running afterwards; it is killed then, so none is left behind.
     """
 
-    def __init__(self, ctx, width=COLS, height=ROWS):
+    def __init__(self, ctx, width=COLS, height=ROWS, locale="C.UTF-8", args=(), cwd=None):
         self.ctx = ctx
         self.width = width
         self.height = height
@@ -212,8 +248,12 @@ class Term:
         self._pid_file = os.path.join(self._dir, "pid")
         self._stty_file = os.path.join(self._dir, "stty")
         self._socket_path = ""
+        self._process = None  # (pid, start time) of faithedit, once it has started
+        self.locale = locale
+        self.args = tuple(args)  # faithedit's arguments, quoted so that each reaches it as it is
+        self.cwd = cwd or ctx.workdir
         self.env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE", "ESCDELAY")}
-        self.env.update(LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        self.env.update(LANG=locale, LC_ALL=locale)
 
     # --- lifetime -----------------------------------------------------------
 
@@ -223,29 +263,49 @@ class Term:
         def publish(command, path):  # readers never see a half-written file
             return "%s > %s.tmp; mv %s.tmp %s" % (command, q(path), q(path), q(path))
 
-        inner = "%s; exec %s" % (publish("echo $$", self._pid_file), q(os.path.abspath(self.ctx.faithedit)))
+        command = shlex.join([os.path.abspath(self.ctx.faithedit), *self.args])
+        inner = "%s; exec %s" % (publish("echo $$", self._pid_file), command)
         script = "sh -c %s; s=$?; %s; echo EXITED $s; %s; exec sleep 3600" % (
             q(inner), publish("echo $s", self._status_file), publish("stty -a", self._stty_file))
         self._tmux(
             "-f", "/dev/null",
             "new-session", "-d", "-x", str(self.width), "-y", str(self.height), "-s", "main",
-            "-c", self.ctx.workdir,
-            "env LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c %s" % q(script),
+            "-c", self.cwd,
+            "env LANG=%s LC_ALL=%s sh -c %s" % (q(self.locale), q(self.locale), q(script)),
             ";", "set", "-s", "escape-time", "0",
         )
         try:
             self._socket_path = self._tmux("display-message", "-p", "#{socket_path}").strip()
             self.wait_until(lambda: os.path.exists(self._pid_file), "faithedit to start")
+            pid = self.pid()
+            self._process = (pid, _start_time(pid))
         except BaseException:
             self.__exit__(None, None, None)
             raise
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, exc_type, exc, traceback):
         try:
             self.ctx.last_screen = self.screen_text()
         except AssertionError:  # the server is already gone; keep the last capture
             pass
+        # A program still running is asked to end by a signal of its own
+        # before its terminal goes away. The hang-up that killing the server
+        # causes comes with a SIGCONT, which, arriving while the leak check of
+        # a sanitizer build stops the program's threads at exit, cancels that
+        # stop and leaves the program spinning for ever.
+        left_running = None
+        if self.running():
+            os.kill(self._process[0], signals.SIGTERM)
+            left_running = self._still_running_after("SIGTERM at the end of the session")
+        self._kill_server()
+        if left_running is None:
+            left_running = self._still_running_after("the end of its tmux session")
+        if left_running and exc_type is None:
+            raise AssertionError(left_running)
+        return False
+
+    def _kill_server(self):
         subprocess.run(self._tmux_args("kill-server"), capture_output=True, env=self.env)
         # The server leaves its socket behind; one per test would pile up.
         if self._socket_path.endswith(self.socket):
@@ -253,7 +313,6 @@ class Term:
                 os.unlink(self._socket_path)
             except FileNotFoundError:
                 pass
-        return False
 
     # --- tmux plumbing ------------------------------------------------------
 
@@ -352,6 +411,21 @@ class Term:
         self._tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height))
         self.width, self.height = width, height
 
+    def record_output(self):
+        """From now on copies every byte the program sends to the terminal into
+        a file; returns a function that reads what has been copied so far."""
+        path = os.path.join(self._dir, "output")
+        self._tmux("pipe-pane", "-O", "-t", "main", "cat > %s" % shlex.quote(path))
+
+        def so_far():
+            try:
+                with open(path, "rb") as f:
+                    return f.read()
+            except FileNotFoundError:
+                return b""
+
+        return so_far
+
     # --- the process --------------------------------------------------------
 
     def pid(self):
@@ -360,6 +434,54 @@ class Term:
 
     def signal(self, sig=signals.SIGTERM):
         os.kill(self.pid(), sig)
+
+    def running(self):
+        """Whether faithedit is still running (a zombie has ended)."""
+        if self._process is None:
+            return False
+        pid, started = self._process
+        stat = _stat(pid)
+        return stat is not None and stat[19] == started and stat[0] not in "ZX"
+
+    def hang_up(self):
+        """Takes the terminal away from under the program: ends the tmux server."""
+        self.ctx.last_screen = self.screen_text()
+        self._kill_server()
+
+    def assert_ended(self, what):
+        """Fails unless faithedit ends within EXIT_SECONDS of what."""
+        left_running = self._still_running_after(what)
+        if left_running:
+            raise AssertionError(left_running)
+
+    def _still_running_after(self, what):
+        """None once faithedit has ended within EXIT_SECONDS; otherwise kills it
+        and says what it was doing."""
+        deadline = time.monotonic() + EXIT_SECONDS
+        while self.running():
+            if time.monotonic() > deadline:
+                return self._kill_left_running(what)
+            time.sleep(POLL_SECONDS)
+        return None
+
+    def _kill_left_running(self, what):
+        pid = self._process[0]
+        stat = _stat(pid)
+        state = "state %s" % (stat[0] if stat else "?")
+        try:
+            with open("/proc/%d/status" % pid) as f:
+                tracer = next((line.split()[1] for line in f if line.startswith("TracerPid:")), "0")
+        except OSError:
+            tracer = "0"
+        if tracer != "0":
+            state += ", traced by process %s" % tracer
+        # Anything it started, such as the leak check's tracer, goes with it.
+        for process in [pid] + _children(pid):
+            try:
+                os.kill(process, signals.SIGKILL)
+            except ProcessLookupError:
+                pass
+        return "faithedit (pid %d) was still running %gs after %s (%s); killed it" % (pid, EXIT_SECONDS, what, state)
 
     def wait_exit(self, timeout=10):
         """Waits until faithedit has ended; returns its exit status."""
@@ -372,6 +494,30 @@ class Term:
         self.wait_until(lambda: os.path.exists(self._stty_file), "stty output", timeout)
         with open(self._stty_file) as f:
             return f.read()
+
+
+def _stat(pid):
+    """The fields of /proc/pid/stat after the command name (state first), or None."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()
+    except (FileNotFoundError, ProcessLookupError, IndexError):
+        return None
+
+
+def _start_time(pid):
+    stat = _stat(pid)
+    return stat[19] if stat else None
+
+
+def _children(pid):
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            stat = _stat(int(entry))
+            if stat is not None and stat[1] == str(pid):
+                found.append(int(entry))
+    return found
 
 
 def backup_folder(ctx):

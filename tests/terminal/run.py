@@ -2,7 +2,9 @@
 """Runs every test_* function of every test_*.py next to this file.
 
 Each test gets a harness.Context with its own temporary directory; each Term
-starts its own tmux server, so tests run side by side in a thread pool.
+starts its own tmux server, so tests run side by side in a thread pool. A test
+that cannot run here raises harness.Skipped and is counted apart: the last
+line is "N passed, M failed, K skipped".
 """
 
 import argparse
@@ -38,19 +40,25 @@ def discover(selector):
     return tests
 
 
+PASSED, FAILED, SKIPPED = "PASS", "FAIL", "SKIP"
+
+
 def run_one(full_name, function, args):
     tmpdir = tempfile.mkdtemp(prefix="fe-")
     ctx = harness.Context(full_name, args.faithedit, args.savegen, tmpdir)
     try:
         function(ctx)
+    except harness.Skipped as e:
+        shutil.rmtree(tmpdir, ignore_errors=True)
+        return full_name, SKIPPED, str(e), None, None
     except Exception as e:
         if isinstance(e, AssertionError):
             message = str(e) or traceback.format_exc()
         else:
             message = traceback.format_exc()
-        return full_name, False, message, ctx.last_screen, tmpdir
+        return full_name, FAILED, message, ctx.last_screen, tmpdir
     shutil.rmtree(tmpdir, ignore_errors=True)
-    return full_name, True, "", None, None
+    return full_name, PASSED, "", None, None
 
 
 def main():
@@ -62,26 +70,32 @@ def main():
     args = parser.parse_args()
     args.faithedit = os.path.abspath(args.faithedit)
     args.savegen = os.path.abspath(args.savegen)
+    if shutil.which("tmux") is None:
+        print("run.py: tmux is not installed; the terminal tests run faithedit inside it "
+              "(Debian package: tmux)", file=sys.stderr)
+        return 1
 
     tests = discover(args.selector)
-    passed = failed = 0
+    counts = {PASSED: 0, FAILED: 0, SKIPPED: 0}
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         futures = [pool.submit(run_one, name, function, args) for name, function in tests]
         for future in concurrent.futures.as_completed(futures):
-            name, ok, message, screen, tmpdir = future.result()
-            if ok:
-                passed += 1
+            name, outcome, message, screen, tmpdir = future.result()
+            counts[outcome] += 1
+            if outcome == PASSED:
                 print("PASS %s" % name, flush=True)
                 continue
-            failed += 1
+            if outcome == SKIPPED:
+                print("SKIP %s: %s" % (name, message), flush=True)
+                continue
             print("FAIL %s" % name)
             print("    " + message.rstrip().replace("\n", "\n    "))
             if screen is not None and screen not in message:
                 print("    last screen:")
                 print("    |" + screen.replace("\n", "\n    |"))
             print("    files kept in %s" % tmpdir, flush=True)
-    print("%d passed, %d failed" % (passed, failed))
-    return 0 if failed == 0 and passed > 0 else 1
+    print("%d passed, %d failed, %d skipped" % (counts[PASSED], counts[FAILED], counts[SKIPPED]))
+    return 0 if counts[FAILED] == 0 and counts[PASSED] > 0 else 1
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@ Show Map, and a clean exit that gives the terminal back."""
 import signal
 
 from harness import (MENU, MENU_PROMPT, Term, assert_only_changed, file_bytes, make_broken_savegame,
-                     make_savegame, open_from_chooser, save_folder)
+                     make_savegame, open_from_chooser, run_as_foreground_job, save_folder)
 
 MAP_CELLS = 16384
 
@@ -152,16 +152,88 @@ def test_quit_signal_restores_the_terminal(ctx):
         assert_restored(t, 128 + signal.SIGTERM)
 
 
-def test_too_small_terminal_asks_for_room_and_redraws(ctx):
+def test_too_small_terminal_asks_for_room_redraws_and_can_be_left(ctx):
     make_savegame(ctx)
+    run_as_foreground_job(ctx)
     with Term(ctx) as t:
         t.wait_highlighted("GAME1.SAV")
-        t.resize(60, 20)
-        t.wait_for("Please make the terminal at least 80x25.")
-        t.keys("Enter")  # ignored while the screen is too small
+        for width, height in ((60, 20), (79, 25), (80, 24)):
+            t.resize(width, height)
+            t.wait_for("Please make the terminal at least 80x25.", row=1)
+            t.wait_for("Press Ctrl-C to quit.", row=2)
+            t.keys("Enter")  # ignored while the screen is too small
         t.resize(80, 25)
         t.wait_for("Use up, down, right, or left arrows to hilite file.", row=22)
         assert t.wait_highlighted("GAME1.SAV") == (2, 5)
+        # The way out it names works while the terminal is still too small.
+        t.resize(70, 25)
+        t.wait_for("Press Ctrl-C to quit.", row=2)
+        t.keys("C-c")
+        t.resize(80, 25)
+        assert_restored(t, 128 + signal.SIGINT)
+
+
+# Shift-Tab and the euro sign: a key the console never had, and a character
+# with no code page 437 byte. Under the C locale the sign is three bytes that
+# are no character at all.
+KEYS_THE_CONSOLE_NEVER_HAD = [("keys", "BTab"), ("type", "€")]
+LOCALES = ["C.UTF-8", "C"]
+
+
+def press(term, how, what):
+    term.keys(what) if how == "keys" else term.type(what)
+
+
+def test_press_any_key_continues_on_keys_the_console_never_had(ctx):
+    for locale in LOCALES:
+        with Term(ctx, locale=locale) as t:
+            t.wait_for("I could find no files in " + save_folder(ctx), row=22)
+            for how, what in KEYS_THE_CONSOLE_NEVER_HAD:
+                t.wait_for("Press any key to continue", row=23)
+                press(t, how, what)
+                t.wait_gone("Press any key to continue")
+                t.wait_highlighted("Show Map")
+                t.keys("Enter")
+                t.wait_for("No save file is open.", row=22)
+            t.wait_for("Press any key to continue", row=23)
+            t.keys("Space")
+            t.wait_highlighted("Show Map")
+
+
+def test_keys_the_console_never_had_do_nothing_elsewhere(ctx):
+    # Each is followed by a key whose effect is awaited: had it done anything,
+    # that key would find another screen.
+    make_savegame(ctx, name="GAME1.SAV")
+    make_savegame(ctx, name="GAME2.SAV")
+    for locale in LOCALES:
+        with Term(ctx, locale=locale) as t:
+            t.wait_highlighted("GAME1.SAV")
+            chooser = t.screen_text()
+            for how, what in KEYS_THE_CONSOLE_NEVER_HAD:
+                press(t, how, what)
+                t.keys("Down")
+                t.wait_highlighted("GAME2.SAV")
+                t.keys("Up")
+                t.wait_highlighted("GAME1.SAV")
+                assert t.screen_text() == chooser
+            open_from_chooser(t, ctx, "GAME1.SAV", ["GAME1.SAV", "GAME2.SAV"])
+            t.wait_highlighted("Show Map")
+            menu = t.screen_text()
+            for how, what in KEYS_THE_CONSOLE_NEVER_HAD:
+                press(t, how, what)
+                t.keys("Down")
+                t.wait_highlighted("Edit Cities")
+                t.keys("Up")
+                t.wait_highlighted("Show Map")
+                assert t.screen_text() == menu
+            t.keys(*["Down"] * MENU.index("Edit Unit"))
+            t.wait_highlighted("Edit Unit")
+            t.keys("Enter")
+            t.wait_for("Enter character name", row=22)
+            t.type("B")
+            t.keys("BTab")
+            t.type("o€b")
+            t.wait_for("Bob", row=22)
 
 
 def test_without_save_folder_the_menu_has_no_file(ctx):

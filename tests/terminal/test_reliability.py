@@ -1,16 +1,15 @@
 """The real program under pressure: a save changed by another program while it
 is open, quit signals in every kind of screen and in the middle of a series of
-writes, names full of terminal control bytes, and files that are unusable by
-the time they are chosen."""
+writes, a terminal that hangs up or refuses to be read, names full of terminal
+control bytes, and files that are unusable by the time they are chosen."""
 
 import os
-import shlex
 import shutil
 import signal
 import subprocess
 import sys
 
-from harness import Term, file_bytes, make_savegame
+from harness import Skipped, Term, file_bytes, make_savegame, run_as_foreground_job, run_faithedit_through
 
 MENU_PROMPT = "Use up or down arrow to make selection and press <enter>."
 CHOOSER_PROMPT = "Use up, down, right, or left arrows to hilite file."
@@ -18,7 +17,6 @@ CITIES_PROMPT = "Use <PgUp> and <PgDn> to select faith."
 MAP_QUESTION = "Do you want to make the map visible? (Y/N)"
 CHANGED_ELSEWHERE = "The save file was changed by another program."
 MAP_CELLS = 16384
-HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def map_cells(layout):
@@ -45,16 +43,6 @@ def choose_menu_entry(t, entry, steps_down, start="Show Map"):
         t.keys("Down")
     t.wait_highlighted(entry)
     t.keys("Enter")
-
-
-def run_faithedit_through(ctx, command_prefix):
-    """Makes the pane start faithedit through command_prefix (a list of words,
-    e.g. an env or setpriv call that ends in exec), keeping its process id."""
-    wrapper = os.path.join(ctx.tmpdir, "run-faithedit")
-    with open(wrapper, "w") as f:
-        f.write("#!/bin/sh\nexec %s %s\n" % (shlex.join(command_prefix), shlex.quote(os.path.abspath(ctx.faithedit))))
-    os.chmod(wrapper, 0o755)
-    ctx.faithedit = wrapper
 
 
 def assert_ended_and_restored(t, status, where):
@@ -177,9 +165,7 @@ def type_ctrl_c(t):
 def test_quit_signals_end_every_screen_with_the_terminal_restored(ctx):
     path, _ = make_savegame(ctx)
     before = file_bytes(path)
-    # Started as a shell starts a job, so that Ctrl-C interrupts faithedit and
-    # not the pane's shell.
-    run_faithedit_through(ctx, [sys.executable, os.path.join(HERE, "foreground_job.py")])
+    run_as_foreground_job(ctx)
     ways = [(send_sigterm, signal.SIGTERM), (send_sighup, signal.SIGHUP), (type_ctrl_c, signal.SIGINT)]
     for place in (in_chooser, in_menu, in_city_editor, in_name_prompt):
         for send, signo in ways:
@@ -187,6 +173,63 @@ def test_quit_signals_end_every_screen_with_the_terminal_restored(ctx):
                 place(t, ctx)
                 send(t)
                 assert_ended_and_restored(t, 128 + signo, "%s, %s" % (place.__name__, send.__name__))
+    assert file_bytes(path) == before
+
+
+def test_a_terminal_that_goes_away_ends_the_program_in_every_screen(ctx):
+    # In a session of its own the program has the terminal without being its
+    # job, so no hang-up signal comes: the hung-up terminal alone must end the
+    # key wait, and the writes to it that fail must not keep the program going.
+    if shutil.which("setsid") is None:
+        raise Skipped("setsid (util-linux) is missing")
+    path, _ = make_savegame(ctx)
+    before = file_bytes(path)
+    run_faithedit_through(ctx, ["setsid"])
+    for place in (in_chooser, in_menu, in_city_editor, in_name_prompt):
+        with Term(ctx) as t:
+            place(t, ctx)
+            t.hang_up()
+            t.assert_ended("its terminal went away in %s" % place.__name__)
+    assert file_bytes(path) == before
+
+
+# A job in the background that ignores the terminal's stop signals, as a
+# shell script that traps them may start one: its reads of the terminal fail.
+BACKGROUND_JOB = """
+import os, signal, sys
+os.setpgid(0, 0)
+for stop in (signal.SIGTTIN, signal.SIGTTOU):
+    signal.signal(stop, signal.SIG_IGN)
+for ignored_by_python in (signal.SIGPIPE, signal.SIGXFSZ):
+    signal.signal(ignored_by_python, signal.SIG_DFL)
+os.execv(sys.argv[1], sys.argv[1:])
+"""
+
+
+def test_a_terminal_that_refuses_to_be_read_ends_the_program(ctx):
+    # The key stays unread, so the program would wake for it again and again.
+    make_savegame(ctx)
+    run_faithedit_through(ctx, [sys.executable, "-c", BACKGROUND_JOB])
+    with Term(ctx) as t:
+        t.wait_highlighted("GAME1.SAV")
+        t.keys("Down")
+        assert_ended_and_restored(t, 128 + signal.SIGHUP, "a key for a background job")
+
+
+def test_a_hang_up_ends_the_program_in_every_screen(ctx):
+    why_not = sanitizer_runtime(ctx.faithedit)
+    if why_not:
+        # The hang-up's SIGCONT cancels the stop that the leak check of such a
+        # build puts on the program's threads at exit, and the check then waits
+        # for ever: a fault of the sanitizer, not of the program.
+        raise Skipped("faithedit is %s, whose leak check at exit a hang-up can stall" % why_not)
+    path, _ = make_savegame(ctx)
+    before = file_bytes(path)
+    for place in (in_chooser, in_menu, in_city_editor, in_name_prompt):
+        with Term(ctx) as t:
+            place(t, ctx)
+            t.hang_up()
+            t.assert_ended("a hang-up in %s" % place.__name__)
     assert file_bytes(path) == before
 
 
@@ -233,11 +276,9 @@ def sanitizer_runtime(binary):
 def test_a_quit_signal_during_the_map_writes_lets_them_finish(ctx):
     why_not = sanitizer_runtime(ctx.faithedit)
     if why_not:
-        print("SKIP %s: faithedit is %s, which does not mix with an LD_PRELOAD shim" % (ctx.name, why_not))
-        return
+        raise Skipped("faithedit is %s, which does not mix with an LD_PRELOAD shim" % why_not)
     if shutil.which("cc") is None:
-        print("SKIP %s: no C compiler (cc) to build the slow-write shim" % ctx.name)
-        return
+        raise Skipped("no C compiler (cc) to build the slow-write shim")
     source = os.path.join(ctx.tmpdir, "slow_pwrite.c")
     shim = os.path.join(ctx.tmpdir, "slow_pwrite.so")
     with open(source, "w") as f:
@@ -404,8 +445,7 @@ def test_unusable_files_get_a_message_and_the_chooser_again(ctx):
 def test_a_read_only_file_is_refused_for_an_ordinary_user(ctx):
     # Root may write to any file, so the program runs as nobody.
     if shutil.which("setpriv") is None:
-        print("SKIP %s: setpriv (util-linux) is missing, and root opens a read-only file" % ctx.name)
-        return
+        raise Skipped("setpriv (util-linux) is missing, and root opens a read-only file")
     run_faithedit_through(ctx, ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"])
     read_only, _ = make_savegame(ctx, name="LOCKED.SAV")
     writable, _ = make_savegame(ctx, name="OPEN.SAV")

@@ -402,6 +402,39 @@ TEST(Savegen, LeftOutTagsAppearNowhere) {
   }
 }
 
+// Each demo character stands in every demo save with its codes, and its one
+// artifact code where the artifact search looks.
+TEST(Savegen, DefaultSpecHoldsTheDemoCharacters) {
+  for (const int variant : {2, 3, 4}) {
+    SCOPED_TRACE("variant " + std::to_string(variant));
+    Layout layout;
+    const Bytes bytes = Build(DefaultSpec(variant), &layout);
+    ASSERT_EQ(layout.character_names.size(), kDemoCharacters.size());
+    for (std::size_t i = 0; i < kDemoCharacters.size(); ++i) {
+      const DemoCharacter& c = kDemoCharacters[i];
+      SCOPED_TRACE(std::string(c.name));
+      const Offset n = layout.character_names[i];
+      EXPECT_EQ(TextAt(bytes, n, c.name.size() + 1), std::string(c.name) + '\0');
+      EXPECT_EQ(At(bytes, n - 52), c.class_code);
+      EXPECT_EQ(At(bytes, n - 48), c.hit_points);
+      EXPECT_EQ(Read16(bytes, n - 35), c.experience);
+      EXPECT_EQ(At(bytes, n + kDefaultArtifactDistance), c.artifact_code);
+      EXPECT_TRUE(IsArtifactPlace(bytes, n + kDefaultArtifactDistance));
+    }
+  }
+}
+
+TEST(Savegen, DemoCharacterTableLinesUpItsColumns) {
+  const std::string expected =
+      "Name        Faith  Class             Artifact it carries\n"
+      "Aldric      Life   Elf Mage          Thunderblade*\n"
+      "Bobby       Death  Dark Elf Mage     Pixie Dust\n"
+      "Mira Stone  Order  Human Warrior     Ashes of Infestation\n"
+      "Korven      Chaos  Barbarian Mage    Staff of Enlightenment\n"
+      "Ysolde      Air    Storm Giant Mage  Ring of Marksmanship\n";
+  EXPECT_EQ(DemoCharacterTable(), expected);
+}
+
 TEST(Savegen, UnknownVariantIsRefused) {
   SaveSpec spec = DefaultSpec(2);
   spec.variant = 5;

@@ -56,13 +56,6 @@ TEST(NumberPrinterTest, HighlightStyleUsesTheHighlightColour) {
   }
 }
 
-TEST(RightJustifyTest, PadsOrKeepsTheLastCharacters) {
-  EXPECT_EQ(RightJustify("250", 5), "  250");
-  EXPECT_EQ(RightJustify("12345", 5), "12345");
-  EXPECT_EQ(RightJustify("-25536", 5), "25536");
-  EXPECT_EQ(RightJustify("0", 1), "0");
-}
-
 enum class Editors { Both, IntegerOnly, LongOnly };
 
 struct EditCase {
@@ -114,11 +107,24 @@ const EditCase kEditCases[] = {
     {"S", 250, 0, 32000, 5, "S", true, "  250", FieldExit::Save, 250},
     {"s", 250, 0, 32000, 5, "s", true, "  250", FieldExit::Save, 250},
     {"Esc", 250, 0, 32000, 5, "{Esc}", true, "  250", FieldExit::Cancel, 250},
-    {"a 16-bit value wider than the field loses its sign", -25536, 0, 32000, 5, "{Enter}", true, "25536", FieldExit::Save, 25536, Editors::IntegerOnly},
-    {"Esc keeps the 16-bit value under its cut text", -25536, -32768, 32767, 5, "{Esc}", true, "25536", FieldExit::Cancel, -25536, Editors::IntegerOnly},
+    {"a value wider than the field is shown whole and kept", -25536, -32768, 32767, 5, "{Enter}", true, "-25536", FieldExit::Save, -25536},
+    {"Esc keeps a value wider than the field", -25536, -32768, 32767, 5, "{Esc}", true, "-25536", FieldExit::Cancel, -25536},
+    {"a wide value below the minimum shows it and stays", -25536, 0, 32000, 5, "{Enter}", false, "    0", FieldExit::Cancel, -25536},
+    {"the next exit leaves with that minimum", -25536, 0, 32000, 5, "{Enter}{Up}", true, "    0", FieldExit::Up, 0},
+    {"a digit replaces a wide value", -25536, -32768, 32767, 5, "7{Enter}", true, "    7", FieldExit::Save, 7},
+    {"backspace drops the last character of a wide value", -25536, -32768, 32767, 5, "{Bs}{Enter}", true, "-2553", FieldExit::Save, -2553},
+    {"no digit is added to a wide value cut by backspace", -25536, -32768, 32767, 5, "{Bs}9{Enter}", true, "-2553", FieldExit::Save, -2553},
+    {"a stored 1500 in a three-digit field is not read as 500", 1500, 0, 999, 3, "{Down}", false, "999", FieldExit::Cancel, 1500},
+    {"it leaves with the maximum it crossed", 1500, 0, 999, 3, "{Down}{Down}", true, "999", FieldExit::Down, 999},
+    {"a bound wider than the field is shown whole", 50, 100, 999, 2, "{Enter}", false, "100", FieldExit::Cancel, 50},
+    {"and is then accepted whole", 50, 100, 999, 2, "{Enter}{Enter}", true, "100", FieldExit::Save, 100},
     {"a 32-bit value keeps its width", 40000, 0, 99999, 5, "{Up}", true, "40000", FieldExit::Up, 40000,
      Editors::LongOnly},
-    {"a 32-bit value wider than the field is cut", 123456, 0, 99999, 5, "{Enter}", true, "23456", FieldExit::Save, 23456,
+    {"a 32-bit value wider than the field is kept whole", 123456, 0, 999999, 5, "{Up}", true, "123456", FieldExit::Up,
+     123456, Editors::LongOnly},
+    {"a 32-bit value above the maximum shows it and stays", 123456, 0, 99999, 5, "{Enter}", false, "99999",
+     FieldExit::Cancel, 123456, Editors::LongOnly},
+    {"and leaves with it", 123456, 0, 99999, 5, "{Enter}{Enter}", true, "99999", FieldExit::Save, 99999,
      Editors::LongOnly},
 };
 
@@ -128,12 +134,16 @@ struct Outcome {
   std::int32_t value = 0;
 };
 
+// The field's text ends in the field's last column; a wider one stands in the
+// columns left of it.
 void CheckCase(const EditCase& c, const Grid& grid, const Outcome& out) {
   const int expected_fg = c.leaves ? 7 : 11;
+  const int length = static_cast<int>(std::string(c.field).size());
+  const int first = kCol + c.width - length;
   EXPECT_EQ(out.left, c.leaves);
-  EXPECT_EQ(Cells(grid, kRow, kCol, c.width), c.field);
-  EXPECT_TRUE(AllColoured(grid, kRow, kCol, c.width, expected_fg)) << "field colour should be " << expected_fg;
-  EXPECT_EQ(grid.At(kRow, kCol - 1).ch, ' ') << "left of the field";
+  EXPECT_EQ(Cells(grid, kRow, first, length), c.field);
+  EXPECT_TRUE(AllColoured(grid, kRow, first, length, expected_fg)) << "field colour should be " << expected_fg;
+  EXPECT_EQ(grid.At(kRow, first - 1).ch, ' ') << "left of the field";
   EXPECT_EQ(grid.At(kRow, kCol + c.width).ch, ' ') << "right of the field";
   EXPECT_EQ(out.value, c.stored);
   if (c.leaves) {
@@ -174,6 +184,44 @@ TEST(EditLongFieldTest, KeySequences) {
     }
     out.value = value;
     CheckCase(c, screen.grid(), out);
+  }
+}
+
+// A value wider than the field takes the columns left of it; once its text
+// narrows, what stood there comes back in its own colours.
+TEST(EditLongFieldTest, AWideValueGivesBackTheColumnsItTook) {
+  struct Case {
+    const char* keys;  // the field is still being edited when they run out
+    std::int32_t maximum;
+    const char* shown;  // from two columns left of the field to its end
+  };
+  const Case cases[] = {
+      {"", 9999999, "1234567"},
+      {"{Enter}", 99999, "x>99999"},
+      {"{Bs}", 9999999, "x123456"},
+      {"{Bs}{Bs}", 9999999, "x>12345"},
+      {"{Bs}{Bs}{Bs}", 9999999, "x> 1234"},
+      {"5", 9999999, "x>    5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ScriptedTerminal term(ParseKeys(c.keys));
+    Screen screen(term);
+    screen.Print(kRow, kCol - 2, "x");
+    screen.Print(kRow, kCol - 1, ">", Style::Highlight);
+    std::int32_t value = 1234567;
+    EXPECT_THROW(EditLongField(screen, kRow, kCol, value, 0, c.maximum, 5), KeysExhausted);
+    EXPECT_EQ(value, 1234567);
+    const Grid& grid = screen.grid();
+    EXPECT_EQ(Cells(grid, kRow, kCol - 3, 8), std::string(" ") + c.shown);
+    const std::string shown = c.shown;
+    if (shown[0] == 'x') {
+      EXPECT_EQ(grid.At(kRow, kCol - 2).fg, 7);
+    }
+    if (shown[1] == '>') {
+      EXPECT_EQ(grid.At(kRow, kCol - 1).fg, 11);
+    }
+    EXPECT_TRUE(AllColoured(grid, kRow, kCol, 5, 11));
   }
 }
 

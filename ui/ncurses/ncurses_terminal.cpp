@@ -1,5 +1,6 @@
 #include "ui/ncurses/ncurses_terminal.h"
 
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 
 #ifndef NCURSES_WIDECHAR
@@ -43,8 +45,9 @@ std::uint8_t UnicodeToCp437(wchar_t wc, bool& ok) {
   return 0;
 }
 
-// The program's key for a curses function key, if it has one.
-bool FunctionKey(wint_t k, Key& key) {
+// The program's key for a curses function key: one that no screen reacts to
+// when the console had no such key.
+Key FunctionKey(wint_t k) {
   struct Map {
     wint_t curses;
     std::uint8_t scan;
@@ -54,25 +57,48 @@ bool FunctionKey(wint_t k, Key& key) {
       {KEY_PPAGE, scan::PgUp},  {KEY_NPAGE, scan::PgDn}, {KEY_HOME, scan::Home}, {KEY_END, scan::End},
       {KEY_IC, scan::Ins},      {KEY_DC, scan::Del},    {KEY_F(11), scan::F11}, {KEY_F(12), scan::F12},
   };
-  for (const Map& m : kMap) {
-    if (k == m.curses) {
-      key = Key::Extended(m.scan);
-      return true;
-    }
+  for (const Map& m : kMap)
+    if (k == m.curses) return Key::Extended(m.scan);
+  if (k >= KEY_F(1) && k <= KEY_F(10)) return Key::Extended(static_cast<std::uint8_t>(scan::F1 + (k - KEY_F(1))));
+  if (k == KEY_BACKSPACE) return Key::Char(ch::Backspace);
+  if (k == KEY_ENTER) return Key::Char(ch::Enter);
+  return Key::Extended(scan::Unmapped);
+}
+
+// wget_wch for a character set that is not UTF-8. wget_wch would swallow
+// the bytes of a character the locale does not have, such as the UTF-8 bytes
+// of a euro sign under the C locale, and the key would be lost; read byte by
+// byte, such a byte comes back as WEOF.
+int GetByteAsWideChar(wint_t& wc) {
+  const int c = wgetch(stdscr);
+  if (c == ERR) return ERR;
+  if (c >= KEY_MIN) {
+    wc = static_cast<wint_t>(c);
+    return KEY_CODE_YES;
   }
-  if (k >= KEY_F(1) && k <= KEY_F(10)) {
-    key = Key::Extended(static_cast<std::uint8_t>(scan::F1 + (k - KEY_F(1))));
-    return true;
+  wc = btowc(c);
+  return OK;
+}
+
+// What a terminal without Unicode is sent for a glyph: a line piece as the
+// terminal's own line-drawing character (curses puts in an ASCII stand-in
+// where the terminal has none), anything else as its look-alike.
+chtype AsciiCharacter(AsciiGlyph glyph) {
+  switch (glyph.line) {
+    case LinePiece::UpperLeft: return ACS_ULCORNER;
+    case LinePiece::UpperRight: return ACS_URCORNER;
+    case LinePiece::LowerLeft: return ACS_LLCORNER;
+    case LinePiece::LowerRight: return ACS_LRCORNER;
+    case LinePiece::Horizontal: return ACS_HLINE;
+    case LinePiece::Vertical: return ACS_VLINE;
+    case LinePiece::LeftTee: return ACS_LTEE;
+    case LinePiece::RightTee: return ACS_RTEE;
+    case LinePiece::TopTee: return ACS_TTEE;
+    case LinePiece::BottomTee: return ACS_BTEE;
+    case LinePiece::Cross: return ACS_PLUS;
+    case LinePiece::None: break;
   }
-  if (k == KEY_BACKSPACE) {
-    key = Key::Char(ch::Backspace);
-    return true;
-  }
-  if (k == KEY_ENTER) {
-    key = Key::Char(ch::Enter);
-    return true;
-  }
-  return false;
+  return static_cast<chtype>(glyph.look_alike);
 }
 
 }  // namespace
@@ -106,6 +132,7 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::Start(std::string& reason) {
     return nullptr;
   }
   set_term(t->screen_);
+  t->unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   if (!std::getenv("ESCDELAY")) set_escdelay(kEscDelayMs);
   cbreak();
   noecho();
@@ -157,6 +184,7 @@ void NcursesTerminal::Paint(const Grid& grid) {
     too_small_ = true;
     erase();
     mvaddstr(0, 0, "Please make the terminal at least 80x25.");
+    mvaddstr(1, 0, "Press Ctrl-C to quit.");
     refresh();
     return;
   }
@@ -175,12 +203,16 @@ void NcursesTerminal::Paint(const Grid& grid) {
       } else if (c.fg & 8) {
         attr |= A_BOLD;
       }
-      const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(c.ch)), L'\0'};
-      cchar_t cc;
-      setcchar(&cc, text, attr, pair, nullptr);
       // The bottom-right cell: curses writes it and reports that the cursor
       // could not advance; the screen does not scroll.
-      mvadd_wch(row - 1, col - 1, &cc);
+      if (unicode_) {
+        const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(c.ch)), L'\0'};
+        cchar_t cc;
+        setcchar(&cc, text, attr, pair, nullptr);
+        mvadd_wch(row - 1, col - 1, &cc);
+      } else {
+        mvaddch(row - 1, col - 1, AsciiCharacter(Cp437ToAscii(c.ch)) | attr | COLOR_PAIR(pair));
+      }
     }
   }
   refresh();
@@ -198,7 +230,8 @@ Key NcursesTerminal::ReadKey(const Grid& grid) {
     if (g_quit_signal) throw QuitRequested{};
     nodelay(stdscr, TRUE);
     wint_t wc = 0;
-    const int got = wget_wch(stdscr, &wc);
+    errno = 0;
+    const int got = unicode_ ? wget_wch(stdscr, &wc) : GetByteAsWideChar(wc);
     if (got == KEY_CODE_YES) {
       if (wc == KEY_RESIZE) {
         clearok(curscr, TRUE);
@@ -206,16 +239,22 @@ Key NcursesTerminal::ReadKey(const Grid& grid) {
         Paint(grid);
         continue;
       }
-      Key key = Key::Char(0);
-      if (!too_small_ && FunctionKey(wc, key)) return key;
-      continue;
+      if (too_small_) continue;
+      return FunctionKey(wc);
     }
     if (got == OK) {
       if (too_small_) continue;
       if (wc == 127) return Key::Char(ch::Backspace);
+      if (wc == WEOF) return Key::Extended(scan::Unmapped);
       bool ok = false;
       const std::uint8_t byte = UnicodeToCp437(static_cast<wchar_t>(wc), ok);
-      if (ok) return Key::Char(byte);
+      return ok ? Key::Char(byte) : Key::Extended(scan::Unmapped);
+    }
+    if (errno == EIO) {
+      // The terminal refuses to be read, as it does a job in the background
+      // that may not stop for it. The key it has stays unread, so waiting on
+      // would spin: nobody can type here.
+      g_quit_signal = SIGHUP;
       continue;
     }
     // Nothing buffered: sleep until the keyboard, a resize or a quit signal.

@@ -35,6 +35,9 @@ class NcursesTerminal : public Terminal {
   short Pair(std::uint8_t fg, std::uint8_t bg);
 
   struct screen* screen_ = nullptr;
+  // Whether the terminal's character set is UTF-8. Otherwise it gets line
+  // pieces and ASCII look-alikes, never a byte it would show as something else.
+  bool unicode_ = true;
   bool too_small_ = false;
   std::map<std::pair<std::uint8_t, std::uint8_t>, short> pairs_;
 };

@@ -1,0 +1,142 @@
+#include "driver/command_line.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace faithedit {
+namespace {
+
+constexpr std::string_view kUsage = "Usage: faithedit [OPTION]... [GAME_FOLDER | SAVE_FILE]\n";
+
+constexpr std::string_view kHelp =
+    "Edit a game's save files in an 80x25 full-screen text editor.\n"
+    "\n"
+    "With no argument, lists the save files in the folder SAVEGAME of the\n"
+    "current directory; with GAME_FOLDER, those in SAVEGAME under GAME_FOLDER.\n"
+    "SAVEGAME may be written in any case. With SAVE_FILE, opens that file at\n"
+    "once; Edit New File then lists the files of its folder.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "Before its first change to a file, faithedit copies it into the folder\n"
+    "faithedit-backups beside the save files' folder.\n"
+    "\n"
+    "Exit status: 0 if all went well, 1 after a failure, 2 for a wrong command\n"
+    "line, 128+N when ended by signal N.\n";
+
+enum class Option { Help, Version };
+
+struct LongOption {
+  std::string_view name;
+  Option option;
+};
+constexpr LongOption kLongOptions[] = {{"help", Option::Help}, {"version", Option::Version}};
+
+// A name as messages show it: quoted, with control bytes as octal escapes so
+// that none of them reaches the terminal.
+std::string Quoted(std::string_view name) {
+  std::string out = "'";
+  for (const unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\%03o", c);
+      out += escape;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "'";
+}
+
+CommandLineExit Wrong(const std::string& why) {
+  return {kStatusWrongCommandLine, CommandLineExit::Stream::Err,
+          "faithedit: " + why + "\n" + std::string(kUsage) + "Try 'faithedit --help' for more information.\n"};
+}
+
+CommandLineExit Act(Option option, std::string_view version) {
+  if (option == Option::Help) return {0, CommandLineExit::Stream::Out, std::string(kUsage) + std::string(kHelp)};
+  return {0, CommandLineExit::Stream::Out, "faithedit " + std::string(version) + "\n"};
+}
+
+// "--name" or "--name=value", name being the start of exactly one option's.
+std::variant<Option, CommandLineExit> ReadLongOption(std::string_view arg) {
+  const std::string_view body = arg.substr(2);
+  const std::string_view name = body.substr(0, body.find('='));
+  const LongOption* found = nullptr;
+  int matches = 0;
+  for (const LongOption& option : kLongOptions) {
+    if (option.name == name) {
+      found = &option;
+      matches = 1;
+      break;
+    }
+    if (option.name.starts_with(name)) {
+      found = &option;
+      ++matches;
+    }
+  }
+  if (matches != 1) return Wrong("unrecognized option " + Quoted(arg));
+  if (name.size() != body.size())
+    return Wrong("option " + Quoted("--" + std::string(found->name)) + " doesn't allow an argument");
+  return found->option;
+}
+
+std::optional<std::string> RealPath(const std::string& path) {
+  const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+  if (!real) return std::nullopt;
+  return std::string(real.get());
+}
+
+CommandLine Place(const std::string& path) {
+  const auto cannot_access = [&] { return Wrong("cannot access " + Quoted(path) + ": " + std::strerror(errno)); };
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return cannot_access();
+  if (S_ISDIR(st.st_mode)) {
+    const std::optional<std::string> real = RealPath(path);
+    if (!real) return cannot_access();
+    return StartPlace{StartPlace::Kind::GameFolder, *real};
+  }
+  if (!S_ISREG(st.st_mode)) return Wrong(Quoted(path) + " is neither a folder nor an ordinary file");
+  // The file keeps its own name, a link included, as when the chooser lists
+  // it; only its folder is made real.
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::optional<std::string> real = RealPath(folder);
+  if (!real) return cannot_access();
+  const std::string name = path.substr(slash + 1);
+  return StartPlace{StartPlace::Kind::SaveFile, real->ends_with('/') ? *real + name : *real + "/" + name};
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(const std::vector<std::string>& args, std::string_view version) {
+  std::vector<std::string> operands;
+  bool options_ended = false;
+  for (const std::string& arg : args) {
+    if (options_ended || arg.size() < 2 || arg[0] != '-') {
+      operands.push_back(arg);
+    } else if (arg == "--") {
+      options_ended = true;
+    } else if (arg[1] == '-') {
+      const std::variant<Option, CommandLineExit> read = ReadLongOption(arg);
+      if (const auto* wrong = std::get_if<CommandLineExit>(&read)) return *wrong;
+      return Act(std::get<Option>(read), version);
+    } else if (arg[1] == 'h') {
+      return Act(Option::Help, version);
+    } else {
+      return Wrong("invalid option -- " + Quoted(arg.substr(1, 1)));
+    }
+  }
+  if (operands.empty()) return CurrentGameFolder();
+  if (operands.size() > 1) return Wrong("extra operand " + Quoted(operands[1]));
+  return Place(operands[0]);
+}
+
+}  // namespace faithedit

@@ -1,0 +1,180 @@
+"""The command line through the real program: a game folder named from
+elsewhere, SAVEGAME in another case, a save file opened at once, and the
+help, the version and the wrong command lines, which never open a screen."""
+
+import os
+import pty
+import re
+import subprocess
+
+from harness import (Term, assert_only_changed, backup_copies, back_in_menu, choose_menu_entry,
+                     file_bytes, make_broken_savegame, make_savegame, open_from_chooser)
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHOOSER_PROMPT = "Use up, down, right, or left arrows to hilite file."
+USAGE = "Usage: faithedit [OPTION]... [GAME_FOLDER | SAVE_FILE]\n"
+TRY_HELP = "Try 'faithedit --help' for more information.\n"
+
+
+def project_version():
+    with open(os.path.join(HERE, "..", "..", "CMakeLists.txt")) as f:
+        return re.search(r"project\(faithedit VERSION ([0-9.]+)", f.read()).group(1)
+
+
+def leave_from_menu(t, first_name):
+    t.keys("Escape")
+    t.wait_highlighted(first_name)
+    t.keys("Escape")
+    assert t.wait_exit() == 0
+
+
+def test_a_game_folder_named_from_another_directory(ctx):
+    # A name that a shell would expand or take for an option; it must reach
+    # the program as it is.
+    make_savegame(ctx, name="GAME1.SAV")
+    make_savegame(ctx, variant=3, name="GAME2.SAV")
+    game = os.path.join(ctx.tmpdir, "-game $HOME *")
+    os.makedirs(game)
+    os.rename(os.path.join(ctx.workdir, "SAVEGAME"), os.path.join(game, "SAVEGAME"))
+    with Term(ctx, args=["--", "../-game $HOME *"]) as t:
+        t.wait_for(CHOOSER_PROMPT, row=22)
+        t.wait_highlighted("GAME1.SAV")
+        assert t.row(3)[4:].startswith("GAME2.SAV "), t.row(3)
+        t.keys("Down", "Enter")
+        t.wait_for("Editing " + os.path.realpath(game) + "/SAVEGAME/GAME2.SAV", row=2)
+        leave_from_menu(t, "GAME1.SAV")
+
+
+def test_a_savegame_folder_in_another_case(ctx):
+    _, layout = make_savegame(ctx)
+    folder = os.path.join(ctx.workdir, "savegame")
+    os.rename(os.path.join(ctx.workdir, "SAVEGAME"), folder)
+    path = os.path.join(folder, "GAME1.SAV")
+    before = file_bytes(path)
+    with Term(ctx) as t:
+        t.wait_highlighted("GAME1.SAV")
+        t.keys("Enter")
+        t.wait_for("Editing " + os.path.realpath(folder) + "/GAME1.SAV", row=2)
+        choose_menu_entry(t, "Show Map")
+        t.wait_for("Do you want to make the map visible? (Y/N)", row=22)
+        t.keys("Y")
+        t.wait_for("Map is now visible.", row=22)
+        assert_only_changed(before, file_bytes(path), range(layout["spr"] - 65536, layout["spr"], 4))
+        # The copy goes beside the folder, whatever its case.
+        [(copy, _)] = backup_copies(ctx)
+        assert file_bytes(copy) == before
+        t.keys("Space")
+        back_in_menu(t, "Show Map")
+        leave_from_menu(t, "GAME1.SAV")
+
+
+def test_a_save_file_opens_at_once_and_edit_new_file_lists_its_folder(ctx):
+    make_savegame(ctx, name="GAME1.SAV")
+    path, layout = make_savegame(ctx, variant=3, name="GAME2.SAV")
+    before = file_bytes(path)
+    shown = os.path.realpath(ctx.workdir) + "/SAVEGAME/"
+    with Term(ctx, args=["SAVEGAME/GAME2.SAV"]) as t:
+        t.wait_for("Editing " + shown + "GAME2.SAV", row=2)
+        back_in_menu(t, "Show Map")
+        choose_menu_entry(t, "Show Map")
+        t.wait_for("Do you want to make the map visible? (Y/N)", row=22)
+        t.keys("Y")
+        t.wait_for("Map is now visible.", row=22)
+        assert_only_changed(before, file_bytes(path), range(layout["spr"] - 65536, layout["spr"], 4))
+        [(copy, _)] = backup_copies(ctx, "GAME2.SAV")
+        assert file_bytes(copy) == before
+        t.keys("Space")
+        back_in_menu(t, "Show Map")
+        choose_menu_entry(t, "Edit New File")
+        t.wait_for(CHOOSER_PROMPT, row=22)
+        open_from_chooser(t, ctx, "GAME1.SAV", ["GAME1.SAV", "GAME2.SAV"])
+        leave_from_menu(t, "GAME1.SAV")
+
+
+def test_a_save_file_that_fails_the_check_leads_to_its_folders_chooser(ctx):
+    make_savegame(ctx, name="GAME1.SAV")
+    broken = make_broken_savegame(ctx, "BROKEN.SAV")
+    before = file_bytes(broken)
+    with Term(ctx, args=[broken]) as t:
+        t.wait_for("File does not have correct structure.", row=22)
+        t.wait_for("Press any key to continue", row=23)
+        t.keys("Space")
+        t.wait_for(CHOOSER_PROMPT, row=22)
+        open_from_chooser(t, ctx, "GAME1.SAV", ["BROKEN.SAV", "GAME1.SAV"])
+        back_in_menu(t, "Show Map")
+        leave_from_menu(t, "BROKEN.SAV")
+    assert file_bytes(broken) == before
+
+
+def run_on_a_terminal(ctx, args):
+    """Runs faithedit with standard input and output on a terminal of its own,
+    where a screen it opened would show, and standard error into a pipe.
+    Returns (status, stdout, stderr), the terminal's line ends made "\\n"."""
+    master, slave = pty.openpty()
+    env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    try:
+        process = subprocess.Popen([ctx.faithedit, *args], stdin=slave, stdout=slave, stderr=subprocess.PIPE,
+                                   cwd=ctx.workdir, env=env, start_new_session=True)
+        os.close(slave)
+        slave = None
+        try:
+            _, err = process.communicate(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.communicate()
+            raise AssertionError("faithedit %r did not exit" % (args,))
+        out = b""
+        while True:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # the terminal's other end is closed and drained
+                break
+            if not chunk:
+                break
+            out += chunk
+    finally:
+        os.close(master)
+        if slave is not None:
+            os.close(slave)
+    return process.returncode, out.replace(b"\r\n", b"\n").decode(), err.decode()
+
+
+def test_help_version_and_wrong_command_lines_print_and_exit_without_a_screen(ctx):
+    make_savegame(ctx)
+    version = "faithedit %s\n" % project_version()
+    help_text = None
+    cases = [
+        (["--help"], 0, "help", ""),
+        (["-h"], 0, "help", ""),
+        (["SAVEGAME", "--help"], 0, "help", ""),
+        (["--version"], 0, version, ""),
+        (["--bogus"], 2, "", "faithedit: unrecognized option '--bogus'\n"),
+        (["-x"], 2, "", "faithedit: invalid option -- 'x'\n"),
+        (["missing"], 2, "", "faithedit: cannot access 'missing': No such file or directory\n"),
+        (["$HOME"], 2, "", "faithedit: cannot access '$HOME': No such file or directory\n"),
+        (["SAVEGAME/GAME1.SAV/"], 2, "", "faithedit: cannot access 'SAVEGAME/GAME1.SAV/': Not a directory\n"),
+        (["\x1b[2J"], 2, "", "faithedit: cannot access '\\033[2J': No such file or directory\n"),
+        (["SAVEGAME", "SAVEGAME"], 2, "", "faithedit: extra operand 'SAVEGAME'\n"),
+    ]
+    for args, status, out, err in cases:
+        got_status, got_out, got_err = run_on_a_terminal(ctx, args)
+        where = "faithedit %r" % (args,)
+        for stream in (got_out, got_err):
+            assert "\x1b" not in stream, "%s wrote an escape code: %r" % (where, stream)
+        assert got_status == status, "%s: exit status %d, expected %d" % (where, got_status, status)
+        if out == "help":
+            assert got_out.startswith(USAGE) and "--version" in got_out, "%s: stdout %r" % (where, got_out)
+            if help_text is None:
+                help_text = got_out
+            assert got_out == help_text, "%s: a help unlike the first" % where
+        else:
+            assert got_out == out, "%s: stdout %r" % (where, got_out)
+        expected_err = err + USAGE + TRY_HELP if err else ""
+        assert got_err == expected_err, "%s: stderr %r" % (where, got_err)
+
+
+def test_a_help_that_cannot_be_written_fails(ctx):
+    with open("/dev/full", "w") as full:
+        done = subprocess.run([ctx.faithedit, "--help"], stdout=full, stderr=subprocess.PIPE, text=True, timeout=10)
+    assert done.returncode == 1, "exit status %d" % done.returncode
+    assert done.stderr == "faithedit: write error: No space left on device\n", repr(done.stderr)
