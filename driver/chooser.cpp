@@ -1,13 +1,10 @@
 #include "driver/chooser.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <memory>
 #include <string_view>
 #include <utility>
 
+#include "savefile/platform.h"
 #include "tables/tables.h"
 #include "ui/dialogs.h"
 #include "ui/frame.h"
@@ -27,58 +24,55 @@ bool SameWithoutCase(std::string_view a, std::string_view b) {
                     [&](unsigned char x, unsigned char y) { return lower(x) == lower(y); });
 }
 
-bool IsOrdinaryFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // The first kMaxSaveFiles ordinary files of folder that are not hidden, in
 // the order the folder gives them.
 std::vector<std::string> OrdinaryFilesIn(const std::string& folder) {
   std::vector<std::string> found;
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-  if (!dir) return found;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string name = entry->d_name;
-    if (name.empty() || name[0] == '.') continue;
-    if (!IsOrdinaryFile(folder + name)) continue;
-    found.push_back(name);
+  for (const FolderEntry& entry : ListFolder(folder)) {
+    if (entry.hidden || KindOf(folder + entry.name) != PathKind::OrdinaryFile) continue;
+    found.push_back(entry.name);
     if (static_cast<int>(found.size()) == kMaxSaveFiles) break;
   }
   return found;
 }
 
-void DrawChooser(Screen& screen, const std::vector<std::string>& names) {
+// The names as the screen shows them.
+std::vector<std::string> Shown(const std::vector<std::string>& names) {
+  std::vector<std::string> shown;
+  shown.reserve(names.size());
+  for (const std::string& name : names) shown.push_back(DisplayName(name));
+  return shown;
+}
+
+void DrawChooser(Screen& screen, const std::vector<std::string>& shown) {
   DrawFrame(screen);
   screen.Print(layout::kStatusTop, 1, "Use up, down, right, or left arrows to hilite file.");
   screen.Print(layout::kStatusTop + 1, 1, "Press <Enter> to select or <ESC> to exit.");
   screen.Print(layout::kStatusTop + 2, 1, "Press <B> to restore a backup of the highlighted file.");
-  DrawColumnList(screen, names);
+  DrawColumnList(screen, shown);
 }
 
 }  // namespace
 
 std::string SaveGameFolderOf(const std::string& game_folder) {
-  const std::string prefix = game_folder.ends_with('/') ? game_folder : game_folder + '/';
-  std::string name(kSaveGameName);
-  struct stat st {};
-  if (::lstat((prefix + name).c_str(), &st) != 0) {
-    std::vector<std::string> others;
-    if (const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(prefix.c_str()), ::closedir); dir) {
-      while (const dirent* entry = ::readdir(dir.get()))
-        if (SameWithoutCase(entry->d_name, kSaveGameName)) others.push_back(entry->d_name);
-    }
-    SortFileNames(others);
-    if (!others.empty()) name = others.front();
-  }
-  return prefix + name + '/';
+  const bool ends_in_separator = !game_folder.empty() && IsPathSeparator(game_folder.back());
+  const std::string prefix = ends_in_separator ? game_folder : game_folder + kPathSeparator;
+  // The name as the folder lists it: a file system that ignores case would
+  // also find the folder by the name written here, and then show that.
+  std::vector<std::string> names;
+  for (const FolderEntry& entry : ListFolder(prefix))
+    if (SameWithoutCase(entry.name, kSaveGameName)) names.push_back(entry.name);
+  SortFileNames(names);
+  const bool exact = std::find(names.begin(), names.end(), kSaveGameName) != names.end();
+  const std::string name = exact || names.empty() ? std::string(kSaveGameName) : names.front();
+  return prefix + name + kPathSeparator;
 }
 
 std::optional<std::vector<std::string>> ListSaveFiles(Screen& screen, const std::string& folder) {
   screen.Print(layout::kStatusTop, kMessageColumn, "Searching for files.");
   std::vector<std::string> found = OrdinaryFilesIn(folder);
   if (found.empty()) {
-    screen.Print(layout::kStatusTop, kMessageColumn, "I could find no files in " + folder);
+    screen.Print(layout::kStatusTop, kMessageColumn, "I could find no files in " + DisplayName(folder));
     PressAnyKey(screen, layout::kStatusTop + 1, kMessageColumn);
     return std::nullopt;
   }
@@ -93,10 +87,11 @@ void SortFileNames(std::vector<std::string>& names) {
 }
 
 std::optional<SaveChoice> ChooseSaveFile(Screen& screen, const std::vector<std::string>& names) {
-  DrawChooser(screen, names);
+  const std::vector<std::string> shown = Shown(names);
+  DrawChooser(screen, shown);
   int selection = 1;
   for (;;) {
-    const Key key = BrowseColumnList(screen, names, selection);
+    const Key key = BrowseColumnList(screen, shown, selection);
     if (key.IsChar(ch::Esc)) return std::nullopt;
     if (names.empty()) continue;
     const std::string& name = names[static_cast<std::size_t>(selection - 1)];

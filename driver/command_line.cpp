@@ -1,13 +1,11 @@
 #include "driver/command_line.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <optional>
+
+#include "savefile/platform.h"
 
 namespace faithedit {
 namespace {
@@ -88,30 +86,28 @@ std::variant<Option, CommandLineExit> ReadLongOption(std::string_view arg) {
   return found->option;
 }
 
-std::optional<std::string> RealPath(const std::string& path) {
-  const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-  if (!real) return std::nullopt;
-  return std::string(real.get());
-}
-
 CommandLine Place(const std::string& path) {
-  const auto cannot_access = [&] { return Wrong("cannot access " + Quoted(path) + ": " + std::strerror(errno)); };
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return cannot_access();
-  if (S_ISDIR(st.st_mode)) {
+  const auto cannot_access = [&] {
+    return Wrong("cannot access " + Quoted(path) + ": " + FileErrorText(LastFileError()));
+  };
+  const PathKind kind = KindOf(path);
+  if (kind == PathKind::Missing) return cannot_access();
+  if (kind == PathKind::Folder) {
     const std::optional<std::string> real = RealPath(path);
     if (!real) return cannot_access();
     return StartPlace{StartPlace::Kind::GameFolder, *real};
   }
-  if (!S_ISREG(st.st_mode)) return Wrong(Quoted(path) + " is neither a folder nor an ordinary file");
+  if (kind != PathKind::OrdinaryFile) return Wrong(Quoted(path) + " is neither a folder nor an ordinary file");
   // The file keeps its own name, a link included, as when the chooser lists
   // it; only its folder is made real.
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::size_t name_at =
+      static_cast<std::size_t>(std::find_if(path.rbegin(), path.rend(), IsPathSeparator).base() - path.begin());
+  const std::string folder = name_at == 0 ? "." : path.substr(0, name_at);
   const std::optional<std::string> real = RealPath(folder);
   if (!real) return cannot_access();
-  const std::string name = path.substr(slash + 1);
-  return StartPlace{StartPlace::Kind::SaveFile, real->ends_with('/') ? *real + name : *real + "/" + name};
+  const std::string name = path.substr(name_at);
+  const bool ends_in_separator = !real->empty() && IsPathSeparator(real->back());
+  return StartPlace{StartPlace::Kind::SaveFile, ends_in_separator ? *real + name : *real + kPathSeparator + name};
 }
 
 }  // namespace

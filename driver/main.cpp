@@ -8,7 +8,7 @@
 #include "driver/app.h"
 #include "driver/command_line.h"
 #include "driver/program.h"
-#include "ui/ncurses/ncurses_terminal.h"
+#include "platform_terminal.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   if (const auto* exit = std::get_if<CommandLineExit>(&command_line)) return Leave(*exit);
   InstallQuitSignals();
   std::string reason;
-  auto terminal = NcursesTerminal::Start(reason);
+  auto terminal = PlatformTerminal::Start(reason);
   if (!terminal) {
     std::fprintf(stderr, "%s\n", reason.c_str());
     return kStatusFailure;

@@ -1,8 +1,6 @@
 #include "driver/program.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +12,7 @@
 #include "driver/open_save.h"
 #include "driver/report.h"
 #include "driver/restore_road.h"
+#include "savefile/platform.h"
 #include "ui/frame.h"
 
 namespace faithedit {
@@ -24,7 +23,8 @@ enum class Step { OpenStartFile, StartSequence, Chooser, Menu, Exit };
 // The folder of the save files, ending in a separator.
 std::string SaveFolderOf(const StartPlace& start) {
   if (start.kind == StartPlace::Kind::GameFolder) return SaveGameFolderOf(start.path);
-  return start.path.substr(0, start.path.rfind('/') + 1);
+  const auto name = std::find_if(start.path.rbegin(), start.path.rend(), IsPathSeparator).base();
+  return std::string(start.path.begin(), name);
 }
 
 // Looks for the save files. When there are none the menu follows, and the
@@ -96,12 +96,7 @@ Step ToStep(MenuExit exit) {
 }  // namespace
 
 StartPlace CurrentGameFolder() {
-  std::string buf(256, '\0');
-  for (;;) {
-    if (::getcwd(buf.data(), buf.size())) return {StartPlace::Kind::GameFolder, buf.c_str()};
-    if (errno != ERANGE) return {StartPlace::Kind::GameFolder, "."};
-    buf.resize(buf.size() * 2);
-  }
+  return {StartPlace::Kind::GameFolder, CurrentFolder()};
 }
 
 void RunProgram(App& app, const StartPlace& start) {

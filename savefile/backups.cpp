@@ -1,14 +1,9 @@
 #include "savefile/backups.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <memory>
 #include <span>
+
+#include "savefile/platform.h"
 
 namespace faithedit {
 namespace {
@@ -47,39 +42,36 @@ std::string CopyName(std::string_view save_name, const std::string& stamp, int s
   return name + std::string(kSuffix);
 }
 
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
 class Descriptor {
  public:
-  explicit Descriptor(int fd) : fd_(fd) {}
+  explicit Descriptor(FileHandle fd) : fd_(fd) {}
   ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ != kNoFile) CloseFile(fd_);
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
+  FileHandle get() const { return fd_; }
 
  private:
-  int fd_;
+  FileHandle fd_;
 };
 
-void WriteAllAt(FileCalls& calls, int fd, std::span<const std::uint8_t> bytes, Offset at) {
+void WriteAllAt(FileCalls& calls, FileHandle fd, std::span<const std::uint8_t> bytes, Offset at) {
   while (!bytes.empty()) {
-    const ssize_t n = calls.Pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw FileError(FileError::Op::Write, n < 0 ? errno : EIO, FileError::Effect::NotChanged);
+    const std::int64_t n = calls.Pwrite(fd, bytes.data(), bytes.size(), at);
+    const int err = n < 0 ? LastFileError() : kErrorIo;
+    if (n < 0 && err == kErrorInterrupted) continue;
+    if (n <= 0) throw FileError(FileError::Op::Write, err, FileError::Effect::NotChanged);
     bytes = bytes.subspan(static_cast<std::size_t>(n));
     at += n;
   }
 }
 
-void SyncOrThrow(FileCalls& calls, int fd) {
+void SyncOrThrow(FileCalls& calls, FileHandle fd) {
   while (calls.Fsync(fd) != 0) {
-    if (errno == EINTR) continue;
-    throw FileError(FileError::Op::Sync, errno, FileError::Effect::NotChanged);
+    const int err = LastFileError();
+    if (err == kErrorInterrupted) continue;
+    throw FileError(FileError::Op::Sync, err, FileError::Effect::NotChanged);
   }
 }
 
@@ -92,14 +84,14 @@ void DropOldCopies(FileCalls& calls, const std::string& folder, std::string_view
 }  // namespace
 
 void SyncFolder(FileCalls& calls, const std::string& folder) {
-  const Descriptor dir(calls.Open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-  if (dir.get() < 0) throw FileError(FileError::Op::Sync, errno, FileError::Effect::NotChanged);
+  const Descriptor dir(calls.Open(folder, OpenMode::Folder));
+  if (dir.get() == kNoFile) throw FileError(FileError::Op::Sync, LastFileError(), FileError::Effect::NotChanged);
   SyncOrThrow(calls, dir.get());
 }
 
 void WriteDurably(FileCalls& calls, const std::string& path, std::span<const std::uint8_t> bytes) {
-  const Descriptor fd(calls.Open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (fd.get() < 0) throw FileError(FileError::Op::Write, errno, FileError::Effect::NotChanged);
+  const Descriptor fd(calls.Open(path, OpenMode::Replace));
+  if (fd.get() == kNoFile) throw FileError(FileError::Op::Write, LastFileError(), FileError::Effect::NotChanged);
   WriteAllAt(calls, fd.get(), bytes, 0);
   SyncOrThrow(calls, fd.get());
 }
@@ -111,24 +103,23 @@ std::string BackupCopy::TakenAt() const {
 
 std::string BackupFolderOf(const std::string& save_folder) {
   std::string parent = save_folder;
-  while (!parent.empty() && parent.back() == '/') parent.pop_back();
-  const std::size_t slash = parent.rfind('/');
-  parent = slash == std::string::npos ? "." : parent.substr(0, slash + 1);
-  if (parent.back() != '/') parent += '/';
+  while (!parent.empty() && IsPathSeparator(parent.back())) parent.pop_back();
+  const auto slash = std::find_if(parent.rbegin(), parent.rend(), IsPathSeparator);
+  parent = slash == parent.rend() ? std::string(".")
+                                  : parent.substr(0, static_cast<std::size_t>(parent.rend() - slash));
+  if (!IsPathSeparator(parent.back())) parent += kPathSeparator;
   return parent + std::string(kBackupFolderName);
 }
 
 std::vector<BackupCopy> ListBackups(const std::string& folder, std::string_view save_name) {
   std::vector<BackupCopy> copies;
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-  if (!dir) return copies;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    std::optional<BackupCopy> copy = ParseName(entry->d_name, save_name);
+  for (const FolderEntry& entry : ListFolder(folder)) {
+    std::optional<BackupCopy> copy = ParseName(entry.name, save_name);
     if (!copy) continue;
-    copy->path = folder + "/" + entry->d_name;
-    struct stat st {};
-    if (::stat(copy->path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    copy->size = st.st_size;
+    copy->path = folder + kPathSeparator + entry.name;
+    const std::optional<std::int64_t> size = OrdinaryFileSize(copy->path);
+    if (!size) continue;
+    copy->size = *size;
     copies.push_back(std::move(*copy));
   }
   std::sort(copies.begin(), copies.end(), [](const BackupCopy& a, const BackupCopy& b) {
@@ -138,8 +129,7 @@ std::vector<BackupCopy> ListBackups(const std::string& folder, std::string_view 
 }
 
 std::string BackupStamp(std::time_t at) {
-  std::tm local{};
-  ::localtime_r(&at, &local);
+  const std::tm local = LocalTime(at);
   char text[32];
   std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
   return text;
@@ -147,17 +137,18 @@ std::string BackupStamp(std::time_t at) {
 
 std::string MakeBackup(FileCalls& calls, SaveFile& file, const std::string& folder, std::string_view save_name,
                        std::time_t at) {
-  if (calls.Mkdir(folder) != 0 && errno != EEXIST)
-    throw FileError(FileError::Op::Write, errno, FileError::Effect::NotChanged);
+  if (calls.Mkdir(folder) != 0 && LastFileError() != kErrorExists)
+    throw FileError(FileError::Op::Write, LastFileError(), FileError::Effect::NotChanged);
   const std::string stamp = BackupStamp(at);
   int sequence = 1;
-  while (Exists(folder + "/" + CopyName(save_name, stamp, sequence))) ++sequence;
-  const std::string path = folder + "/" + CopyName(save_name, stamp, sequence);
-  const std::string temporary = folder + "/." + std::string(save_name) + ".copying";
+  while (PathExists(folder + kPathSeparator + CopyName(save_name, stamp, sequence))) ++sequence;
+  const std::string path = folder + kPathSeparator + CopyName(save_name, stamp, sequence);
+  const std::string temporary = folder + kPathSeparator + "." + std::string(save_name) + ".copying";
 
   try {
-    const Descriptor copy(calls.Open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (copy.get() < 0) throw FileError(FileError::Op::Write, errno, FileError::Effect::NotChanged);
+    const Descriptor copy(calls.Open(temporary, OpenMode::Replace));
+    if (copy.get() == kNoFile)
+      throw FileError(FileError::Op::Write, LastFileError(), FileError::Effect::NotChanged);
     // Block by block through the read cache: the save is never held whole.
     for (Offset o = 0; o < file.FileLength();) {
       const std::span<const std::uint8_t> block = file.Bytes(o);
@@ -171,7 +162,7 @@ std::string MakeBackup(FileCalls& calls, SaveFile& file, const std::string& fold
     throw;
   }
   if (calls.Rename(temporary, path) != 0) {
-    const int err = errno;
+    const int err = LastFileError();
     calls.Unlink(temporary);
     throw FileError(FileError::Op::Write, err, FileError::Effect::NotChanged);
   }

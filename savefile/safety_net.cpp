@@ -1,16 +1,12 @@
 #include "savefile/safety_net.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <map>
 #include <utility>
 
 #include "savefile/backups.h"
 #include "savefile/journal.h"
+#include "savefile/platform.h"
 
 namespace faithedit {
 namespace {
@@ -19,26 +15,27 @@ namespace {
 // be read is kept, and the opening fails with the reason: taken for one cut
 // short, it would be deleted with the change it holds half made.
 std::optional<std::vector<std::uint8_t>> ReadWhole(FileCalls& calls, const std::string& path) {
-  const int fd = calls.Open(path, O_RDONLY | O_CLOEXEC, 0);
-  if (fd < 0) {
+  const FileHandle fd = calls.Open(path, OpenMode::Read);
+  if (fd == kNoFile) {
     // No folder, or a file where the folder should be, holds no journal.
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    throw FileError(FileError::Op::Read, errno, FileError::Effect::NotChanged);
+    const int err = LastFileError();
+    if (err == kErrorNotFound || err == kErrorNotFolder) return std::nullopt;
+    throw FileError(FileError::Op::Read, err, FileError::Effect::NotChanged);
   }
   std::vector<std::uint8_t> bytes;
   std::uint8_t buffer[64 * 1024];
   for (;;) {
-    const ssize_t n = calls.Pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
-    if (n < 0 && errno == EINTR) continue;
+    const std::int64_t n = calls.Pread(fd, buffer, sizeof buffer, static_cast<std::int64_t>(bytes.size()));
+    const int err = n < 0 ? LastFileError() : 0;
+    if (n < 0 && err == kErrorInterrupted) continue;
     if (n < 0) {
-      const int err = errno;
-      ::close(fd);
+      CloseFile(fd);
       throw FileError(FileError::Op::Read, err, FileError::Effect::NotChanged);
     }
     if (n == 0) break;
     bytes.insert(bytes.end(), buffer, buffer + n);
   }
-  ::close(fd);
+  CloseFile(fd);
   return bytes;
 }
 
@@ -74,7 +71,7 @@ void PutBack(SaveFile& file, const JournalRecord& record) {
 SafetyNet::SafetyNet(std::string backups_folder, std::string save_name, FileCalls& calls)
     : folder_(std::move(backups_folder)), save_name_(std::move(save_name)), calls_(calls) {}
 
-std::string SafetyNet::JournalPath() const { return folder_ + "/" + save_name_ + ".journal"; }
+std::string SafetyNet::JournalPath() const { return folder_ + kPathSeparator + save_name_ + ".journal"; }
 
 SafetyNet::Recovery SafetyNet::Recover(SaveFile& file) {
   const std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(calls_, JournalPath());
@@ -146,8 +143,7 @@ bool SafetyNet::EnsureBackup(SaveFile& file) {
 
 void SafetyNet::WriteJournal(const JournalRecord& record) {
   const std::string path = JournalPath();
-  struct stat st {};
-  const bool is_new = ::stat(path.c_str(), &st) != 0;
+  const bool is_new = KindOf(path) == PathKind::Missing;
   WriteDurably(calls_, path, EncodeJournal(record));
   if (is_new) SyncFolder(calls_, folder_);
 }
@@ -156,7 +152,8 @@ void SafetyNet::WriteJournal(const JournalRecord& record) {
 // removal lost, the next opening would only undo a finished change, which
 // leaves the file whole as well.
 void SafetyNet::RemoveJournal(FileError::Effect effect) {
-  if (calls_.Unlink(JournalPath()) != 0 && errno != ENOENT) throw FileError(FileError::Op::Write, errno, effect);
+  if (calls_.Unlink(JournalPath()) != 0 && LastFileError() != kErrorNotFound)
+    throw FileError(FileError::Op::Write, LastFileError(), effect);
 }
 
 }  // namespace faithedit

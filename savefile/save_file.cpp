@@ -2,51 +2,19 @@
 
 #include "savefile/safety_net.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace faithedit {
 
 FileError::FileError(Op op, int error, Effect effect)
-    : std::runtime_error(std::strerror(error)), op_(op), error_(error), effect_(effect) {}
+    : std::runtime_error(FileErrorText(error)), op_(op), error_(error), effect_(effect) {}
 
-std::string FileError::Reason() const { return std::strerror(error_); }
-
-int FileCalls::Open(const std::string& path, int flags, int mode) { return ::open(path.c_str(), flags, mode); }
-
-ssize_t FileCalls::Pread(int fd, void* buf, std::size_t count, off_t offset) { return ::pread(fd, buf, count, offset); }
-
-ssize_t FileCalls::Pwrite(int fd, const void* buf, std::size_t count, off_t offset) {
-  return ::pwrite(fd, buf, count, offset);
-}
-
-int FileCalls::Fsync(int fd) { return ::fsync(fd); }
-
-int FileCalls::Ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
-
-int FileCalls::Rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
-
-int FileCalls::Unlink(const std::string& path) { return ::unlink(path.c_str()); }
-
-int FileCalls::Mkdir(const std::string& path) { return ::mkdir(path.c_str(), 0777); }
+std::string FileError::Reason() const { return FileErrorText(error_); }
 
 FileCalls& FileCalls::System() {
   static FileCalls calls;
   return calls;
 }
-
-namespace {
-
-std::int64_t ModifiedNs(const struct stat& st) {
-  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
-
-}  // namespace
 
 SaveFile::~SaveFile() { Close(); }
 
@@ -57,26 +25,13 @@ void SaveFile::SetCalls(FileCalls& calls) {
 
 std::string SaveFile::Open(const std::string& path) {
   Close();
-  // O_NONBLOCK so that a fifo put where a save file was cannot hang us; it is
-  // cleared again once the file is known to be an ordinary one.
-  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::strerror(errno);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return std::strerror(err);
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return "Not an ordinary file";
-  }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  fd_ = fd;
+  FileHandle handle = kNoFile;
+  FileState state;
+  if (std::string reason = OpenOrdinaryFile(path, handle, state); !reason.empty()) return reason;
+  fd_ = handle;
   path_ = path;
-  seen_ = Seen{st.st_dev, st.st_ino, st.st_size, ModifiedNs(st)};
-  length_ = st.st_size;
+  seen_ = state;
+  length_ = state.size;
   for (Block& b : blocks_) {
     b.start = -1;
     b.size = 0;
@@ -87,8 +42,8 @@ std::string SaveFile::Open(const std::string& path) {
 }
 
 void SaveFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  if (fd_ != kNoFile) CloseFile(fd_);
+  fd_ = kNoFile;
   length_ = 0;
   path_.clear();
   net_ = nullptr;
@@ -105,7 +60,7 @@ std::uint8_t SaveFile::ReadByteSlow(Offset offset) {
 }
 
 std::span<const std::uint8_t> SaveFile::BytesSlow(Offset at) {
-  if (at < 0 || at >= length_ || fd_ < 0) return {};
+  if (at < 0 || at >= length_ || fd_ == kNoFile) return {};
   Block& b = Load(at - at % kBlockSize);
   hot_ = &b;
   return std::span(b.bytes).subspan(static_cast<std::size_t>(at - b.start));
@@ -127,11 +82,12 @@ SaveFile::Block& SaveFile::Load(Offset block_start) {
   b.size = 0;
   Offset got = 0;
   while (got < want) {
-    const ssize_t n = calls_->Pread(fd_, b.bytes.data() + got, static_cast<std::size_t>(want - got),
-                              static_cast<off_t>(block_start + got));
+    const std::int64_t n =
+        calls_->Pread(fd_, b.bytes.data() + got, static_cast<std::size_t>(want - got), block_start + got);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      throw FileError(FileError::Op::Read, errno);
+      const int err = LastFileError();
+      if (err == kErrorInterrupted) continue;
+      throw FileError(FileError::Op::Read, err);
     }
     // A file cut short by another program since it was opened: what is gone
     // reads as 0, like any byte beyond the end.
@@ -147,22 +103,22 @@ SaveFile::Block& SaveFile::Load(Offset block_start) {
 void SaveFile::WriteByte(Offset offset, std::uint8_t value) { WriteBytes(offset, std::span(&value, 1)); }
 
 void SaveFile::WriteBytes(Offset offset, std::span<const std::uint8_t> bytes) {
-  if (fd_ < 0) throw FileError(FileError::Op::Write, EBADF);
+  if (fd_ == kNoFile) throw FileError(FileError::Op::Write, kErrorBadHandle);
   // A write that is interrupted or writes nothing is tried again, a few times.
   constexpr int kAttempts = 8;
   Offset at = offset;
   for (std::span<const std::uint8_t> rest = bytes; !rest.empty();) {
     for (int attempt = 1;; ++attempt) {
-      const ssize_t n = calls_->Pwrite(fd_, rest.data(), rest.size(), static_cast<off_t>(at));
+      const std::int64_t n = calls_->Pwrite(fd_, rest.data(), rest.size(), at);
       if (n > 0) {
         rest = rest.subspan(static_cast<std::size_t>(n));
         at += n;
         break;
       }
-      const int err = n < 0 ? errno : EIO;
-      if ((err == EINTR || n == 0) && attempt < kAttempts) continue;
+      const int err = n < 0 ? LastFileError() : kErrorIo;
+      if ((err == kErrorInterrupted || n == 0) && attempt < kAttempts) continue;
       NoteOwnWrites();
-      throw FileError(FileError::Op::Write, err == EINTR ? EIO : err);
+      throw FileError(FileError::Op::Write, err == kErrorInterrupted ? kErrorIo : err);
     }
   }
   for (Block& b : blocks_) {
@@ -193,10 +149,10 @@ void SaveFile::Write(const Change& change) {
 }
 
 void SaveFile::Sync() {
-  if (fd_ < 0) throw FileError(FileError::Op::Sync, EBADF);
+  if (fd_ == kNoFile) throw FileError(FileError::Op::Sync, kErrorBadHandle);
   while (calls_->Fsync(fd_) != 0) {
-    if (errno == EINTR) continue;
-    const int err = errno;
+    const int err = LastFileError();
+    if (err == kErrorInterrupted) continue;
     NoteOwnWrites();
     throw FileError(FileError::Op::Sync, err);
   }
@@ -204,25 +160,22 @@ void SaveFile::Sync() {
 }
 
 void SaveFile::NoteOwnWrites() {
-  struct stat st {};
-  if (fd_ >= 0 && ::fstat(fd_, &st) == 0) seen_ = Seen{st.st_dev, st.st_ino, st.st_size, ModifiedNs(st)};
+  if (fd_ == kNoFile) return;
+  if (const std::optional<FileState> now = StateOf(fd_)) seen_ = *now;
 }
 
 void SaveFile::BeginChange() {
-  struct stat now {};
-  struct stat at_path {};
-  if (fd_ < 0 || ::fstat(fd_, &now) != 0) throw FileChangedElsewhere();
-  const bool same = Seen{now.st_dev, now.st_ino, now.st_size, ModifiedNs(now)} == seen_ &&
-                    ::stat(path_.c_str(), &at_path) == 0 && at_path.st_dev == now.st_dev &&
-                    at_path.st_ino == now.st_ino;
-  if (!same) throw FileChangedElsewhere();
+  const std::optional<FileState> now = fd_ == kNoFile ? std::nullopt : StateOf(fd_);
+  if (!now || *now != seen_) throw FileChangedElsewhere();
+  const std::optional<FileState> at_path = StateAt(path_);
+  if (!at_path || at_path->device != now->device || at_path->inode != now->inode) throw FileChangedElsewhere();
 }
 
 void SaveFile::Truncate(Offset length) {
-  if (fd_ < 0) throw FileError(FileError::Op::Write, EBADF);
-  while (calls_->Ftruncate(fd_, static_cast<off_t>(length)) != 0) {
-    if (errno == EINTR) continue;
-    const int err = errno;
+  if (fd_ == kNoFile) throw FileError(FileError::Op::Write, kErrorBadHandle);
+  while (calls_->Ftruncate(fd_, length) != 0) {
+    const int err = LastFileError();
+    if (err == kErrorInterrupted) continue;
     NoteOwnWrites();
     throw FileError(FileError::Op::Write, err);
   }

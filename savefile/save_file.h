@@ -3,8 +3,6 @@
 // blocks read with pread; every write goes to the file at once with pwrite and
 // updates the cache. A failed read, write or fsync is never taken for a zero
 // byte or for success: it throws FileError with the system's reason.
-#include <sys/types.h>
-
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -16,6 +14,7 @@
 
 #include "savefile/change.h"
 #include "savefile/offset.h"
+#include "savefile/platform.h"
 
 namespace faithedit {
 
@@ -55,17 +54,25 @@ struct FileChangedElsewhere : std::runtime_error {
 
 class SafetyNet;
 
+// How FileCalls::Open opens a path.
+enum class OpenMode {
+  Read,
+  Replace,  // for writing, created or emptied
+  Folder,   // only to sync it
+};
+
 // The system calls through which the save file, its backups and its journal
 // are reached, so that tests can make any one of them fail. Each returns what
-// the system call returns, with errno set on failure.
+// the system call returns (kNoFile or -1 on failure), with LastFileError set
+// on failure.
 class FileCalls {
  public:
   virtual ~FileCalls() = default;
-  virtual int Open(const std::string& path, int flags, int mode);
-  virtual ssize_t Pread(int fd, void* buf, std::size_t count, off_t offset);
-  virtual ssize_t Pwrite(int fd, const void* buf, std::size_t count, off_t offset);
-  virtual int Fsync(int fd);
-  virtual int Ftruncate(int fd, off_t length);
+  virtual FileHandle Open(const std::string& path, OpenMode mode);
+  virtual std::int64_t Pread(FileHandle file, void* buf, std::size_t count, std::int64_t offset);
+  virtual std::int64_t Pwrite(FileHandle file, const void* buf, std::size_t count, std::int64_t offset);
+  virtual int Fsync(FileHandle file);
+  virtual int Ftruncate(FileHandle file, std::int64_t length);
   virtual int Rename(const std::string& from, const std::string& to);
   virtual int Unlink(const std::string& path);
   virtual int Mkdir(const std::string& path);
@@ -99,7 +106,7 @@ class SaveFile {
   // ordinary files and never blocks (a fifo is refused, not waited on).
   std::string Open(const std::string& path);
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ != kNoFile; }
   Offset FileLength() const { return length_; }
 
   // The byte at offset; 0 at or beyond the end of the file.
@@ -143,7 +150,7 @@ class SaveFile {
   void Protect(SafetyNet& net) { net_ = &net; }
 
   const std::string& path() const { return path_; }
-  FileIdentity Identity() const { return {static_cast<std::uint64_t>(seen_.device), static_cast<std::uint64_t>(seen_.inode)}; }
+  FileIdentity Identity() const { return {seen_.device, seen_.inode}; }
   FileCalls& calls() const { return *calls_; }
   // The six bytes at offset as text.
   std::string ReadTag(Offset offset);
@@ -155,15 +162,6 @@ class SaveFile {
     std::uint64_t last_use = 0;
     std::vector<std::uint8_t> bytes;
   };
-  // What identifies the file's state: another program's change moves one of
-  // these.
-  struct Seen {
-    dev_t device = 0;
-    ino_t inode = 0;
-    Offset size = 0;
-    std::int64_t modified_ns = 0;
-    friend bool operator==(const Seen&, const Seen&) = default;
-  };
   std::uint8_t ReadByteSlow(Offset offset);
   std::span<const std::uint8_t> BytesSlow(Offset at);
   Block& Load(Offset block_start);
@@ -173,8 +171,8 @@ class SaveFile {
   FileCalls* calls_ = &FileCalls::System();
   SafetyNet* net_ = nullptr;
   std::string path_;
-  Seen seen_{};
-  int fd_ = -1;
+  FileState seen_{};  // as this program last saw it
+  FileHandle fd_ = kNoFile;
   Offset length_ = 0;
   std::uint64_t clock_ = 0;
   std::array<Block, kBlockCount> blocks_{};

@@ -2,8 +2,6 @@
 // the chooser, the undoing of an interrupted change when a file is opened, the
 // question when no backup can be made, and what a failed change left.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -136,16 +134,17 @@ TEST(ReportFileError, TheSecondLineTellsWhatTheFailedChangeLeft) {
     std::vector<std::string> rows;  // 22 to 24
   };
   const Case cases[] = {
-      {FileError(FileError::Op::Write, ENOSPC, FileError::Effect::Undone),
-       {"Cannot write the save file: No space left on device", "The change was undone.", "Press any key to continue"}},
-      {FileError(FileError::Op::Sync, EIO, FileError::Effect::NotChanged),
-       {"Cannot write the save file: Input/output error", "The save file was not changed.",
+      {FileError(FileError::Op::Write, kErrorNoSpace, FileError::Effect::Undone),
+       {"Cannot write the save file: " + FileErrorText(kErrorNoSpace), "The change was undone.",
         "Press any key to continue"}},
-      {FileError(FileError::Op::Write, EIO, FileError::Effect::MayBePartial),
-       {"Cannot write the save file: Input/output error", "The save file may be partly changed.",
+      {FileError(FileError::Op::Sync, kErrorIo, FileError::Effect::NotChanged),
+       {"Cannot write the save file: " + FileErrorText(kErrorIo), "The save file was not changed.",
         "Press any key to continue"}},
-      {FileError(FileError::Op::Read, EIO, FileError::Effect::NotChanged),
-       {"Cannot read the save file: Input/output error", "Press any key to continue", ""}},
+      {FileError(FileError::Op::Write, kErrorIo, FileError::Effect::MayBePartial),
+       {"Cannot write the save file: " + FileErrorText(kErrorIo), "The save file may be partly changed.",
+        "Press any key to continue"}},
+      {FileError(FileError::Op::Read, kErrorIo, FileError::Effect::NotChanged),
+       {"Cannot read the save file: " + FileErrorText(kErrorIo), "Press any key to continue", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows[0] + " / " + c.rows[1]);
@@ -164,22 +163,16 @@ TEST(ReportFileError, TheSecondLineTellsWhatTheFailedChangeLeft) {
 class SafetyNetProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(::getcwd(old_cwd, sizeof old_cwd), nullptr);
-    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
-    char cwd[4096];
-    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-    save_folder = std::string(cwd) + "/SAVEGAME/";
     std::filesystem::create_directories(save_folder);
     WriteAll(SavePath(), original);
   }
-  void TearDown() override { ASSERT_EQ(::chdir(old_cwd), 0); }
 
   std::string SavePath() const { return save_folder + "GAME1.SAV"; }
   std::string Backups() const { return BackupFolderOf(save_folder); }
   // A copy of GAME1.SAV as faithedit names it, taken at stamp.
   std::string AddCopy(const std::string& stamp, const std::vector<std::uint8_t>& bytes) {
     std::filesystem::create_directories(Backups());
-    const std::string path = Backups() + "/GAME1.SAV." + stamp + ".bak";
+    const std::string path = Backups() + kPathSeparator + "GAME1.SAV." + stamp + ".bak";
     WriteAll(path, bytes);
     return path;
   }
@@ -195,17 +188,11 @@ class SafetyNetProgramTest : public ::testing::Test {
   }
   std::string JournalPath() const { return SafetyNet(Backups(), "GAME1.SAV").JournalPath(); }
 
-  char old_cwd[4096];
   TempDir dir;
-  std::string save_folder;
+  const testing::InFolder in_dir{dir.path()};
+  const std::string save_folder = dir.File("SAVEGAME/");
   const std::vector<std::uint8_t> original = savegen::Build(savegen::DefaultSpec(2));
 };
-
-struct stat StatOf(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-  return st;
-}
 
 TEST_F(SafetyNetProgramTest, RestoreWritesTheCopyInPlaceAfterBackingUpTheSave) {
   // A longer save than the copy chosen, which is of another layout and
@@ -219,8 +206,10 @@ TEST_F(SafetyNetProgramTest, RestoreWritesTheCopyInPlaceAfterBackingUpTheSave) {
   AddCopy("20010203-040500", std::vector<std::uint8_t>(7, 1));
   AddCopy("20010203-040600", chosen);
   AddCopy("20010203-040600-2", std::vector<std::uint8_t>(9, 2));
-  ASSERT_EQ(::chmod(SavePath().c_str(), 0640), 0);
-  const struct stat before = StatOf(SavePath());
+  std::filesystem::permissions(SavePath(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                               std::filesystem::perms::group_read);
+  const FileIdentity before = testing::IdentityAt(SavePath());
+  const std::filesystem::perms permissions = std::filesystem::status(SavePath()).permissions();
 
   // B, the second copy, Y, the restored notice, then Esc from the chooser.
   const std::vector<Grid> grids = Run("B{Down}{Enter}Y {Esc}");
@@ -233,10 +222,8 @@ TEST_F(SafetyNetProgramTest, RestoreWritesTheCopyInPlaceAfterBackingUpTheSave) {
   EXPECT_EQ(Row(grids[5], 22), "Use up, down, right, or left arrows to hilite file.");
 
   EXPECT_EQ(ReadAll(SavePath()), chosen);
-  const struct stat after = StatOf(SavePath());
-  EXPECT_EQ(after.st_ino, before.st_ino);
-  EXPECT_EQ(after.st_dev, before.st_dev);
-  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(testing::IdentityAt(SavePath()), before) << "the same file, written in place";
+  EXPECT_EQ(std::filesystem::status(SavePath()).permissions(), permissions);
   // The state before the restore is the newest copy now, so that the restore
   // can be undone in turn.
   const std::vector<BackupCopy> copies = ListBackups(Backups(), "GAME1.SAV");
@@ -298,10 +285,9 @@ TEST_F(SafetyNetProgramTest, AnInterruptedChangeIsUndoneWhenTheFileIsOpened) {
     cut_short[100] ^= 0xFF;
     cut_short[101] ^= 0xFF;
     WriteAll(SavePath(), cut_short);
-    const struct stat st = StatOf(SavePath());
     JournalRecord record;
     record.save_path = SavePath();
-    record.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    record.identity = testing::IdentityAt(SavePath());
     if (c.journal == Journal::AnotherFiles) ++record.identity.inode;
     record.old_length = record.new_length = static_cast<Offset>(original.size());
     record.old_bytes = {{100, original[100]}, {101, original[101]}, {102, original[102]}};
@@ -356,7 +342,7 @@ TEST_F(SafetyNetProgramTest, ABackupThatCannotBeMadeIsAskedAbout) {
     WriteAll(Backups(), {1, 2, 3});
     const std::string keys = "{Enter}" + ResourcesChange("1234") + (yes ? "Y" : "N") + "{Esc}{Esc}";
     const std::vector<Grid> grids = Run(keys.c_str());
-    const std::size_t asked = FirstWith(grids, 22, "Cannot make a backup: Not a directory.");
+    const std::size_t asked = FirstWith(grids, 22, "Cannot make a backup: " + FileErrorText(kErrorNotFolder) + ".");
     ASSERT_EQ(asked + 3, grids.size());
     EXPECT_EQ(Row(grids[asked], 23), "Save without a backup? (Y/N)");
     // The menu follows without a word either way.

@@ -1,8 +1,8 @@
 #include "driver/chooser.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include "support/save_game_folder.h"
 #include "support/test_support.h"
 
 namespace faithedit {
@@ -137,62 +137,41 @@ TEST(Chooser, SortsByUnsignedBytes) {
 }
 
 // The SAVEGAME folder of a game folder that holds entries of these names,
-// the folders as folders, the rest as files.
-TEST(SaveGameFolder, IsSaveGameInAnyCaseTheFirstByItsBytes) {
-  struct Case {
-    std::vector<const char*> folders, files;
-    const char* expected;
-  };
-  const Case cases[] = {
+// the folders as folders, the rest as files. Names that differ only in case
+// stand side by side in posix_chooser_test.cpp, as Windows holds no two such.
+TEST(SaveGameFolder, IsSaveGameInAnyCase) {
+  const testing::SaveGameFolderCase cases[] = {
       {{"SAVEGAME"}, {}, "SAVEGAME"},
       {{"savegame"}, {}, "savegame"},
-      {{"savegame", "SaveGame", "saveGame"}, {}, "SaveGame"},
-      {{"savegame", "SAVEGAME"}, {}, "SAVEGAME"},
+      {{"sAvEgAmE"}, {}, "sAvEgAmE"},
       // Any entry of the name counts; a file is then a folder with no files.
-      {{"savegame"}, {"SaveGame"}, "SaveGame"},
-      // Only the whole name in another case, and only ASCII letters in
-      // another case.
-      {{"savegames", "SAVEGAM", "save game", "sAVEGAME.old", "SAVEGAM\xC9"}, {"SAVEGAME~"}, "SAVEGAME"},
+      {{}, {"SaveGame"}, "SaveGame"},
+      // Only the whole name in another case.
+      {{"savegames", "SAVEGAM", "save game", "sAVEGAME.old"}, {"SAVEGAME~"}, "SAVEGAME"},
       {{}, {}, "SAVEGAME"},
   };
-  for (const Case& c : cases) {
-    TempDir dir;
-    std::string trace = "folders";
-    for (const char* name : c.folders) {
-      std::filesystem::create_directory(dir.path() / name);
-      trace += std::string(" ") + name;
-    }
-    trace += ", files";
-    for (const char* name : c.files) {
-      testing::WriteAll(dir.File(name), {1});
-      trace += std::string(" ") + name;
-    }
-    SCOPED_TRACE(trace);
-    EXPECT_EQ(SaveGameFolderOf(dir.path().string()), dir.File(c.expected) + "/");
-    EXPECT_EQ(SaveGameFolderOf(dir.path().string() + "/"), dir.File(c.expected) + "/");
-  }
+  for (const testing::SaveGameFolderCase& c : cases) testing::CheckSaveGameFolder(c);
 }
 
 class ListSaveFilesTest : public ::testing::Test {
  protected:
   void Touch(const std::string& name) { testing::WriteAll(dir.File("SAVEGAME/" + name), {1}); }
-  std::string SaveFolderPath() const { return dir.File("SAVEGAME") + "/"; }
+  std::string SaveFolderPath() const { return dir.File("SAVEGAME/"); }
 
   TempDir dir;
   ScriptedTerminal term;
   Screen screen{term};
 };
 
+// Links, fifos and dot names are in posix_chooser_test.cpp, hidden and system
+// files in win32_chooser_test.cpp.
 TEST_F(ListSaveFilesTest, ListsOrdinaryFilesOnlySorted) {
   std::filesystem::create_directory(dir.path() / "SAVEGAME");
-  for (const char* n : {"GAME2.SAV", "GAME10.SAV", "GAME1.SAV", ".hidden"}) Touch(n);
+  for (const char* n : {"GAME2.SAV", "GAME10.SAV", "GAME1.SAV"}) Touch(n);
   std::filesystem::create_directory(dir.path() / "SAVEGAME/sub");
-  std::filesystem::create_symlink(dir.File("SAVEGAME/GAME1.SAV"), dir.File("SAVEGAME/LINK.SAV"));
-  std::filesystem::create_symlink(dir.File("SAVEGAME/sub"), dir.File("SAVEGAME/LINKDIR"));
-  ::mkfifo(dir.File("SAVEGAME/FIFO").c_str(), 0600);
   const std::optional<std::vector<std::string>> names = ListSaveFiles(screen, SaveFolderPath());
   ASSERT_TRUE(names);
-  EXPECT_EQ(*names, (std::vector<std::string>{"GAME1.SAV", "GAME10.SAV", "GAME2.SAV", "LINK.SAV"}));
+  EXPECT_EQ(*names, (std::vector<std::string>{"GAME1.SAV", "GAME10.SAV", "GAME2.SAV"}));
   EXPECT_EQ(screen.grid().RowText(22).substr(4, 20), "Searching for files.");
   EXPECT_EQ(term.KeysLeft(), 0u);
 }

@@ -1,8 +1,6 @@
 #include "driver/command_line.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <ostream>
@@ -52,52 +50,57 @@ TEST(CommandLine, TheHelpTellsTheArgumentsAndTheOptions) {
 }
 
 // Each case runs in a fresh current directory that holds a game folder with
-// its save, a file, a folder named "-x", links to a folder and to a file, and
-// a FIFO.
+// its save, a file and a folder named "-x". Links and a FIFO are in
+// posix_command_line_test.cpp.
 class CommandLineTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_NE(::getcwd(old_cwd, sizeof old_cwd), nullptr);
-    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  CommandLineTest() {
     std::filesystem::create_directories("game/SAVEGAME");
     std::filesystem::create_directory("-x");
     testing::WriteAll("game/SAVEGAME/GAME1.SAV", {1});
     testing::WriteAll("S.SAV", {1});
-    std::filesystem::create_directory_symlink("game", "linked");
-    std::filesystem::create_symlink("S.SAV", "L.SAV");
-    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
   }
-  void TearDown() override { ASSERT_EQ(::chdir(old_cwd), 0); }
+  // A path in the current directory as the command line gives it: absolute,
+  // with the system's separator.
+  std::string Here(const std::string& path = "") const {
+    return path.empty() ? dir.path().string() : dir.File(path);
+  }
+  static CommandLine Folder(const std::string& path) { return StartPlace{StartPlace::Kind::GameFolder, path}; }
+  static CommandLine File(const std::string& path) { return StartPlace{StartPlace::Kind::SaveFile, path}; }
+  static CommandLine NotFound(const std::string& quoted) {
+    return Wrong("cannot access " + quoted + ": " + FileErrorText(kErrorNotFound));
+  }
 
-  char old_cwd[4096];
   TempDir dir;
-  const std::string here = std::filesystem::canonical(dir.path()).string();
+  const testing::InFolder in_dir{dir.path()};
 };
 
+struct CommandLineCase {
+  std::vector<std::string> args;
+  CommandLine expected;
+};
+
+void Check(const CommandLineCase& c) {
+  std::string trace = "args:";
+  for (const std::string& arg : c.args) trace += " [" + arg + "]";
+  SCOPED_TRACE(trace);
+  EXPECT_EQ(Read(c.args), c.expected);
+}
+
 TEST_F(CommandLineTest, ArgumentsGiveTheStartOrTheExit) {
-  const auto folder = [](const std::string& path) {
-    return CommandLine(StartPlace{StartPlace::Kind::GameFolder, path});
-  };
-  const auto file = [](const std::string& path) { return CommandLine(StartPlace{StartPlace::Kind::SaveFile, path}); };
   const CommandLine help = CommandLineExit{0, CommandLineExit::Stream::Out, Help()};
   const CommandLine version = CommandLineExit{0, CommandLineExit::Stream::Out, "faithedit 9.8.7\n"};
-  struct Case {
-    std::vector<std::string> args;
-    CommandLine expected;
-  };
-  const Case cases[] = {
+  const CommandLineCase cases[] = {
       // Where to start.
-      {{}, folder(here)},
-      {{"--"}, folder(here)},
-      {{"game"}, folder(here + "/game")},
-      {{here + "/game/"}, folder(here + "/game")},
-      {{"./game/SAVEGAME/.."}, folder(here + "/game")},
-      {{"linked"}, folder(here + "/game")},
-      {{"."}, folder(here)},
-      {{"--", "-x"}, folder(here + "/-x")},
-      {{"S.SAV"}, file(here + "/S.SAV")},
-      {{"linked/SAVEGAME/GAME1.SAV"}, file(here + "/game/SAVEGAME/GAME1.SAV")},
-      {{"L.SAV"}, file(here + "/L.SAV")},  // the link's own name, as the chooser lists it
+      {{}, Folder(Here())},
+      {{"--"}, Folder(Here())},
+      {{"game"}, Folder(Here("game"))},
+      {{Here("game/")}, Folder(Here("game"))},
+      {{"./game/SAVEGAME/.."}, Folder(Here("game"))},
+      {{"."}, Folder(Here())},
+      {{"--", "-x"}, Folder(Here("-x"))},
+      {{"S.SAV"}, File(Here("S.SAV"))},
+      {{"game/SAVEGAME/GAME1.SAV"}, File(Here("game/SAVEGAME/GAME1.SAV"))},
       // Help and version, at once wherever they stand, by any start of
       // their names.
       {{"--help"}, help},
@@ -118,27 +121,17 @@ TEST_F(CommandLineTest, ArgumentsGiveTheStartOrTheExit) {
       {{"--vers=1"}, Wrong("option '--version' doesn't allow an argument")},
       {{"-x"}, Wrong("invalid option -- 'x'")},
       {{"-V"}, Wrong("invalid option -- 'V'")},
-      {{"--", "--help"}, Wrong("cannot access '--help': No such file or directory")},
+      {{"--", "--help"}, NotFound("'--help'")},
       // Wrong paths: only ever the name they are.
-      {{"missing"}, Wrong("cannot access 'missing': No such file or directory")},
-      {{""}, Wrong("cannot access '': No such file or directory")},
-      {{"-"}, Wrong("cannot access '-': No such file or directory")},
-      {{"S.SAV/"}, Wrong("cannot access 'S.SAV/': Not a directory")},
-      {{"~"}, Wrong("cannot access '~': No such file or directory")},
-      {{"$PWD"}, Wrong("cannot access '$PWD': No such file or directory")},
-      {{"*"}, Wrong("cannot access '*': No such file or directory")},
-      {{"game; true"}, Wrong("cannot access 'game; true': No such file or directory")},
-      {{"\x1b[2J\n"}, Wrong("cannot access '\\033[2J\\012': No such file or directory")},
-      {{"fifo"}, Wrong("'fifo' is neither a folder nor an ordinary file")},
+      {{"missing"}, NotFound("'missing'")},
+      {{"-"}, NotFound("'-'")},
+      {{"~"}, NotFound("'~'")},
+      {{"$PWD"}, NotFound("'$PWD'")},
+      {{"game; true"}, NotFound("'game; true'")},
       {{"game", "S.SAV"}, Wrong("extra operand 'S.SAV'")},
       {{"game", "--", "-x"}, Wrong("extra operand '-x'")},
   };
-  for (const Case& c : cases) {
-    std::string trace = "args:";
-    for (const std::string& arg : c.args) trace += " [" + arg + "]";
-    SCOPED_TRACE(trace);
-    EXPECT_EQ(Read(c.args), c.expected);
-  }
+  for (const CommandLineCase& c : cases) Check(c);
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <fstream>
 
@@ -97,19 +95,14 @@ TEST(MainMenu, WithoutAFileTheEditorsSayNoFileIsOpen) {
 
 class ProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_NE(::getcwd(old_cwd, sizeof old_cwd), nullptr);
-    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
-  }
-  void TearDown() override { ASSERT_EQ(::chdir(old_cwd), 0); }
   void AddSave(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     std::filesystem::create_directories(dir.path() / "SAVEGAME");
     WriteAll(dir.File("SAVEGAME/" + name), bytes);
   }
-  std::string SavePath(const std::string& name) const { return dir.path().string() + "/SAVEGAME/" + name; }
+  std::string SavePath(const std::string& name) const { return dir.File("SAVEGAME/" + name); }
 
-  char old_cwd[4096];
   TempDir dir;
+  const testing::InFolder in_dir{dir.path()};
 };
 
 TEST_F(ProgramTest, AFailedCheckReturnsToTheChooserAndAGoodFileOpensTheMenu) {
@@ -139,7 +132,7 @@ TEST_F(ProgramTest, WithoutSaveFilesTheMenuShowsAnEmptyTitle) {
   RunProgram(app);
   EXPECT_EQ(rec.KeysLeft(), 0u);
   ASSERT_EQ(rec.screens.size(), 7u);
-  EXPECT_NE(rec.screens[0].find("    I could find no files in " + dir.path().string() + "/SAVEGAME/"), std::string::npos);
+  EXPECT_NE(rec.screens[0].find("    I could find no files in " + dir.File("SAVEGAME/")), std::string::npos);
   EXPECT_NE(rec.screens[1].find("\n║Editing"), std::string::npos);
   EXPECT_EQ(rec.screens[1].find("\n║Editing /"), std::string::npos);
   EXPECT_NE(rec.screens[4].find("I could find no files in "), std::string::npos);
@@ -163,14 +156,17 @@ TEST_F(ProgramTest, EditNewFileLooksAgainAndStartsOnTheFirstName) {
 TEST_F(ProgramTest, ALookThatFindsNoFilesKeepsTheNamesFoundBefore) {
   AddSave("A.SAV", savegen::Build(savegen::DefaultSpec(2)));
   struct RemovingTerminal : testing::RecordingTerminal {
-    std::string path;
+    std::string path, moved_to;
     Key ReadKey(const Grid& grid) override {
       const bool on_edit_new_file = grid.RowText(22).rfind("Use up or down arrow", 0) == 0 && grid.At(10, 30).fg == 11;
-      if (on_edit_new_file) std::filesystem::remove(path);
+      // Moved out of the folder, not deleted: Windows lists a deleted file
+      // until the last program that has it open closes it.
+      if (on_edit_new_file) std::filesystem::rename(path, moved_to);
       return RecordingTerminal::ReadKey(grid);
     }
   } term;
   term.path = dir.File("SAVEGAME/A.SAV");
+  term.moved_to = dir.File("A.SAV");
   // Open A, Edit New File (A is removed as it is chosen), the no-files key,
   // Esc from the menu, then Esc from the chooser.
   for (Key k : {kEnter, kUp, kUp, kEnter, Key::Char(' '), kEsc, kEsc}) term.Push(k);
@@ -190,6 +186,7 @@ TEST_F(ProgramTest, AFileThatCannotBeOpenedIsReported) {
   struct Swap : Terminal {
     std::string path;
     std::string& message;
+    std::string reason;  // the system's, for a folder
     int reads = 0;
     Swap(std::string p, std::string& m) : path(std::move(p)), message(m) {}
     void Show(const Grid&) override {}
@@ -197,6 +194,8 @@ TEST_F(ProgramTest, AFileThatCannotBeOpenedIsReported) {
       if (++reads == 1) {
         std::filesystem::remove(path);
         std::filesystem::create_directory(path);
+        SaveFile probe;
+        reason = probe.Open(path);
         return Key::Char(ch::Enter);
       }
       if (reads == 2) {
@@ -209,7 +208,8 @@ TEST_F(ProgramTest, AFileThatCannotBeOpenedIsReported) {
   App app(swap);
   RunProgram(app);
   EXPECT_EQ(message.substr(0, 44), "Cannot open A.SAV for reading and writing.  ");
-  EXPECT_NE(message.find("|Is a directory"), std::string::npos) << message;
+  ASSERT_NE(swap.reason, "");
+  EXPECT_NE(message.find("|" + swap.reason + " "), std::string::npos) << message;
   EXPECT_NE(message.find("|Press any key to continue"), std::string::npos) << message;
 }
 
@@ -224,7 +224,7 @@ class StartPlaceTest : public ::testing::Test {
 
   TempDir dir;
   const std::string game_folder = std::filesystem::canonical(dir.path()).string();
-  const std::string save_folder = game_folder + "/savegame/";
+  const std::string save_folder = game_folder + kPathSeparator + "savegame" + kPathSeparator;
   const std::vector<std::uint8_t> good = savegen::Build(savegen::DefaultSpec(2));
 };
 
@@ -254,11 +254,9 @@ TEST_F(StartPlaceTest, AFileIsOpenedAtOnceAndEditNewFileShowsItsFolder) {
   std::vector<std::uint8_t> cut_short = good;
   cut_short[100] ^= 0xFF;
   Add("B.SAV", cut_short);
-  struct stat st {};
-  ASSERT_EQ(::stat((save_folder + "B.SAV").c_str(), &st), 0);
   JournalRecord record;
   record.save_path = save_folder + "B.SAV";
-  record.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  record.identity = testing::IdentityAt(record.save_path);
   record.old_length = record.new_length = static_cast<Offset>(good.size());
   record.old_bytes = {{100, good[100]}};
   std::filesystem::create_directories(Backups());
@@ -282,7 +280,7 @@ TEST_F(StartPlaceTest, AFileIsOpenedAtOnceAndEditNewFileShowsItsFolder) {
   const std::vector<BackupCopy> copies = ListBackups(Backups(), "B.SAV");
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_EQ(testing::ReadAll(copies[0].path), good);
-  EXPECT_EQ(Backups(), game_folder + "/faithedit-backups");
+  EXPECT_EQ(Backups(), game_folder + kPathSeparator + "faithedit-backups");
   const std::vector<std::uint8_t> after = testing::ReadAll(save_folder + "B.SAV");
   EXPECT_EQ(after[100], good[100]);
   EXPECT_NE(after, good);

@@ -10,11 +10,9 @@
 // after a success, wholly as after it. An interrupted or partial call must
 // leave the same file as a run without faults.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -75,7 +73,7 @@ std::vector<Fault> FaultsOf(Call c) {
 
 bool IsFailure(Fault f) { return f == Fault::Eio || f == Fault::Enospc; }
 
-std::string ReasonOf(Fault f) { return f == Fault::Eio ? "Input/output error" : "No space left on device"; }
+std::string ReasonOf(Fault f) { return FileErrorText(f == Fault::Eio ? kErrorIo : kErrorNoSpace); }
 
 // Counts the calls made since Arm and fails the chosen one; before Arm every
 // call goes through uncounted.
@@ -95,17 +93,17 @@ class FaultyCalls : public FileCalls {
   void FailNothing() { at_ = 0; }
   const CallCounts& made() const { return made_; }
 
-  int Open(const std::string& path, int flags, int mode) override {
-    return Hit(Call::Open) ? Fail() : FileCalls::Open(path, flags, mode);
+  FileHandle Open(const std::string& path, OpenMode mode) override {
+    return Hit(Call::Open) ? Fail() : FileCalls::Open(path, mode);
   }
-  ssize_t Pread(int fd, void* buf, std::size_t count, off_t offset) override {
+  std::int64_t Pread(FileHandle fd, void* buf, std::size_t count, std::int64_t offset) override {
     if (Hit(Call::Pread)) {
       if (fault_ != Fault::Short) return Fail();
       count = std::max<std::size_t>(1, count / 2);
     }
     return FileCalls::Pread(fd, buf, count, offset);
   }
-  ssize_t Pwrite(int fd, const void* buf, std::size_t count, off_t offset) override {
+  std::int64_t Pwrite(FileHandle fd, const void* buf, std::size_t count, std::int64_t offset) override {
     if (Hit(Call::Pwrite)) {
       if (fault_ != Fault::Short) return Fail();
       if (count / 2 == 0) return 0;
@@ -114,8 +112,8 @@ class FaultyCalls : public FileCalls {
     return FileCalls::Pwrite(fd, buf, count, offset);
   }
   // The sweep never loses power: a sound fsync need not wait for the disk.
-  int Fsync(int) override { return Hit(Call::Fsync) ? Fail() : 0; }
-  int Ftruncate(int fd, off_t length) override {
+  int Fsync(FileHandle) override { return Hit(Call::Fsync) ? Fail() : 0; }
+  int Ftruncate(FileHandle fd, std::int64_t length) override {
     return Hit(Call::Ftruncate) ? Fail() : FileCalls::Ftruncate(fd, length);
   }
   int Rename(const std::string& from, const std::string& to) override {
@@ -131,7 +129,7 @@ class FaultyCalls : public FileCalls {
     return c == call_ && at_ > 0 && (n == at_ || (span_ == Span::FromThenOn && n > at_));
   }
   int Fail() const {
-    errno = fault_ == Fault::Eio ? EIO : fault_ == Fault::Enospc ? ENOSPC : EINTR;
+    SetLastFileError(fault_ == Fault::Eio ? kErrorIo : fault_ == Fault::Enospc ? kErrorNoSpace : kErrorInterrupted);
     return -1;
   }
 
@@ -248,7 +246,7 @@ RunResult RunRoad(const SweptRoad& road, const PreparedSave& save, FaultyCalls& 
   r.screens = std::move(term.screens);
   r.questions = term.questions;
   r.file = testing::FileBytes(save.path);
-  r.journal_after_run = std::filesystem::exists(save.backups + "/" + testing::kSaveName + ".journal");
+  r.journal_after_run = std::filesystem::exists(save.backups + kPathSeparator + testing::kSaveName + ".journal");
   Reopen(save, r);
   return r;
 }
@@ -416,18 +414,17 @@ struct Stopped {};
 class StoppingCalls : public FileCalls {
  public:
   StoppingCalls(std::string save_path, int stop_at) : save_path_(std::move(save_path)), stop_at_(stop_at) {}
-  ssize_t Pwrite(int fd, const void* buf, std::size_t count, off_t offset) override {
-    struct stat at_fd {};
-    struct stat save {};
-    const bool to_save = ::fstat(fd, &at_fd) == 0 && ::stat(save_path_.c_str(), &save) == 0 &&
-                         at_fd.st_dev == save.st_dev && at_fd.st_ino == save.st_ino;
+  std::int64_t Pwrite(FileHandle fd, const void* buf, std::size_t count, std::int64_t offset) override {
+    const std::optional<FileState> at_fd = StateOf(fd);
+    const std::optional<FileState> save = StateAt(save_path_);
+    const bool to_save = at_fd && save && at_fd->device == save->device && at_fd->inode == save->inode;
     if (to_save && ++writes_ == stop_at_) {
       FileCalls::Pwrite(fd, buf, count / 2, offset);
       throw Stopped();
     }
     return FileCalls::Pwrite(fd, buf, count, offset);
   }
-  int Fsync(int) override { return 0; }
+  int Fsync(FileHandle) override { return 0; }
 
  private:
   std::string save_path_;

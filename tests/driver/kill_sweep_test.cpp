@@ -5,7 +5,6 @@
 // save is then opened again as the chooser opens it, and must be byte for byte
 // as it was before the change or as the change leaves it, never anything in
 // between.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -63,12 +62,12 @@ class KillingCalls : public FileCalls {
   KillingCalls(const std::string& save_path, KillPoint point) : save_path_(save_path), point_(point) {}
   const std::vector<Made>& made() const { return made_; }
 
-  int Open(const std::string& path, int flags, int mode) override {
-    const int fd = FileCalls::Open(path, flags, mode);
-    if (fd >= 0) opened_[fd] = (flags & O_DIRECTORY) != 0 ? Target::Folder : TargetOf(path);
+  FileHandle Open(const std::string& path, OpenMode mode) override {
+    const FileHandle fd = FileCalls::Open(path, mode);
+    if (fd != kNoFile) opened_[fd] = mode == OpenMode::Folder ? Target::Folder : TargetOf(path);
     return fd;
   }
-  ssize_t Pwrite(int fd, const void* buf, std::size_t count, off_t offset) override {
+  std::int64_t Pwrite(FileHandle fd, const void* buf, std::size_t count, std::int64_t offset) override {
     if (Reached({Call::Pwrite, TargetOf(fd), count})) {
       if (point_.bytes_written > 0) FileCalls::Pwrite(fd, buf, point_.bytes_written, offset);
       Die();
@@ -77,11 +76,11 @@ class KillingCalls : public FileCalls {
   }
   // A killed process loses nothing the kernel holds, so the sweep need not
   // wait for the disk.
-  int Fsync(int fd) override {
+  int Fsync(FileHandle fd) override {
     if (Reached({Call::Fsync, TargetOf(fd)})) Die();
     return 0;
   }
-  int Ftruncate(int fd, off_t length) override {
+  int Ftruncate(FileHandle fd, std::int64_t length) override {
     if (Reached({Call::Ftruncate, TargetOf(fd)})) Die();
     return FileCalls::Ftruncate(fd, length);
   }
@@ -103,7 +102,7 @@ class KillingCalls : public FileCalls {
     return path.ends_with(".journal") ? Target::Journal : Target::Copy;
   }
   // The save is opened by the file itself, not through these calls.
-  Target TargetOf(int fd) const {
+  Target TargetOf(FileHandle fd) const {
     struct stat at_fd {};
     struct stat save {};
     if (::fstat(fd, &at_fd) == 0 && ::stat(save_path_.c_str(), &save) == 0 && at_fd.st_dev == save.st_dev &&
@@ -124,7 +123,7 @@ class KillingCalls : public FileCalls {
   std::string save_path_;
   KillPoint point_;
   std::vector<Made> made_;
-  std::map<int, Target> opened_;
+  std::map<FileHandle, Target> opened_;
 };
 
 // The character the name roads work on.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,7 +28,7 @@ std::vector<std::uint8_t> Bytes(std::size_t n, std::uint8_t first = 0) {
 // A game folder: SAVEGAME with one save, and the backups folder beside it.
 struct GameFolder {
   TempDir dir;
-  std::string save_folder = dir.File("SAVEGAME") + "/";
+  std::string save_folder = dir.File("SAVEGAME") + kPathSeparator;
   std::string save = save_folder + "GAME1.SAV";
   std::string backups = BackupFolderOf(save_folder);
   GameFolder() { fs::create_directory(save_folder); }
@@ -40,19 +39,19 @@ struct FailingCalls : FileCalls {
   enum Kind { kPwrite, kFsync, kOpen, kRename } kind = kPwrite;
   int fail_at = 0;
   int seen = 0;
-  int error = EIO;
+  int error = kErrorIo;
   bool Fails(Kind k) {
     if (k != kind || ++seen != fail_at) return false;
-    errno = error;
+    SetLastFileError(error);
     return true;
   }
-  int Open(const std::string& path, int flags, int mode) override {
-    return Fails(kOpen) ? -1 : FileCalls::Open(path, flags, mode);
+  FileHandle Open(const std::string& path, OpenMode mode) override {
+    return Fails(kOpen) ? -1 : FileCalls::Open(path, mode);
   }
-  ssize_t Pwrite(int fd, const void* buf, std::size_t n, off_t at) override {
+  std::int64_t Pwrite(FileHandle fd, const void* buf, std::size_t n, std::int64_t at) override {
     return Fails(kPwrite) ? -1 : FileCalls::Pwrite(fd, buf, n, at);
   }
-  int Fsync(int fd) override { return Fails(kFsync) ? -1 : FileCalls::Fsync(fd); }
+  int Fsync(FileHandle fd) override { return Fails(kFsync) ? -1 : FileCalls::Fsync(fd); }
   int Rename(const std::string& from, const std::string& to) override {
     return Fails(kRename) ? -1 : FileCalls::Rename(from, to);
   }
@@ -182,7 +181,7 @@ TEST_F(SafetyNetTest, AFailedWriteIsUndone) {
       FAIL() << "the failed write was not reported";
     } catch (const FileError& e) {
       EXPECT_EQ(e.effect(), FileError::Effect::Undone);
-      EXPECT_EQ(e.Reason(), "Input/output error");
+      EXPECT_EQ(e.Reason(), FileErrorText(kErrorIo));
     }
     EXPECT_EQ(ReadAll(game.save), before);
     EXPECT_FALSE(fs::exists(net->JournalPath()));
@@ -194,12 +193,12 @@ TEST_F(SafetyNetTest, NoBackupAsksAndNWritesNothing) {
     const char* name;
     bool file_in_the_way;  // a file where the backups folder should be
     int open_error;        // or the folder's files cannot be created
-    const char* reason;
+    int reason;
   };
   const Case cases[] = {
-      {"a file in the way", true, 0, "Not a directory"},
-      {"a read-only folder", false, EROFS, "Read-only file system"},
-      {"no room", false, ENOSPC, "No space left on device"},
+      {"a file in the way", true, 0, kErrorNotFolder},
+      {"a failing disk", false, kErrorIo, kErrorIo},
+      {"no room", false, kErrorNoSpace, kErrorNoSpace},
   };
   for (const Case& c : cases) {
     for (bool yes : {false, true}) {
@@ -220,7 +219,7 @@ TEST_F(SafetyNetTest, NoBackupAsksAndNWritesNothing) {
         EXPECT_THROW(file.Apply(TwoBytes()), ChangeDeclined);
       }
       ASSERT_EQ(asked.size(), 1u);
-      EXPECT_EQ(asked[0], c.reason);
+      EXPECT_EQ(asked[0], FileErrorText(c.reason));
       EXPECT_EQ(ReadAll(game.save), yes ? After() : before);
     }
   }

@@ -1,11 +1,9 @@
 #include "savefile/save_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <fcntl.h>
-
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -67,26 +65,43 @@ TEST(SaveFile, AFileCutShortByAnotherProgramReadsAsZeros) {
   WriteAll(dir.File("f"), std::vector<std::uint8_t>(1000, 9));
   SaveFile f;
   ASSERT_EQ(f.Open(dir.File("f")), "");
-  ASSERT_EQ(::truncate(dir.File("f").c_str(), 10), 0);
+  std::filesystem::resize_file(dir.File("f"), 10);
   EXPECT_EQ(f.ReadByte(5), 9);
   EXPECT_EQ(f.ReadByte(500), 0);
 }
 
-TEST(SaveFile, OpensOnlyOrdinaryFilesForReadingAndWriting) {
+// A fifo and a file that may not be written are in posix_files_test.cpp and
+// win32_files_test.cpp, as each system makes them.
+TEST(SaveFile, OpensOnlyOrdinaryFiles) {
   TempDir dir;
-  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
   std::filesystem::create_directory(dir.path() / "sub");
-  WriteAll(dir.File("ro"), {1, 2, 3});
-  ::chmod(dir.File("ro").c_str(), 0400);
   SaveFile f;
-  EXPECT_NE(f.Open(dir.File("missing")), "");
-  EXPECT_NE(f.Open(dir.File("fifo")), "");  // refused without blocking
+  EXPECT_EQ(f.Open(dir.File("missing")), FileErrorText(kErrorNotFound));
   EXPECT_NE(f.Open(dir.File("sub")), "");
-  if (::geteuid() != 0) {
-    EXPECT_NE(f.Open(dir.File("ro")), "");
-  }
   EXPECT_FALSE(f.IsOpen());
   EXPECT_EQ(f.ReadByte(0), 0);
+}
+
+// Past 4 GiB an offset no longer fits 32 bits: a call that keeps only its low
+// half reads and writes near the start of the file.
+TEST(SaveFile, OffsetsPast4GiBReachTheirOwnBytes) {
+  TempDir dir;
+  constexpr Offset kFar = (Offset{1} << 32) + 10;
+  WriteAll(dir.File("f"), std::vector<std::uint8_t>(100, 9));
+  std::filesystem::resize_file(dir.File("f"), kFar + 100);  // sparse: no disk is used
+  SaveFile f;
+  ASSERT_EQ(f.Open(dir.File("f")), "");
+  EXPECT_EQ(f.FileLength(), kFar + 100);
+  f.WriteByte(kFar, 0x5A);
+  f.Sync();
+  EXPECT_EQ(f.ReadByte(kFar), 0x5A);
+  EXPECT_EQ(f.ReadByte(10), 9);
+  f.Close();
+  std::ifstream in(dir.File("f"), std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(kFar));
+  EXPECT_EQ(in.get(), 0x5A);
+  in.seekg(10);
+  EXPECT_EQ(in.get(), 9);
 }
 
 TEST(SaveFile, FailuresAreNeverTakenForSuccess) {
@@ -100,7 +115,7 @@ TEST(SaveFile, AChangeByAnotherProgramIsSeenBeforeWriting) {
     const char* name;
     void (*change)(const std::string& path);
   } cases[] = {
-      {"truncated", [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), 100), 0); }},
+      {"truncated", [](const std::string& p) { std::filesystem::resize_file(p, 100); }},
       {"appended", [](const std::string& p) { std::ofstream(p, std::ios::app | std::ios::binary) << 'x'; }},
       {"rewritten in place",
        [](const std::string& p) {
@@ -109,12 +124,14 @@ TEST(SaveFile, AChangeByAnotherProgramIsSeenBeforeWriting) {
          f.put('y');
          f.close();
          // Make sure the modification time moves even on a coarse clock.
-         struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
-         ::utimensat(AT_FDCWD, p.c_str(), times, 0);
+         std::filesystem::last_write_time(p, std::filesystem::last_write_time(p) - std::chrono::hours(1));
        }},
-      {"replaced by rename",
+      // Windows replaces no file that is open, so the open one is moved
+      // aside first; replaced in one rename in posix_files_test.cpp.
+      {"moved aside and replaced",
        [](const std::string& p) {
          testing::WriteAll(p + ".new", std::vector<std::uint8_t>(1000, 5));
+         std::filesystem::rename(p, p + ".old");
          std::filesystem::rename(p + ".new", p);
        }},
   };
@@ -172,19 +189,19 @@ TEST(SaveFile, AChangeToAFileChangedElsewhereWritesNothing) {
 struct FaultyCalls : FileCalls {
   int fail_read = 0, fail_write = 0;
   int reads = 0, writes = 0;
-  int error = EIO;
+  int error = kErrorIo;
   bool short_read = false;
-  ssize_t Pread(int fd, void* buf, std::size_t n, off_t at) override {
+  std::int64_t Pread(FileHandle fd, void* buf, std::size_t n, std::int64_t at) override {
     if (++reads == fail_read) {
       if (short_read) return FileCalls::Pread(fd, buf, n / 2, at);
-      errno = error;
+      SetLastFileError(error);
       return -1;
     }
     return FileCalls::Pread(fd, buf, n, at);
   }
-  ssize_t Pwrite(int fd, const void* buf, std::size_t n, off_t at) override {
+  std::int64_t Pwrite(FileHandle fd, const void* buf, std::size_t n, std::int64_t at) override {
     if (++writes == fail_write) {
-      errno = error;
+      SetLastFileError(error);
       return -1;
     }
     return FileCalls::Pwrite(fd, buf, n, at);
@@ -199,7 +216,7 @@ TEST(SaveFile, InterruptedAndShortCallsAreRetried) {
   calls.fail_read = 1;
   calls.short_read = true;
   calls.fail_write = 1;
-  calls.error = EINTR;
+  calls.error = kErrorInterrupted;
   SaveFile f;
   f.SetCalls(calls);
   ASSERT_EQ(f.Open(dir.File("f")), "");
@@ -215,7 +232,7 @@ TEST(SaveFile, FailedCallsThrowWithTheSystemsReason) {
   FaultyCalls calls;
   calls.fail_read = 1;
   calls.fail_write = 1;
-  calls.error = ENOSPC;
+  calls.error = kErrorNoSpace;
   SaveFile f;
   f.SetCalls(calls);
   ASSERT_EQ(f.Open(dir.File("f")), "");
@@ -224,7 +241,7 @@ TEST(SaveFile, FailedCallsThrowWithTheSystemsReason) {
     FAIL() << "a failed read returned a byte";
   } catch (const FileError& e) {
     EXPECT_EQ(e.op(), FileError::Op::Read);
-    EXPECT_EQ(e.Reason(), "No space left on device");
+    EXPECT_EQ(e.Reason(), FileErrorText(kErrorNoSpace));
   }
   EXPECT_THROW(f.WriteByte(1, 1), FileError);
 }

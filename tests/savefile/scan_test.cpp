@@ -4,7 +4,6 @@
 // a name, the same progress.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -327,9 +326,9 @@ TEST(SaveFileBytes, HoldTheRestOfTheBlockUpToTheEndOfTheFile) {
 // Reads at or after fail_from fail with EIO.
 struct FailingReads : FileCalls {
   Offset fail_from = 0;
-  ssize_t Pread(int fd, void* buf, std::size_t count, off_t offset) override {
+  std::int64_t Pread(FileHandle fd, void* buf, std::size_t count, std::int64_t offset) override {
     if (offset >= fail_from) {
-      errno = EIO;
+      SetLastFileError(kErrorIo);
       return -1;
     }
     return FileCalls::Pread(fd, buf, count, offset);
@@ -351,7 +350,7 @@ TEST(SaveFileBytes, AFailedReadInAScanThrowsFileError) {
     ADD_FAILURE() << "the scan read past the failing block";
   } catch (const FileError& e) {
     EXPECT_EQ(e.op(), FileError::Op::Read);
-    EXPECT_EQ(e.error(), EIO);
+    EXPECT_EQ(e.error(), kErrorIo);
   }
 }
 

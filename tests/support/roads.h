@@ -81,7 +81,7 @@ struct PreparedSave {
   savegen::Layout layout;
   std::vector<std::uint8_t> bytes;
   TempDir dir;
-  std::string save_folder = dir.File("SAVEGAME") + "/";
+  std::string save_folder = dir.File("SAVEGAME/");
   std::string path = save_folder + kSaveName;
   std::string backups = BackupFolderOf(save_folder);
 };
@@ -206,7 +206,7 @@ inline constexpr std::time_t kCopyTakenAt = 981173100;
 inline void PrepareRestore(const PreparedSave& save, const RestoreStart& start) {
   save.Restore();
   std::filesystem::create_directory(save.backups);
-  WriteAll(save.backups + "/" + kSaveName + "." + BackupStamp(kCopyTakenAt) + ".bak", save.bytes);
+  WriteAll(save.backups + kPathSeparator + kSaveName + "." + BackupStamp(kCopyTakenAt) + ".bak", save.bytes);
   WriteAll(save.path, start.now);
 }
 

@@ -2,19 +2,20 @@
 // Helpers shared by the tests: temporary folders and files, key scripts,
 // reading the grid, and terminals that keep what was shown.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "savefile/platform.h"
 #include "savefile/save_file.h"
 #include "savefile/scan_progress.h"
 #include "savefile/structure_check.h"
@@ -25,13 +26,31 @@
 
 namespace faithedit::testing {
 
-// A fresh folder, removed with everything in it when the object goes.
+// A path with '/' as its separator in the system's form.
+inline std::string SystemPath(const std::string& path) {
+  std::string shown;
+  for (char c : path) shown += c == '/' ? kPathSeparator : c;
+  return shown;
+}
+
+// A fresh folder, removed with everything in it when the object goes. Its
+// path is the real one, as the program shows it: no link in it, and on
+// Windows the long form of the temporary folder, not its 8.3 name.
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "faithedit-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    std::random_device seed;
+    std::mt19937 random(seed());
+    const std::filesystem::path temp = std::filesystem::canonical(std::filesystem::temp_directory_path());
+    // create_directory tells a folder it made from one that was there. The
+    // name is short, so that paths shown in the 80 columns stay whole.
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      char name[16];
+      std::snprintf(name, sizeof name, "fe-test-%06x", static_cast<unsigned>(random() & 0xFFFFFF));
+      std::filesystem::path candidate = temp / name;
+      if (std::filesystem::create_directory(candidate)) path_ = std::move(candidate);
+    }
+    if (path_.empty()) throw std::runtime_error("no temporary folder could be made");
   }
   ~TempDir() {
     std::error_code ec;
@@ -40,11 +59,37 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  // name may hold '/' for a file in a subfolder; the path is given with the
+  // system's separator, as the program forms its own.
+  std::string File(const std::string& name) const { return path_.string() + kPathSeparator + SystemPath(name); }
 
  private:
   std::filesystem::path path_;
 };
+
+// Makes folder the current directory while it lives.
+class InFolder {
+ public:
+  explicit InFolder(const std::filesystem::path& folder) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InFolder() {
+    std::error_code ec;
+    std::filesystem::current_path(old_, ec);
+  }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::filesystem::path old_;
+};
+
+// What the save file layer takes as the identity of the file at path.
+inline FileIdentity IdentityAt(const std::string& path) {
+  const std::optional<FileState> state = StateAt(path);
+  EXPECT_TRUE(state) << path;
+  return state ? FileIdentity{state->device, state->inode} : FileIdentity{};
+}
 
 inline std::vector<std::uint8_t> ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -35,11 +35,52 @@ class Skipped(Exception):
     """Raised by a test that cannot run here; the message says why."""
 
 
-class Context:
-    """What each test function gets."""
+# The reasons the tests that cannot run under wine give for their skip.
+WINE_SIGNAL_SKIP = "under wine SIGTERM, SIGHUP and SIGQUIT never reach the Windows program's handler"
+WINE_RESIZE_SKIP = "under wine a resize of the terminal sends the Windows program no event"
+# The Windows program has no locale: wine's console host converts its cells
+# and the typed bytes in the terminal's character set, US-ASCII (code page
+# 20127) under the C locale, which drops the top bit of a byte typed and
+# gives "?" for every character outside ASCII, line pieces included.
+WINE_C_LOCALE_OUTPUT_SKIP = ("under wine in the C locale the console host, not the program, writes every character "
+                             "outside ASCII as '?', line pieces and look-alikes included")
+WINE_C_LOCALE_INPUT_SKIP = ("under wine in the C locale the console host reads a byte above 127 as the ASCII one "
+                            "without its top bit, so a non-ASCII character typed arrives as ordinary keys")
 
-    def __init__(self, name, faithedit, savegen, tmpdir):
+
+def system_reason(ctx, posix, windows):
+    """The reason the system gives for a failure as the program shows it: the
+    C library's text natively, FormatMessageW's as wine words it under wine."""
+    return windows if ctx.under_wine else posix
+
+
+def wine_wrapper(program, folder):
+    """A script in folder that runs the Windows program under wine with its
+    arguments, as the program itself would run: its process id is the
+    program's, since wine execs its way to it.
+
+    Wine refuses a prefix that another user owns, so a test that runs the
+    program as another user gets a prefix of that user's own in folder."""
+    prefixes = os.path.join(folder, "prefixes")
+    os.makedirs(prefixes, exist_ok=True)
+    os.chmod(prefixes, 0o1777)
+    wrapper = os.path.join(folder, os.path.basename(program)[: -len(".exe")])
+    with open(wrapper, "w") as f:
+        f.write("#!/bin/sh\n"
+                "[ \"$(id -u)\" = %d ] || { export WINEPREFIX=%s/$(id -u); mkdir -p \"$WINEPREFIX\"; }\n"
+                "WINEDEBUG=-all exec wine %s \"$@\"\n"
+                % (os.getuid(), shlex.quote(prefixes), shlex.quote(os.path.abspath(program))))
+    os.chmod(wrapper, 0o755)
+    return wrapper
+
+
+class Context:
+    """What each test function gets. Under wine, faithedit and savegen are
+    wrappers that run the Windows programs (see wine_wrapper)."""
+
+    def __init__(self, name, faithedit, savegen, tmpdir, under_wine=False):
         self.name = name
+        self.under_wine = under_wine
         self.faithedit = faithedit
         self.savegen = savegen
         self.tmpdir = tmpdir
@@ -94,10 +135,13 @@ def _parse_layout(text):
 
 def run_faithedit_through(ctx, command_prefix):
     """Makes the pane start faithedit through command_prefix (a list of words,
-    e.g. an env or setpriv call that ends in exec), keeping its process id."""
-    wrapper = os.path.join(ctx.tmpdir, "run-faithedit")
+    e.g. an env or setpriv call that ends in exec), keeping its process id.
+    Each call wraps what the last one made."""
+    wrapper = os.path.join(ctx.tmpdir, "run-faithedit-%d" % len([n for n in os.listdir(ctx.tmpdir)
+                                                                 if n.startswith("run-faithedit-")]))
     with open(wrapper, "w") as f:
-        f.write("#!/bin/sh\nexec %s %s\n" % (shlex.join(command_prefix), shlex.quote(os.path.abspath(ctx.faithedit))))
+        f.write("#!/bin/sh\nexec %s %s \"$@\"\n"
+                % (shlex.join(command_prefix), shlex.quote(os.path.abspath(ctx.faithedit))))
     os.chmod(wrapper, 0o755)
     ctx.faithedit = wrapper
 
@@ -112,9 +156,19 @@ MENU = ["Show Map", "Edit Cities", "Edit Resources", "Edit Unit", "Edit Artifact
 MENU_PROMPT = "Use up or down arrow to make selection and press <enter>."
 
 
+def shown_path(ctx, path):
+    """A path as the program shows it: the real path, and under wine the
+    Windows one, on drive Z:, which wine gives the root of the Unix tree."""
+    real = os.path.realpath(path)
+    if ctx.under_wine:
+        return "Z:" + real.replace("/", "\\")
+    return real
+
+
 def save_folder(ctx):
     """The folder the program lists, as it shows it: "<workdir>/SAVEGAME/"."""
-    return os.path.realpath(ctx.workdir) + "/SAVEGAME/"
+    separator = "\\" if ctx.under_wine else "/"
+    return shown_path(ctx, os.path.join(ctx.workdir, "SAVEGAME")) + separator
 
 
 def open_from_chooser(term, ctx, name="GAME1.SAV", names_in_order=None):
@@ -402,12 +456,29 @@ class Term:
         A lone Escape followed at once by another key may reach the program as
         one Alt-key; wait for Escape's effect before typing on.
         """
-        self._tmux("send-keys", "-t", "main", *names)
+        if not self.ctx.under_wine:
+            self._tmux("send-keys", "-t", "main", *names)
+            return
+        # Wine's console reads Home and End only in their xterm form, and an
+        # Escape sent in one burst with what follows it merges into Alt-key.
+        run = []
+        for name in names + (None,):
+            if name in ("Home", "End", "Escape", None) and run:
+                self._tmux("send-keys", "-t", "main", *run)
+                run = []
+            if name in ("Home", "End"):
+                self._tmux("send-keys", "-t", "main", "-l", "\x1b[H" if name == "Home" else "\x1b[F")
+            elif name == "Escape":
+                self._tmux("send-keys", "-t", "main", name)
+            elif name is not None:
+                run.append(name)
 
     def type(self, text):
         self._tmux("send-keys", "-t", "main", "-l", text)
 
     def resize(self, width, height):
+        if self.ctx.under_wine:
+            raise Skipped(WINE_RESIZE_SKIP)
         self._tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height))
         self.width, self.height = width, height
 
@@ -433,6 +504,8 @@ class Term:
             return int(f.read())
 
     def signal(self, sig=signals.SIGTERM):
+        if self.ctx.under_wine and sig in (signals.SIGTERM, signals.SIGHUP, signals.SIGQUIT):
+            raise Skipped(WINE_SIGNAL_SKIP)
         os.kill(self.pid(), sig)
 
     def running(self):

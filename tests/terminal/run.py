@@ -13,6 +13,7 @@ import importlib.util
 import inspect
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import traceback
@@ -45,7 +46,7 @@ PASSED, FAILED, SKIPPED = "PASS", "FAIL", "SKIP"
 
 def run_one(full_name, function, args):
     tmpdir = tempfile.mkdtemp(prefix="fe-")
-    ctx = harness.Context(full_name, args.faithedit, args.savegen, tmpdir)
+    ctx = harness.Context(full_name, args.faithedit, args.savegen, tmpdir, args.under_wine)
     try:
         function(ctx)
     except harness.Skipped as e:
@@ -75,6 +76,21 @@ def main():
               "(Debian package: tmux)", file=sys.stderr)
         return 1
 
+    # A Windows build runs under wine. Its server is kept running and one
+    # program started first, or every test pays the start of a wine prefix.
+    args.under_wine = False
+    if args.faithedit.endswith(".exe"):
+        args.under_wine = True
+        wrappers = tempfile.mkdtemp(prefix="fe-wine-")
+        os.chmod(wrappers, 0o755)  # for the tests that run the program as another user
+        args.faithedit = harness.wine_wrapper(args.faithedit, wrappers)
+        args.savegen = harness.wine_wrapper(args.savegen, wrappers)
+        # Both leave processes behind (the server, and the services the first
+        # program starts) that would hold a captured output open for ever.
+        quiet = dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-p"], env=dict(os.environ, WINEDEBUG="-all"), **quiet)
+        subprocess.run([args.faithedit, "--version"], check=True, **quiet)
+
     tests = discover(args.selector)
     counts = {PASSED: 0, FAILED: 0, SKIPPED: 0}
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
@@ -94,6 +110,15 @@ def main():
                 print("    last screen:")
                 print("    |" + screen.replace("\n", "\n    |"))
             print("    files kept in %s" % tmpdir, flush=True)
+    if args.under_wine:
+        # A test that ran the program as another user left that user's wine
+        # server running on a prefix in there; it ends before its files go.
+        prefixes = os.path.join(wrappers, "prefixes")
+        for uid in os.listdir(prefixes):
+            prefix = os.path.join(prefixes, uid)
+            subprocess.run(["setpriv", "--reuid=" + uid, "--regid=%d" % os.stat(prefix).st_gid, "--clear-groups",
+                            "env", "WINEPREFIX=" + prefix, "WINEDEBUG=-all", "wineserver", "-k"], **quiet)
+        shutil.rmtree(wrappers, ignore_errors=True)
     print("%d passed, %d failed, %d skipped" % (counts[PASSED], counts[FAILED], counts[SKIPPED]))
     return 0 if counts[FAILED] == 0 and counts[PASSED] > 0 else 1
 

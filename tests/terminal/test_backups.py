@@ -5,7 +5,7 @@ restore of a copy, and the question when no copy can be made."""
 import os
 
 from harness import (Term, back_in_menu, backup_copies, backup_folder, choose_menu_entry, file_bytes, make_savegame,
-                     open_from_chooser)
+                     open_from_chooser, system_reason)
 
 CHOOSER_HELP = "Press <B> to restore a backup of the highlighted file."
 BACKUPS_PROMPT = "Use up, down, right, or left arrows to hilite a backup of GAME1.SAV."
@@ -90,7 +90,7 @@ def test_a_backup_that_cannot_be_made_is_asked_about(ctx):
     with Term(ctx) as t:
         open_from_chooser(t, ctx)
         change_resources(t, ctx, 1234)
-        t.wait_for("Cannot make a backup: Not a directory.", row=22)
+        t.wait_for("Cannot make a backup: %s." % system_reason(ctx, "Not a directory", "Path not found"), row=22)
         t.wait_for("Save without a backup? (Y/N)", row=23)
         t.keys("n")
         back_in_menu(t, "Edit Resources")

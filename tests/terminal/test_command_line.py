@@ -8,7 +8,8 @@ import re
 import subprocess
 
 from harness import (Term, assert_only_changed, backup_copies, back_in_menu, choose_menu_entry,
-                     file_bytes, make_broken_savegame, make_savegame, open_from_chooser)
+                     file_bytes, make_broken_savegame, make_savegame, open_from_chooser, shown_path,
+                     system_reason)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHOOSER_PROMPT = "Use up, down, right, or left arrows to hilite file."
@@ -30,18 +31,20 @@ def leave_from_menu(t, first_name):
 
 def test_a_game_folder_named_from_another_directory(ctx):
     # A name that a shell would expand or take for an option; it must reach
-    # the program as it is.
+    # the program as it is. Windows allows no "*" in a name, and its own
+    # shell expands %NAME%.
     make_savegame(ctx, name="GAME1.SAV")
     make_savegame(ctx, variant=3, name="GAME2.SAV")
-    game = os.path.join(ctx.tmpdir, "-game $HOME *")
+    name = "-game $HOME %PATH%" if ctx.under_wine else "-game $HOME *"
+    game = os.path.join(ctx.tmpdir, name)
     os.makedirs(game)
     os.rename(os.path.join(ctx.workdir, "SAVEGAME"), os.path.join(game, "SAVEGAME"))
-    with Term(ctx, args=["--", "../-game $HOME *"]) as t:
+    with Term(ctx, args=["--", "../" + name]) as t:
         t.wait_for(CHOOSER_PROMPT, row=22)
         t.wait_highlighted("GAME1.SAV")
         assert t.row(3)[4:].startswith("GAME2.SAV "), t.row(3)
         t.keys("Down", "Enter")
-        t.wait_for("Editing " + os.path.realpath(game) + "/SAVEGAME/GAME2.SAV", row=2)
+        t.wait_for("Editing " + shown_path(ctx, os.path.join(game, "SAVEGAME", "GAME2.SAV")), row=2)
         leave_from_menu(t, "GAME1.SAV")
 
 
@@ -54,7 +57,7 @@ def test_a_savegame_folder_in_another_case(ctx):
     with Term(ctx) as t:
         t.wait_highlighted("GAME1.SAV")
         t.keys("Enter")
-        t.wait_for("Editing " + os.path.realpath(folder) + "/GAME1.SAV", row=2)
+        t.wait_for("Editing " + shown_path(ctx, path), row=2)
         choose_menu_entry(t, "Show Map")
         t.wait_for("Do you want to make the map visible? (Y/N)", row=22)
         t.keys("Y")
@@ -72,9 +75,8 @@ def test_a_save_file_opens_at_once_and_edit_new_file_lists_its_folder(ctx):
     make_savegame(ctx, name="GAME1.SAV")
     path, layout = make_savegame(ctx, variant=3, name="GAME2.SAV")
     before = file_bytes(path)
-    shown = os.path.realpath(ctx.workdir) + "/SAVEGAME/"
     with Term(ctx, args=["SAVEGAME/GAME2.SAV"]) as t:
-        t.wait_for("Editing " + shown + "GAME2.SAV", row=2)
+        t.wait_for("Editing " + shown_path(ctx, path), row=2)
         back_in_menu(t, "Show Map")
         choose_menu_entry(t, "Show Map")
         t.wait_for("Do you want to make the map visible? (Y/N)", row=22)
@@ -136,13 +138,31 @@ def run_on_a_terminal(ctx, args):
         os.close(master)
         if slave is not None:
             os.close(slave)
-    return process.returncode, out.replace(b"\r\n", b"\n").decode(), err.decode()
+    text, err = out.decode(), err.decode()
+    if ctx.under_wine:
+        # The C library of Windows ends a line of text in CR LF, in a pipe too.
+        text, err = as_plain_text(text), err.replace("\r\n", "\n")
+    return process.returncode, text.replace("\r\n", "\n"), err
+
+
+# Wine's console host draws even plain text on its terminal: it hides the
+# cursor around each character it writes and leaves a space as a cleared
+# line and a step to the right. Any other code, such as the cursor moves and
+# colours of a screen, is left to be found. A Windows program ends its lines
+# in CR LF, to which the terminal adds a CR of its own.
+_CONSOLE_HOST_SPACE = re.compile(r"\x1b\[K\x1b\[(\d+)C")
+
+
+def as_plain_text(text):
+    text = text.replace("\x1b[?25l", "").replace("\x1b[?25h", "").replace("\r\r\n", "\r\n")
+    return _CONSOLE_HOST_SPACE.sub(lambda m: " " * int(m.group(1)), text)
 
 
 def test_help_version_and_wrong_command_lines_print_and_exit_without_a_screen(ctx):
     make_savegame(ctx)
     version = "faithedit %s\n" % project_version()
     help_text = None
+    no_such_file = system_reason(ctx, "No such file or directory", "File not found")
     cases = [
         (["--help"], 0, "help", ""),
         (["-h"], 0, "help", ""),
@@ -150,10 +170,13 @@ def test_help_version_and_wrong_command_lines_print_and_exit_without_a_screen(ct
         (["--version"], 0, version, ""),
         (["--bogus"], 2, "", "faithedit: unrecognized option '--bogus'\n"),
         (["-x"], 2, "", "faithedit: invalid option -- 'x'\n"),
-        (["missing"], 2, "", "faithedit: cannot access 'missing': No such file or directory\n"),
-        (["$HOME"], 2, "", "faithedit: cannot access '$HOME': No such file or directory\n"),
-        (["SAVEGAME/GAME1.SAV/"], 2, "", "faithedit: cannot access 'SAVEGAME/GAME1.SAV/': Not a directory\n"),
-        (["\x1b[2J"], 2, "", "faithedit: cannot access '\\033[2J': No such file or directory\n"),
+        (["missing"], 2, "", "faithedit: cannot access 'missing': %s\n" % no_such_file),
+        (["$HOME"], 2, "", "faithedit: cannot access '$HOME': %s\n" % no_such_file),
+        (["SAVEGAME/GAME1.SAV/"], 2, "",
+         "faithedit: cannot access 'SAVEGAME/GAME1.SAV/': %s\n" % system_reason(ctx, "Not a directory", "Path not found")),
+        # Windows allows no control character in a name.
+        (["\x1b[2J"], 2, "", "faithedit: cannot access '\\033[2J': %s\n"
+         % system_reason(ctx, "No such file or directory", "Invalid name")),
         (["SAVEGAME", "SAVEGAME"], 2, "", "faithedit: extra operand 'SAVEGAME'\n"),
     ]
     for args, status, out, err in cases:

@@ -3,8 +3,8 @@ Show Map, and a clean exit that gives the terminal back."""
 
 import signal
 
-from harness import (MENU, MENU_PROMPT, Term, assert_only_changed, file_bytes, make_broken_savegame,
-                     make_savegame, open_from_chooser, run_as_foreground_job, save_folder)
+from harness import (MENU, MENU_PROMPT, WINE_C_LOCALE_INPUT_SKIP, Skipped, Term, assert_only_changed, file_bytes,
+                     make_broken_savegame, make_savegame, open_from_chooser, run_as_foreground_job, save_folder)
 
 MAP_CELLS = 16384
 
@@ -181,6 +181,8 @@ LOCALES = ["C.UTF-8", "C"]
 
 
 def press(term, how, what):
+    if term.ctx.under_wine and term.locale == "C" and not what.isascii():
+        raise Skipped(WINE_C_LOCALE_INPUT_SKIP)
     term.keys(what) if how == "keys" else term.type(what)
 
 

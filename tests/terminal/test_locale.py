@@ -4,7 +4,7 @@ nothing blank and no byte the terminal would take for something else."""
 
 import os
 
-from harness import Term, file_bytes, make_savegame, open_from_chooser
+from harness import WINE_C_LOCALE_OUTPUT_SKIP, Skipped, Term, file_bytes, make_savegame, open_from_chooser
 
 MENU_PROMPT = "Use up or down arrow to make selection and press <enter>."
 CITIES_PROMPT = "Use <PgUp> and <PgDn> to select faith."
@@ -32,6 +32,8 @@ def piece(c):
 
 
 def assert_frame_in_line_pieces(t, where):
+    if t.ctx.under_wine:
+        raise Skipped(WINE_C_LOCALE_OUTPUT_SKIP)
     rows = [t.row(r) for r in range(1, 22)]
     corners = [(rows[0][0], "upper left"), (rows[0][79], "upper right"),
                (rows[20][0], "lower left"), (rows[20][79], "lower right")]

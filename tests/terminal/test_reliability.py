@@ -9,7 +9,8 @@ import signal
 import subprocess
 import sys
 
-from harness import Skipped, Term, file_bytes, make_savegame, run_as_foreground_job, run_faithedit_through
+from harness import (WINE_SIGNAL_SKIP, Skipped, Term, file_bytes, make_savegame, run_as_foreground_job, run_faithedit_through,
+                     save_folder, system_reason)
 
 MENU_PROMPT = "Use up or down arrow to make selection and press <enter>."
 CHOOSER_PROMPT = "Use up, down, right, or left arrows to hilite file."
@@ -24,7 +25,7 @@ def map_cells(layout):
 
 
 def editing_title(ctx, name):
-    return "Editing " + os.path.realpath(ctx.workdir) + "/SAVEGAME/" + name
+    return "Editing " + save_folder(ctx) + name
 
 
 def open_save(t, ctx, name, names_in_order):
@@ -167,6 +168,8 @@ def test_quit_signals_end_every_screen_with_the_terminal_restored(ctx):
     before = file_bytes(path)
     run_as_foreground_job(ctx)
     ways = [(send_sigterm, signal.SIGTERM), (send_sighup, signal.SIGHUP), (type_ctrl_c, signal.SIGINT)]
+    if ctx.under_wine:  # Ctrl-C is a console event there, and is tried all the same
+        ways = [(type_ctrl_c, signal.SIGINT)]
     for place in (in_chooser, in_menu, in_city_editor, in_name_prompt):
         for send, signo in ways:
             with Term(ctx) as t:
@@ -174,6 +177,8 @@ def test_quit_signals_end_every_screen_with_the_terminal_restored(ctx):
                 send(t)
                 assert_ended_and_restored(t, 128 + signo, "%s, %s" % (place.__name__, send.__name__))
     assert file_bytes(path) == before
+    if ctx.under_wine:
+        raise Skipped(WINE_SIGNAL_SKIP)
 
 
 def test_a_terminal_that_goes_away_ends_the_program_in_every_screen(ctx):
@@ -211,8 +216,11 @@ def test_a_terminal_that_refuses_to_be_read_ends_the_program(ctx):
     make_savegame(ctx)
     run_faithedit_through(ctx, [sys.executable, "-c", BACKGROUND_JOB])
     with Term(ctx) as t:
-        t.wait_highlighted("GAME1.SAV")
-        t.keys("Down")
+        # Wine's console host reads the terminal from the start, not when a
+        # key comes, so there the refusal ends the first key wait.
+        if not ctx.under_wine:
+            t.wait_highlighted("GAME1.SAV")
+            t.keys("Down")
         assert_ended_and_restored(t, 128 + signal.SIGHUP, "a key for a background job")
 
 
@@ -285,6 +293,10 @@ def test_a_quit_signal_during_the_map_writes_lets_them_finish(ctx):
         f.write(SLOW_PWRITE_SHIM)
     subprocess.run(["cc", "-Wall", "-Werror", "-shared", "-fPIC", "-o", shim, source, "-ldl"], check=True)
     run_faithedit_through(ctx, ["env", "LD_PRELOAD=" + shim])
+    # Under wine the quit that can reach the program is a typed Ctrl-C.
+    quit_signal = signal.SIGINT if ctx.under_wine else signal.SIGTERM
+    if ctx.under_wine:
+        run_as_foreground_job(ctx)
 
     path, layout = make_savegame(ctx)
     cells = map_cells(layout)
@@ -296,11 +308,14 @@ def test_a_quit_signal_during_the_map_writes_lets_them_finish(ctx):
         t.wait_for(MAP_QUESTION, row=22)
         t.keys("Y")
         t.wait_for("Making changes.", row=22)
-        t.signal(signal.SIGTERM)
+        if ctx.under_wine:
+            t.keys("C-c")
+        else:
+            t.signal(quit_signal)
         at_signal = file_bytes(path)
         assert any(at_signal[o] != 255 for o in cells), "the writes were over before the signal: no proof"
-        assert t.wait_exit(timeout=60) == 128 + signal.SIGTERM
-        assert_ended_and_restored(t, 128 + signal.SIGTERM, "signal during the map writes")
+        assert t.wait_exit(timeout=60) == 128 + quit_signal
+        assert_ended_and_restored(t, 128 + quit_signal, "signal during the map writes")
     after = file_bytes(path)
     not_written = [hex(o) for o in cells if after[o] != 255]
     assert not not_written, "%d of %d map cells not written: %s" % (len(not_written), MAP_CELLS, not_written[:10])
@@ -407,10 +422,11 @@ def test_unusable_files_get_a_message_and_the_chooser_again(ctx):
         with open(os.path.join(folder, name), "wb") as f:
             f.write(content)
     names = ["DIR.SAV", "EMPTY.SAV", "FIFO.SAV", "GONE.SAV", "GOOD.SAV", "SHORT.SAV"]
-    refusals = [("DIR.SAV", cannot_open("DIR.SAV", "Is a directory")),
+    # Windows refuses to open a folder as a file for want of access.
+    refusals = [("DIR.SAV", cannot_open("DIR.SAV", system_reason(ctx, "Is a directory", "Access denied"))),
                 ("EMPTY.SAV", NO_MAP),
                 ("FIFO.SAV", cannot_open("FIFO.SAV", "Not an ordinary file")),
-                ("GONE.SAV", cannot_open("GONE.SAV", "No such file or directory")),
+                ("GONE.SAV", cannot_open("GONE.SAV", system_reason(ctx, "No such file or directory", "File not found"))),
                 ("SHORT.SAV", NO_MAP)]
 
     with Term(ctx) as t:
@@ -454,11 +470,17 @@ def test_a_read_only_file_is_refused_for_an_ordinary_user(ctx):
     for folder in (ctx.tmpdir, ctx.workdir, os.path.dirname(read_only)):
         os.chmod(folder, 0o755)
     before = file_bytes(read_only)
+    if ctx.under_wine:
+        # The other user's first program makes its wine prefix, which takes
+        # seconds: not in a wait for the screen.
+        subprocess.run([ctx.faithedit, "--version"], cwd=ctx.workdir, check=True, timeout=120,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     with Term(ctx) as t:
         t.wait_highlighted("LOCKED.SAV")
         t.keys("Enter")
-        wait_status_rows(t, cannot_open("LOCKED.SAV", "Permission denied"), "LOCKED.SAV")
+        wait_status_rows(t, cannot_open("LOCKED.SAV", system_reason(ctx, "Permission denied", "Access denied")),
+                         "LOCKED.SAV")
         t.keys("Space")
         t.wait_for(CHOOSER_PROMPT, row=22)
         open_save(t, ctx, "OPEN.SAV", ["LOCKED.SAV", "OPEN.SAV"])

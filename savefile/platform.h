@@ -1,0 +1,82 @@
+#pragma once
+// What the file code needs of the operating system, in one form for every
+// platform: platform_posix.cpp or platform_win32.cpp gives it. Paths and
+// names are UTF-8 on Windows and the system's bytes elsewhere.
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace faithedit {
+
+// An open file: a descriptor, or a Windows handle.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+
+// The separator this system's paths are shown with ('/' is taken as one on
+// Windows as well).
+extern const char kPathSeparator;
+bool IsPathSeparator(char c);
+
+// The error of the last failed file call, as the system numbers it (errno,
+// or GetLastError on Windows); tests put their own there.
+int LastFileError();
+void SetLastFileError(int error);
+// The system's text for an error.
+std::string FileErrorText(int error);
+// The errors the file code tells apart.
+extern const int kErrorInterrupted;  // try again
+extern const int kErrorIo;
+extern const int kErrorNoSpace;
+extern const int kErrorNotFound;   // no such file
+extern const int kErrorNotFolder;  // a part of the path is not a folder
+extern const int kErrorExists;
+extern const int kErrorBadHandle;
+
+// What tells a file's state: another program's change moves one of these.
+struct FileState {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;  // since 1970
+  friend bool operator==(const FileState&, const FileState&) = default;
+};
+
+// Opens an ordinary file for reading and writing without ever blocking (a
+// fifo is refused, not waited on). Returns an empty text, or the reason.
+std::string OpenOrdinaryFile(const std::string& path, FileHandle& handle, FileState& state);
+void CloseFile(FileHandle handle);
+// The state of an open file, and of the file a path names now.
+std::optional<FileState> StateOf(FileHandle handle);
+std::optional<FileState> StateAt(const std::string& path);
+
+enum class PathKind { Missing, Folder, OrdinaryFile, Other };
+// What path names, links followed; Missing with the error in LastFileError.
+PathKind KindOf(const std::string& path);
+// Whether anything is at path, a dangling link included.
+bool PathExists(const std::string& path);
+// The size of the ordinary file at path, if it is one.
+std::optional<std::int64_t> OrdinaryFileSize(const std::string& path);
+// The absolute path with no link and no "." or ".." in it; none with the
+// error in LastFileError.
+std::optional<std::string> RealPath(const std::string& path);
+std::string CurrentFolder();
+
+struct FolderEntry {
+  std::string name;
+  // Hidden from listings: a dot name, or on Windows a hidden or system file.
+  bool hidden = false;
+};
+// The entries of folder in the order it gives them, without "." and "..";
+// none when it cannot be read.
+std::vector<FolderEntry> ListFolder(const std::string& folder);
+
+// A file name or path as the screen shows it, in code page 437: the bytes as
+// they are, or on Windows the UTF-8 name converted, with "?" for a character
+// that code page lacks.
+std::string DisplayName(const std::string& name);
+
+std::tm LocalTime(std::time_t at);
+
+}  // namespace faithedit

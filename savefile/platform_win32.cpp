@@ -1,0 +1,291 @@
+// The file calls of Windows. Paths arrive as UTF-8 and go to the wide calls
+// as UTF-16; a FileHandle holds a HANDLE, INVALID_HANDLE_VALUE being kNoFile.
+#include <windows.h>
+
+#include <ctime>
+#include <string>
+
+#include "savefile/platform.h"
+#include "savefile/save_file.h"
+
+namespace faithedit {
+
+const char kPathSeparator = '\\';
+bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+int LastFileError() { return static_cast<int>(GetLastError()); }
+void SetLastFileError(int error) { SetLastError(static_cast<DWORD>(error)); }
+
+// Windows never interrupts a file call; the code stands for the interrupted
+// calls that tests make.
+const int kErrorInterrupted = ERROR_OPERATION_ABORTED;
+const int kErrorIo = ERROR_IO_DEVICE;
+const int kErrorNoSpace = ERROR_DISK_FULL;
+const int kErrorNotFound = ERROR_FILE_NOT_FOUND;
+const int kErrorNotFolder = ERROR_PATH_NOT_FOUND;
+const int kErrorExists = ERROR_ALREADY_EXISTS;
+const int kErrorBadHandle = ERROR_INVALID_HANDLE;
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+  return wide;
+}
+
+std::string Narrow(const wchar_t* text, std::size_t length) {
+  if (length == 0) return {};
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), narrow.data(), size, nullptr, nullptr);
+  return narrow;
+}
+
+HANDLE HandleOf(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+FileHandle FileHandleOf(HANDLE handle) {
+  return handle == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<FileHandle>(handle);
+}
+
+std::int64_t Join(DWORD high, DWORD low) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
+}
+
+OVERLAPPED At(std::int64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFF);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  return at;
+}
+
+// One call moves at most this much, so that the count fits a DWORD.
+constexpr std::size_t kMaxTransfer = 1 << 30;
+
+std::optional<BY_HANDLE_FILE_INFORMATION> InformationOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  return info;
+}
+
+FileState StateFrom(const BY_HANDLE_FILE_INFORMATION& info) {
+  // The write time counts 100 ns steps from 1601, which in nanoseconds would
+  // not fit 64 bits; from 1970 they do, for centuries.
+  constexpr std::int64_t kSteps1601To1970 = 116444736000000000;
+  const std::int64_t written = Join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+  return {info.dwVolumeSerialNumber, static_cast<std::uint64_t>(Join(info.nFileIndexHigh, info.nFileIndexLow)),
+          Join(info.nFileSizeHigh, info.nFileSizeLow), (written - kSteps1601To1970) * 100};
+}
+
+}  // namespace
+
+std::string FileErrorText(int error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      static_cast<DWORD>(error), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&text), 0,
+      nullptr);
+  if (length == 0) return "Error " + std::to_string(error);
+  std::string reason = Narrow(text, length);
+  LocalFree(text);
+  // Shown inside a sentence, as the POSIX texts are: no line end, no stop.
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ' ||
+                             reason.back() == '.'))
+    reason.pop_back();
+  // The system speaks the user's language; the screen shows code page 437.
+  return DisplayName(reason);
+}
+
+FileHandle FileCalls::Open(const std::string& path, OpenMode mode) {
+  const std::wstring wide = Wide(path);
+  switch (mode) {
+    case OpenMode::Read:
+      return FileHandleOf(CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    case OpenMode::Replace:
+      return FileHandleOf(CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    case OpenMode::Folder: {
+      const HANDLE folder = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+      if (folder == INVALID_HANDLE_VALUE) return kNoFile;
+      const std::optional<BY_HANDLE_FILE_INFORMATION> info = InformationOf(folder);
+      if (!info || (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        CloseHandle(folder);
+        SetLastError(ERROR_DIRECTORY);
+        return kNoFile;
+      }
+      return FileHandleOf(folder);
+    }
+  }
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return kNoFile;
+}
+
+// The end of the file is no error: it reads as nothing, as pread's does.
+std::int64_t FileCalls::Pread(FileHandle file, void* buf, std::size_t count, std::int64_t offset) {
+  OVERLAPPED at = At(offset);
+  DWORD got = 0;
+  if (ReadFile(HandleOf(file), buf, static_cast<DWORD>(std::min(count, kMaxTransfer)), &got, &at)) return got;
+  return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+}
+
+std::int64_t FileCalls::Pwrite(FileHandle file, const void* buf, std::size_t count, std::int64_t offset) {
+  OVERLAPPED at = At(offset);
+  DWORD put = 0;
+  if (!WriteFile(HandleOf(file), buf, static_cast<DWORD>(std::min(count, kMaxTransfer)), &put, &at)) return -1;
+  return put;
+}
+
+int FileCalls::Fsync(FileHandle file) {
+  // A folder has nothing to flush on Windows: the file system's own journal
+  // makes a name made or changed in it last, and FlushFileBuffers refuses a
+  // folder opened for reading. So a folder's sync only checks it is one.
+  const std::optional<BY_HANDLE_FILE_INFORMATION> info = InformationOf(HandleOf(file));
+  if (!info) return -1;
+  if ((info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return 0;
+  return FlushFileBuffers(HandleOf(file)) ? 0 : -1;
+}
+
+int FileCalls::Ftruncate(FileHandle file, std::int64_t length) {
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = length;
+  return SetFileInformationByHandle(HandleOf(file), FileEndOfFileInfo, &end, sizeof end) ? 0 : -1;
+}
+
+int FileCalls::Rename(const std::string& from, const std::string& to) {
+  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0
+                                                                                                                : -1;
+}
+
+int FileCalls::Unlink(const std::string& path) { return DeleteFileW(Wide(path).c_str()) ? 0 : -1; }
+
+int FileCalls::Mkdir(const std::string& path) { return CreateDirectoryW(Wide(path).c_str(), nullptr) ? 0 : -1; }
+
+std::string OpenOrdinaryFile(const std::string& path, FileHandle& handle, FileState& state) {
+  const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return FileErrorText(LastFileError());
+  // A device or a pipe by a save file's name is no save file.
+  const std::optional<BY_HANDLE_FILE_INFORMATION> info =
+      GetFileType(file) == FILE_TYPE_DISK ? InformationOf(file) : std::nullopt;
+  if (!info || (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    CloseHandle(file);
+    return "Not an ordinary file";
+  }
+  // Windows itself refuses to write a read-only file, but not everywhere:
+  // wine run by root writes it all the same.
+  if ((info->dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    CloseHandle(file);
+    return FileErrorText(ERROR_ACCESS_DENIED);
+  }
+  handle = FileHandleOf(file);
+  state = StateFrom(*info);
+  return {};
+}
+
+void CloseFile(FileHandle handle) { CloseHandle(HandleOf(handle)); }
+
+std::optional<FileState> StateOf(FileHandle handle) {
+  const std::optional<BY_HANDLE_FILE_INFORMATION> info = InformationOf(HandleOf(handle));
+  if (!info) return std::nullopt;
+  return StateFrom(*info);
+}
+
+std::optional<FileState> StateAt(const std::string& path) {
+  // Opened for no access at all: only to be told which file the path names.
+  const HANDLE file =
+      CreateFileW(Wide(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  const std::optional<FileState> state = StateOf(FileHandleOf(file));
+  CloseHandle(file);
+  return state;
+}
+
+PathKind KindOf(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PathKind::Folder;
+  return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? PathKind::Other : PathKind::OrdinaryFile;
+}
+
+bool PathExists(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::optional<std::int64_t> OrdinaryFileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) return std::nullopt;
+  return Join(data.nFileSizeHigh, data.nFileSizeLow);
+}
+
+std::optional<std::string> RealPath(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  if (GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return std::nullopt;
+  std::wstring full(size, L'\0');
+  DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return std::nullopt;
+  // A folder named with a separator at its end keeps it; realpath drops it,
+  // but for a drive's root, which is "C:\".
+  while (length > 3 && (full[length - 1] == L'\\' || full[length - 1] == L'/')) --length;
+  return Narrow(full.data(), length);
+}
+
+std::string CurrentFolder() {
+  const DWORD size = GetCurrentDirectoryW(0, nullptr);
+  std::wstring folder(size, L'\0');
+  const DWORD length = size == 0 ? 0 : GetCurrentDirectoryW(size, folder.data());
+  if (length == 0 || length >= size) return ".";
+  return Narrow(folder.data(), length);
+}
+
+std::vector<FolderEntry> ListFolder(const std::string& folder) {
+  std::vector<FolderEntry> entries;
+  const std::string pattern =
+      folder + (folder.empty() || IsPathSeparator(folder.back()) ? "*" : std::string(1, kPathSeparator) + "*");
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileExW(Wide(pattern).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                         nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return entries;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const bool hidden = (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+    entries.push_back({Narrow(name.data(), name.size()), hidden});
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return entries;
+}
+
+std::string DisplayName(const std::string& name) {
+  constexpr UINT kCodePage437 = 437;
+  // A character beyond U+FFFF is two UTF-16 units but one "?" on the screen.
+  std::wstring wide;
+  for (const wchar_t unit : Wide(name)) {
+    if (unit >= 0xDC00 && unit <= 0xDFFF && !wide.empty() && wide.back() >= 0xD800 && wide.back() <= 0xDBFF)
+      wide.back() = L'?';
+    else
+      wide += unit;
+  }
+  if (wide.empty()) return {};
+  const int length = static_cast<int>(wide.size());
+  const int size =
+      WideCharToMultiByte(kCodePage437, WC_NO_BEST_FIT_CHARS, wide.data(), length, nullptr, 0, "?", nullptr);
+  std::string shown(static_cast<std::size_t>(size), '?');
+  WideCharToMultiByte(kCodePage437, WC_NO_BEST_FIT_CHARS, wide.data(), length, shown.data(), size, "?", nullptr);
+  return shown;
+}
+
+std::tm LocalTime(std::time_t at) {
+  std::tm local{};
+  localtime_s(&local, &at);
+  return local;
+}
+
+}  // namespace faithedit

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds faithedit.exe for 64-bit Windows with mingw-w64 and runs every test
+# under wine: the unit tests and the real-terminal tests in tmux. Leaves the
+# release zip in build-windows.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+# Whatever the build and the tests need that the machine lacks, from Debian's
+# packages; GoogleTest comes as sources, to be built for Windows.
+needed=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest tmux python3)
+missing=()
+for package in "${needed[@]}"; do
+  [[ $(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null) == installed ]] || missing+=("$package")
+done
+if ((${#missing[@]} > 0)); then
+  echo "Installing ${missing[*]}"
+  sudo=()
+  ((EUID == 0)) || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
+cmake --build build-windows
+
+# A program statically linked asks for system DLLs alone; one that asks for
+# the C++ runtime's would not start on a machine without mingw.
+dlls=$(x86_64-w64-mingw32-objdump -p build-windows/faithedit.exe | sed -n 's/^\s*DLL Name: //p' | sort -u)
+unexpected=$(grep -viE '^(kernel32|msvcrt|user32|advapi32|shell32|ucrtbase|api-ms-win-.*)\.dll$' <<<"$dlls" || true)
+if [[ -n $unexpected ]]; then
+  printf 'faithedit.exe needs DLLs that Windows does not have:\n%s\n' "$unexpected" >&2
+  exit 1
+fi
+
+# One wine server kept for the whole run, and one program started first: the
+# prefix is made or brought up to date then, not in the first tests. The
+# server needs the prefix's folder to exist; one already running is left as
+# it is.
+export WINEDEBUG=-all
+mkdir -p "${WINEPREFIX:-$HOME/.wine}"
+if wineserver -p; then
+  trap 'wineserver -k' EXIT
+fi
+if ! started=$(wine build-windows/faithedit.exe --version 2>&1); then
+  printf 'wine cannot run faithedit.exe:\n%s\n' "$started" >&2
+  exit 1
+fi
+ctest --test-dir build-windows --output-on-failure -j "$(nproc)"
+
+(cd build-windows && rm -f ./*.zip && cpack -G ZIP >/dev/null)
+zip=$(echo build-windows/faithedit-*-windows-x86_64.zip)
+contents=$(cmake -E tar tf "$zip" | sort)
+folder=$(basename "$zip" .zip)
+expected=$(printf '%s\n' "$folder/LICENSE.txt" "$folder/README.txt" "$folder/faithedit.exe")
+if [[ $contents != "$expected" ]]; then
+  printf '%s holds:\n%s\nexpected:\n%s\n' "$zip" "$contents" "$expected" >&2
+  exit 1
+fi
+echo "$zip"
