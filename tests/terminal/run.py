@@ -5,6 +5,10 @@ Each test gets a harness.Context with its own temporary directory; each Term
 starts its own tmux server, so tests run side by side in a thread pool. A test
 that cannot run here raises harness.Skipped and is counted apart: the last
 line is "N passed, M failed, K skipped".
+
+With --keep-files DIR, the files a passing test leaves in its working folder
+are copied into DIR/<test name>, so that two builds' runs can be compared
+(same_bytes.py).
 """
 
 import argparse
@@ -58,6 +62,12 @@ def run_one(full_name, function, args):
         else:
             message = traceback.format_exc()
         return full_name, FAILED, message, ctx.last_screen, tmpdir
+    if args.keep_files:
+        # Only ordinary files: a test's fifo would block the copy.
+        def not_ordinary(folder, names):
+            return [n for n in names if not (os.path.isdir(os.path.join(folder, n)) or
+                                             os.path.isfile(os.path.join(folder, n)))]
+        shutil.copytree(ctx.workdir, os.path.join(args.keep_files, full_name), symlinks=True, ignore=not_ordinary)
     shutil.rmtree(tmpdir, ignore_errors=True)
     return full_name, PASSED, "", None, None
 
@@ -68,6 +78,7 @@ def main():
     parser.add_argument("--savegen", required=True)
     parser.add_argument("-k", dest="selector", default="", help="run only tests whose name contains this")
     parser.add_argument("-j", dest="jobs", type=int, default=4)
+    parser.add_argument("--keep-files", metavar="DIR", help="copy each passing test's files into DIR/<test name>")
     args = parser.parse_args()
     args.faithedit = os.path.abspath(args.faithedit)
     args.savegen = os.path.abspath(args.savegen)
