@@ -26,7 +26,7 @@ struct App {
   // The folder of the save files, ending in a separator: SAVEGAME, or the
   // folder of the file named on the command line.
   std::string save_folder;
-  std::string save_path;    // the open file's path, shown in the title lines
+  std::string save_path;    // the open file's path as the title lines show it
 };
 
 }  // namespace faithedit

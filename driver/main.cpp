@@ -9,6 +9,7 @@
 #include "driver/command_line.h"
 #include "driver/program.h"
 #include "platform_terminal.h"
+#include "savefile/platform.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ int Leave(const faithedit::CommandLineExit& exit) {
 int main(int argc, char** argv) {
   using namespace faithedit;
   std::setlocale(LC_ALL, "");
-  const CommandLine command_line = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc), FAITHEDIT_VERSION);
+  const CommandLine command_line = ReadCommandLine(ProgramArguments(argc, argv), FAITHEDIT_VERSION);
   if (const auto* exit = std::get_if<CommandLineExit>(&command_line)) return Leave(*exit);
   InstallQuitSignals();
   std::string reason;

@@ -2,6 +2,7 @@
 
 #include "driver/report.h"
 #include "savefile/backups.h"
+#include "savefile/platform.h"
 #include "ui/dialogs.h"
 #include "ui/frame.h"
 #include "ui/layout.h"
@@ -11,10 +12,12 @@ namespace faithedit {
 bool OpenUnderNet(App& app, const std::string& name) {
   // Closing ends the protection by the net that is replaced below.
   app.file.Close();
-  app.save_path = app.save_folder + name;
-  const std::string reason = app.file.Open(app.save_path);
+  const std::string path = app.save_folder + name;
+  app.save_path = DisplayName(path);
+  const std::string shown_name = DisplayName(name);
+  const std::string reason = app.file.Open(path);
   if (!reason.empty()) {
-    Notice(app.screen, "Cannot open " + name + " for reading and writing.", reason);
+    Notice(app.screen, "Cannot open " + shown_name + " for reading and writing.", reason);
     return false;
   }
   // Through the file's own calls, so that a test that fails them fails the
@@ -25,7 +28,7 @@ bool OpenUnderNet(App& app, const std::string& name) {
   };
   try {
     if (app.net->Recover(app.file) == SafetyNet::Recovery::Undone)
-      Notice(app.screen, "An interrupted change to " + name + " was undone.");
+      Notice(app.screen, "An interrupted change to " + shown_name + " was undone.");
   } catch (const FileError& e) {
     ReportFileError(app.screen, e);
     app.file.Close();

@@ -8,6 +8,7 @@
 #include "driver/open_save.h"
 #include "driver/report.h"
 #include "savefile/backups.h"
+#include "savefile/platform.h"
 #include "savefile/restore.h"
 #include "ui/dialogs.h"
 
@@ -41,7 +42,7 @@ bool RestoreInto(App& app, const std::string& name, const BackupCopy& copy) {
   } catch (const ChangeDeclined&) {
     return false;
   }
-  Notice(app.screen, name + " was restored.");
+  Notice(app.screen, DisplayName(name) + " was restored.");
   return true;
 }
 
@@ -58,11 +59,12 @@ void RestoreRoad(App& app, const std::string& name) {
   std::vector<BackupCopy> copies = ListBackups(BackupFolderOf(app.save_folder), name);
   int selection = 1;
   for (;;) {
-    const std::optional<std::size_t> chosen = ChooseBackup(app.screen, name, copies, selection);
+    const std::optional<std::size_t> chosen = ChooseBackup(app.screen, DisplayName(name), copies, selection);
     if (!chosen) return;
     const BackupCopy& copy = copies[*chosen];
     selection = static_cast<int>(*chosen) + 1;
-    if (!Confirm(app.screen, "Restore " + name + " from the copy of " + copy.TakenAt() + "? (Y/N)")) continue;
+    if (!Confirm(app.screen, "Restore " + DisplayName(name) + " from the copy of " + copy.TakenAt() + "? (Y/N)"))
+      continue;
     if (Restore(app, name, copy)) return;
     // A restore that failed may have left a new copy of the save.
     copies = ListBackups(BackupFolderOf(app.save_folder), name);

@@ -79,4 +79,9 @@ std::string DisplayName(const std::string& name);
 
 std::tm LocalTime(std::time_t at);
 
+// The program's arguments after its name, in the form paths take here:
+// Windows' own UTF-16 command line as UTF-8 (its char arguments are in the
+// ANSI code page, which cannot hold every name), the bytes as given elsewhere.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
 }  // namespace faithedit

@@ -164,4 +164,6 @@ std::tm LocalTime(std::time_t at) {
   return local;
 }
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
+
 }  // namespace faithedit

@@ -1,9 +1,15 @@
 // The file calls of Windows. Paths arrive as UTF-8 and go to the wide calls
 // as UTF-16; a FileHandle holds a HANDLE, INVALID_HANDLE_VALUE being kNoFile.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <ctime>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "savefile/platform.h"
 #include "savefile/save_file.h"
@@ -286,6 +292,15 @@ std::tm LocalTime(std::time_t at) {
   std::tm local{};
   localtime_s(&local, &at);
   return local;
+}
+
+std::vector<std::string> ProgramArguments(int, char**) {
+  int count = 0;
+  const std::unique_ptr<LPWSTR, decltype(&LocalFree)> wide(CommandLineToArgvW(GetCommandLineW(), &count),
+                                                          &LocalFree);
+  std::vector<std::string> arguments;
+  for (int i = 1; wide && i < count; ++i) arguments.push_back(Narrow(wide.get()[i], std::wcslen(wide.get()[i])));
+  return arguments;
 }
 
 }  // namespace faithedit

@@ -157,12 +157,13 @@ MENU_PROMPT = "Use up or down arrow to make selection and press <enter>."
 
 
 def shown_path(ctx, path):
-    """A path as the program shows it: the real path, and under wine the
-    Windows one, on drive Z:, which wine gives the root of the Unix tree."""
+    """A path as the program shows it: the real path's bytes as code page 437
+    glyphs, and under wine the Windows path, on drive Z:, which wine gives the
+    root of the Unix tree, its characters in code page 437 or "?"."""
     real = os.path.realpath(path)
     if ctx.under_wine:
-        return "Z:" + real.replace("/", "\\")
-    return real
+        return ("Z:" + real.replace("/", "\\")).encode("cp437", "replace").decode("cp437")
+    return os.fsencode(real).decode("cp437")
 
 
 def save_folder(ctx):

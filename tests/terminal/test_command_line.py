@@ -30,12 +30,12 @@ def leave_from_menu(t, first_name):
 
 
 def test_a_game_folder_named_from_another_directory(ctx):
-    # A name that a shell would expand or take for an option; it must reach
-    # the program as it is. Windows allows no "*" in a name, and its own
-    # shell expands %NAME%.
+    # A name that a shell would expand or take for an option, with letters
+    # beyond ASCII; it must reach the program as it is. Windows allows no "*"
+    # in a name, and its own shell expands %NAME%.
     make_savegame(ctx, name="GAME1.SAV")
     make_savegame(ctx, variant=3, name="GAME2.SAV")
-    name = "-game $HOME %PATH%" if ctx.under_wine else "-game $HOME *"
+    name = ("-game $HOME %PATH%" if ctx.under_wine else "-game $HOME *") + " Größe"
     game = os.path.join(ctx.tmpdir, name)
     os.makedirs(game)
     os.rename(os.path.join(ctx.workdir, "SAVEGAME"), os.path.join(game, "SAVEGAME"))
