@@ -173,6 +173,19 @@ def test_too_small_terminal_asks_for_room_redraws_and_can_be_left(ctx):
         assert_restored(t, 128 + signal.SIGINT)
 
 
+def test_a_terminal_too_small_from_the_start_asks_for_room_and_ctrl_c_leaves(ctx):
+    # Without a resize, so that it holds for the Windows console under wine
+    # as well, which tells the program of no resize.
+    make_savegame(ctx)
+    run_as_foreground_job(ctx)
+    with Term(ctx, width=70, height=20) as t:
+        t.wait_for("Please make the terminal at least 80x25.", row=1)
+        t.wait_for("Press Ctrl-C to quit.", row=2)
+        t.keys("Enter")  # ignored while the screen is too small
+        t.keys("C-c")
+        assert_restored(t, 128 + signal.SIGINT)
+
+
 # Shift-Tab and the euro sign: a key the console never had, and a character
 # with no code page 437 byte. Under the C locale the sign is three bytes that
 # are no character at all.
