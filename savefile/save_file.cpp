@@ -32,12 +32,6 @@ std::string SaveFile::Open(const std::string& path) {
   path_ = path;
   seen_ = state;
   length_ = state.size;
-  for (Block& b : blocks_) {
-    b.start = -1;
-    b.size = 0;
-    b.last_use = 0;
-  }
-  hot_ = &empty_;
   return {};
 }
 
@@ -47,6 +41,10 @@ void SaveFile::Close() {
   length_ = 0;
   path_.clear();
   net_ = nullptr;
+  DropCache();
+}
+
+void SaveFile::DropCache() {
   for (Block& b : blocks_) {
     b.start = -1;
     b.size = 0;
@@ -180,11 +178,7 @@ void SaveFile::Truncate(Offset length) {
     throw FileError(FileError::Op::Write, err);
   }
   length_ = length;
-  for (Block& b : blocks_) {
-    b.start = -1;
-    b.size = 0;
-  }
-  hot_ = &empty_;
+  DropCache();
 }
 
 void SaveFile::Apply(const Change& change) {

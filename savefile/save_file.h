@@ -165,6 +165,7 @@ class SaveFile {
   std::uint8_t ReadByteSlow(Offset offset);
   std::span<const std::uint8_t> BytesSlow(Offset at);
   Block& Load(Offset block_start);
+  void DropCache();
   // Notes the file as it stands after this program's own writes.
   void NoteOwnWrites();
 

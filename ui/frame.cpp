@@ -22,13 +22,6 @@ void DrawFrame(Screen& screen) {
   screen.Print(kFrameBottom, kInteriorLeft, line);
 }
 
-void ClearFrameInterior(Screen& screen) {
-  using namespace layout;
-  const std::string blanks(kInteriorRight - kInteriorLeft + 1, ' ');
-  for (int row = kInteriorTop; row <= kInteriorBottom; ++row) screen.Print(row, kInteriorLeft, blanks);
-  ClearStatusArea(screen);
-}
-
 void ClearStatusArea(Screen& screen) {
   using namespace layout;
   const std::string blanks(kCols, ' ');

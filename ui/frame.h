@@ -8,7 +8,6 @@ namespace faithedit {
 // Clears the whole screen and draws the frame with an empty interior and an
 // empty status area.
 void DrawFrame(Screen& screen);
-void ClearFrameInterior(Screen& screen);
 void ClearStatusArea(Screen& screen);
 
 }  // namespace faithedit
