@@ -10,6 +10,7 @@ in the message.
 import os
 import re
 import shlex
+import shutil
 import signal as signals
 import subprocess
 import sys
@@ -60,10 +61,15 @@ def wine_wrapper(program, folder):
     program's, since wine execs its way to it.
 
     Wine refuses a prefix that another user owns, so a test that runs the
-    program as another user gets a prefix of that user's own in folder."""
+    program as another user gets a prefix of that user's own in folder. That
+    user may not be let into the build folder, so wine runs a copy of the
+    program in folder."""
     prefixes = os.path.join(folder, "prefixes")
     os.makedirs(prefixes, exist_ok=True)
     os.chmod(prefixes, 0o1777)
+    copy = os.path.join(folder, os.path.basename(program))
+    shutil.copy(program, copy)
+    program = copy
     wrapper = os.path.join(folder, os.path.basename(program)[: -len(".exe")])
     with open(wrapper, "w") as f:
         f.write("#!/bin/sh\n"
