@@ -30,7 +30,7 @@ struct Game {
   fs::path root = fs::temp_directory_path() / ("faithedit-bench-game-" + std::to_string(::getpid()));
   std::string save_folder = (root / "SAVEGAME").string() + "/";
   std::string save = save_folder + "GAME1.SAV";
-  std::string backups = BackupFolderOf(save_folder);
+  std::string backups = BackupPlaceOf(save_folder).folder;
 };
 
 RecordIndex Index(SaveFile& file) {
@@ -69,7 +69,7 @@ void BM_ShowMap_EndToEnd(benchmark::State& state) {
     state.PauseTiming();
     fs::remove_all(game.backups);
     if (!file.Open(game.save).empty()) return state.SkipWithError("cannot open");
-    net.emplace(game.backups, "GAME1.SAV");
+    net.emplace(BackupPlaceOf(game.save_folder), "GAME1.SAV");
     file.Protect(*net);
     state.ResumeTiming();
     RevealMap(file, index);

@@ -1,14 +1,17 @@
 #include "driver/main_menu.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "driver/open_save.h"
 #include "driver/report.h"
 #include "driver/roads.h"
 #include "editors/city_editor.h"
 #include "editors/resources_editor.h"
 #include "editors/show_map.h"
+#include "savefile/platform.h"
 #include "ui/cycle.h"
 #include "ui/dialogs.h"
 #include "ui/frame.h"
@@ -56,6 +59,10 @@ bool RunEditor(App& app, int entry) {
   }
 }
 
+std::string FileNameOf(const std::string& path) {
+  return std::string(std::find_if(path.rbegin(), path.rend(), IsPathSeparator).base(), path.end());
+}
+
 // Where the user goes after an entry that works on the open file: Saved is
 // the menu, told that a change was written.
 enum class AfterEntry { Menu, Saved, Chooser };
@@ -77,6 +84,9 @@ AfterEntry RunFileEntry(App& app, int entry) {
     Notice(app.screen, "The save file was changed by another program.");
     return AfterEntry::Chooser;
   } catch (const ChangeDeclined&) {
+    return AfterEntry::Menu;
+  } catch (const ChangeInProgress&) {
+    Notice(app.screen, InProgressMessage(FileNameOf(app.save_path)));
     return AfterEntry::Menu;
   }
   return AfterEntry::Menu;

@@ -8,6 +8,27 @@
 #include "ui/layout.h"
 
 namespace faithedit {
+namespace {
+
+// What the opening found of a change that was cut short, and a journal it
+// could not delete, which never stops the opening.
+void TellRecovery(Screen& screen, const std::string& shown_name, const SafetyNet::Recovered& found) {
+  switch (found.recovery) {
+    case SafetyNet::Recovery::Undone: Notice(screen, "An interrupted change to " + shown_name + " was undone."); break;
+    case SafetyNet::Recovery::LeftAsItIs:
+      Notice(screen, "A change to " + shown_name + " was interrupted, but the file was changed since;",
+             "it was left as it is.");
+      break;
+    case SafetyNet::Recovery::Nothing: break;
+  }
+  if (found.journal_kept) TellFailure(screen, *found.journal_kept);
+}
+
+}  // namespace
+
+std::string InProgressMessage(const std::string& shown_name) {
+  return shown_name + " is being changed by another faithedit.";
+}
 
 bool OpenUnderNet(App& app, const std::string& name) {
   // Closing ends the protection by the net that is replaced below.
@@ -20,17 +41,31 @@ bool OpenUnderNet(App& app, const std::string& name) {
     Notice(app.screen, "Cannot open " + shown_name + " for reading and writing.", reason);
     return false;
   }
-  // Through the file's own calls, so that a test that fails them fails the
-  // backup and the journal as well.
-  app.net.emplace(BackupFolderOf(app.save_folder), name, app.file.calls());
+  // The net of the file itself, wherever it was reached from; through the
+  // file's own calls, so that a test that fails them fails the backup, the
+  // lock and the journal as well.
+  SaveHome home = HomeOf(path);
+  app.net.emplace(std::move(home.place), std::move(home.name), app.file.calls());
   app.net->save_without_backup = [&screen = app.screen](const std::string& why) {
     return AskSaveWithoutBackup(screen, why);
   };
+  app.net->copy_not_deleted = [&screen = app.screen](const CopyNotDeleted& failure) {
+    Notice(screen, "Cannot delete the old copy " + DisplayName(failure.file_name) + ": " +
+                       FileErrorText(failure.error) + ".");
+  };
   try {
-    if (app.net->Recover(app.file) == SafetyNet::Recovery::Undone)
-      Notice(app.screen, "An interrupted change to " + shown_name + " was undone.");
+    TellRecovery(app.screen, shown_name, app.net->Recover(app.file));
   } catch (const FileError& e) {
-    ReportFileError(app.screen, e);
+    // Only a failed undo has changed the file; the journal or the lock that
+    // could not be had leaves it as the opening found it.
+    if (e.subject() == FileError::Subject::Save)
+      ReportFileError(app.screen, e);
+    else
+      TellFailure(app.screen, e);
+    app.file.Close();
+    return false;
+  } catch (const ChangeInProgress&) {
+    Notice(app.screen, InProgressMessage(shown_name));
     app.file.Close();
     return false;
   }

@@ -1,8 +1,12 @@
 #include "driver/report.h"
 
 #include <string_view>
+#include <utility>
 
+#include "savefile/platform.h"
 #include "ui/dialogs.h"
+#include "ui/frame.h"
+#include "ui/layout.h"
 
 namespace faithedit {
 namespace {
@@ -11,19 +15,81 @@ std::string_view EffectLine(FileError::Effect effect) {
   switch (effect) {
     case FileError::Effect::Undone: return "The change was undone.";
     case FileError::Effect::NotChanged: return "The save file was not changed.";
+    case FileError::Effect::Written: return "The change was saved, but a power loss now could still undo it.";
     case FileError::Effect::MayBePartial: break;
   }
   return "The save file may be partly changed.";
 }
 
+std::string_view Verb(FileError::Op op) {
+  switch (op) {
+    case FileError::Op::Read: return "Cannot read";
+    case FileError::Op::Delete: return "Cannot delete";
+    case FileError::Op::Lock: return "Cannot lock";
+    case FileError::Op::Write:
+    case FileError::Op::Sync: break;
+  }
+  return "Cannot write";
+}
+
+std::string_view SubjectWord(FileError::Subject subject) {
+  switch (subject) {
+    case FileError::Subject::Journal: return "the journal ";
+    case FileError::Subject::BackupsFolder: return "the backups folder ";
+    case FileError::Subject::Lock:
+    case FileError::Subject::Save: break;
+  }
+  return "";
+}
+
 }  // namespace
 
+std::string FailureLine(const FileError& error) {
+  if (error.subject() == FileError::Subject::Save)
+    return std::string(error.op() == FileError::Op::Read ? "Cannot read" : "Cannot write") +
+           " the save file: " + error.Reason();
+  return std::string(Verb(error.op())) + " " + std::string(SubjectWord(error.subject())) +
+         DisplayName(error.path()) + ": " + error.Reason() + ".";
+}
+
+// A line wider than the screen goes on over the next, broken at a space:
+// the path of a file of the safety net and a long reason do not fit one.
+std::pair<std::string, std::string> Wrapped(const std::string& line) {
+  const auto width = static_cast<std::size_t>(layout::kCols);
+  if (line.size() <= width) return {line, ""};
+  std::size_t at = line.rfind(' ', width);
+  if (at == std::string::npos || at == 0) at = width;
+  return {line.substr(0, at), line.substr(line[at] == ' ' ? at + 1 : at)};
+}
+
+void TellFailure(Screen& screen, const FileError& error) {
+  const auto [first, rest] = Wrapped(FailureLine(error));
+  if (rest.empty())
+    Notice(screen, first);
+  else
+    Notice(screen, first, rest);
+}
+
 void ReportFileError(Screen& screen, const FileError& error) {
+  // A read changes nothing, and what an opening that cannot read its
+  // journal leaves is the file as it found it.
   if (error.op() == FileError::Op::Read) {
-    Notice(screen, "Cannot read the save file: " + error.Reason());
+    TellFailure(screen, error);
     return;
   }
-  Notice(screen, "Cannot write the save file: " + error.Reason(), EffectLine(error.effect()));
+  const auto [first, rest] = Wrapped(FailureLine(error));
+  const std::string_view effect = EffectLine(error.effect());
+  if (rest.empty()) {
+    Notice(screen, first, effect);
+    return;
+  }
+  // Three lines and the key prompt in the status area's three rows: the
+  // prompt goes after the last line.
+  ClearStatusArea(screen);
+  screen.Print(layout::kStatusTop, 1, first);
+  screen.Print(layout::kStatusTop + 1, 1, rest);
+  screen.Print(layout::kStatusTop + 2, 1, effect);
+  PressAnyKey(screen, layout::kStatusTop + 2, static_cast<int>(effect.size()) + 3);
 }
 
 }  // namespace faithedit

@@ -20,7 +20,7 @@ namespace {
 bool RestoreInto(App& app, const std::string& name, const BackupCopy& copy) {
   SaveFile source;
   source.SetCalls(app.file.calls());
-  const std::string reason = source.Open(copy.path);
+  const std::string reason = source.Open(copy.path, Access::ReadOnly);
   if (!reason.empty()) {
     Notice(app.screen, "Cannot open the copy of " + copy.TakenAt() + ".", reason);
     return false;
@@ -32,7 +32,7 @@ bool RestoreInto(App& app, const std::string& name, const BackupCopy& copy) {
     return false;
   }
   try {
-    RestoreFromCopy(app.file, source);
+    RestoreFromCopy(app.file, *app.net, source);
   } catch (const FileError& e) {
     ReportFileError(app.screen, e);
     return false;
@@ -40,6 +40,9 @@ bool RestoreInto(App& app, const std::string& name, const BackupCopy& copy) {
     Notice(app.screen, "The save file was changed by another program.");
     return false;
   } catch (const ChangeDeclined&) {
+    return false;
+  } catch (const ChangeInProgress&) {
+    Notice(app.screen, InProgressMessage(DisplayName(name)));
     return false;
   }
   Notice(app.screen, DisplayName(name) + " was restored.");
@@ -53,10 +56,17 @@ bool Restore(App& app, const std::string& name, const BackupCopy& copy) {
   return restored;
 }
 
+// The copies of the save called name in the save folder, wherever that is
+// reached from.
+std::vector<BackupCopy> CopiesOf(const App& app, const std::string& name) {
+  const SaveHome home = HomeOf(app.save_folder + name);
+  return ListBackups(home.place.folder, home.name);
+}
+
 }  // namespace
 
 void RestoreRoad(App& app, const std::string& name) {
-  std::vector<BackupCopy> copies = ListBackups(BackupFolderOf(app.save_folder), name);
+  std::vector<BackupCopy> copies = CopiesOf(app, name);
   int selection = 1;
   for (;;) {
     const std::optional<std::size_t> chosen = ChooseBackup(app.screen, DisplayName(name), copies, selection);
@@ -67,7 +77,7 @@ void RestoreRoad(App& app, const std::string& name) {
       continue;
     if (Restore(app, name, copy)) return;
     // A restore that failed may have left a new copy of the save.
-    copies = ListBackups(BackupFolderOf(app.save_folder), name);
+    copies = CopiesOf(app, name);
     selection = 1;
   }
 }

@@ -1,10 +1,15 @@
 #pragma once
-// The copies faithedit keeps of a save before it first changes it: in the
-// folder faithedit-backups beside the SAVEGAME folder, so that neither the
-// chooser nor the game lists them, named <save name>.<YYYYMMDD-HHMMSS>.bak
-// (with -2, -3 and so on when the second is taken).
+// The copies faithedit keeps of a save before it first changes it, in the
+// folder faithedit-backups beside the save's folder, so that neither the
+// chooser nor the game lists them. A copy is named
+// <save name>.<number>.<YYYYMMDD-HHMMSS>Z.bak: the number orders the copies
+// of a save, whatever the clock or the time zone did between them, and the
+// time, in UTC, is only shown. Copies of an earlier faithedit, named
+// <save name>.<YYYYMMDD-HHMMSS>[-N].bak in local time, are older than every
+// numbered one.
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,38 +21,82 @@
 namespace faithedit {
 
 inline constexpr std::string_view kBackupFolderName = "faithedit-backups";
-// The newest copies kept of each save name; the oldest is kept as well, as
-// the state before faithedit ever changed the file.
+// The newest copies kept of each save; the oldest is kept as well, as the
+// state before faithedit ever changed the file.
 inline constexpr int kBackupsKept = 20;
 
 struct BackupCopy {
   std::string path;
-  std::string stamp;  // YYYYMMDD-HHMMSS, local time
-  int sequence = 1;   // 1, or the N of a -N name
+  std::string file_name;
+  std::optional<std::uint64_t> number;  // none for a copy of an earlier faithedit
+  std::string stamp;                    // YYYYMMDD-HHMMSS: UTC when numbered, else local time
+  int sequence = 1;                     // of an earlier faithedit's copy: 1, or the N of a -N name
   Offset size = 0;
 
-  // "YYYY-MM-DD HH:MM:SS", as the user is shown it.
+  // "YYYY-MM-DD HH:MM:SS" in local time, as the user is shown it.
   std::string TakenAt() const;
 };
 
-// The backups folder of the saves in save_folder: beside it.
-std::string BackupFolderOf(const std::string& save_folder);
+// Where the copies, the journal and the lock of the saves of a folder live,
+// and that place as the user is shown it (from faithedit-backups on).
+struct BackupPlace {
+  std::string folder;
+  std::string shown;
+};
+// For the real path of a save folder (no link in it): the game's SAVEGAME
+// folder keeps them in faithedit-backups beside it; any other folder in a
+// folder of its own name inside the faithedit-backups beside it, so that two
+// saves of one name in two folders never share them.
+BackupPlace BackupPlaceOf(const std::string& real_save_folder);
+// Where the safety net of the save at path keeps its files, and the save's
+// own name there: both of the real file, links followed.
+struct SaveHome {
+  BackupPlace place;
+  std::string name;
+};
+SaveHome HomeOf(const std::string& save_path);
 // The copies of save_name in folder, newest first; none when the folder is
 // missing. Files that faithedit did not name are not copies.
 std::vector<BackupCopy> ListBackups(const std::string& folder, std::string_view save_name);
-// The name part of a copy's file name for the local time at.
+// The name part of a copy's file name after its number, for the time at.
 std::string BackupStamp(std::time_t at);
 
-// Copies the whole of file into folder, made first, as a copy of save_name
-// taken at, durably: written to a temporary name, synced, renamed, and the
-// folder synced. Then drops the copies beyond the kept ones. Returns the
-// copy's path; throws FileError with the system's reason.
+// Makes folder when it is missing, durably: its parent synced.
+void EnsureFolder(FileCalls& calls, const std::string& folder);
+// Copies the whole of file into folder, which must exist, as the next copy of
+// save_name, taken at, durably: written to a temporary name of this process,
+// synced, renamed, and the folder synced. Returns the copy's path; throws
+// FileError with the system's reason. Whoever calls it holds the save's lock,
+// so that the number is its own.
 std::string MakeBackup(FileCalls& calls, SaveFile& file, const std::string& folder, std::string_view save_name,
                        std::time_t at);
 
-// A file written whole and synced, created or replaced; and a folder synced,
-// so that a name made or changed in it lasts. Both throw FileError.
-void WriteDurably(FileCalls& calls, const std::string& path, std::span<const std::uint8_t> bytes);
+struct CopyNotDeleted {
+  std::string file_name;
+  int error = 0;
+};
+// Deletes the copies of save_name beyond the newest kept ones, but never the
+// oldest nor the one at keep_path. Returns those that could not be deleted.
+std::vector<CopyNotDeleted> PruneBackups(FileCalls& calls, const std::string& folder, std::string_view save_name,
+                                         const std::string& keep_path);
+
+// A file written piece by piece from its start, created or replaced, then
+// synced; and a folder synced, so that a name made, changed or deleted in it
+// lasts. Both throw FileError.
+class FileWriter {
+ public:
+  FileWriter(FileCalls& calls, const std::string& path);
+  ~FileWriter();
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+  void Put(std::span<const std::uint8_t> bytes);
+  void Sync();
+
+ private:
+  FileCalls& calls_;
+  FileHandle fd_;
+  Offset at_ = 0;
+};
 void SyncFolder(FileCalls& calls, const std::string& folder);
 
 }  // namespace faithedit

@@ -1,45 +1,77 @@
 #include "savefile/journal.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace faithedit {
 namespace {
 
-constexpr char kMagic[8] = {'F', 'E', 'J', 'O', 'U', 'R', 'N', '1'};
+constexpr char kMagic[8] = {'F', 'E', 'J', 'O', 'U', 'R', 'N', '2'};
+constexpr char kOlderMagic[8] = {'F', 'E', 'J', 'O', 'U', 'R', 'N', '1'};
+constexpr std::size_t kChecksumSize = 16;
 
-// FNV-1a, 64 bits: enough to tell a journal cut short or torn from a whole one.
-std::uint64_t Checksum(std::span<const std::uint8_t> bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (std::uint8_t b : bytes) {
-    hash ^= b;
-    hash *= 0x100000001b3ULL;
+// Numbers go in 8 bytes, low byte first; the pieces are checksummed as they
+// pass, and the checksum follows them.
+class Encoder {
+ public:
+  explicit Encoder(const std::function<void(std::span<const std::uint8_t>)>& put) : put_(put) {}
+  void U64(std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) pending_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
   }
-  return hash;
-}
+  void Bytes(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 4096) {
+      pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+      return;
+    }
+    Flush();
+    Put(bytes);
+  }
+  // The last piece goes with the checksum in one write.
+  void Finish() {
+    hasher_.Add(pending_);
+    const Digest128 sum = hasher_.Digest();
+    U64(sum.low);
+    U64(sum.high);
+    put_(pending_);
+    pending_.clear();
+  }
+  void Flush() {
+    Put(pending_);
+    pending_.clear();
+  }
 
-void PutU64(std::vector<std::uint8_t>& out, std::uint64_t value) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
+ private:
+  void Put(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return;
+    hasher_.Add(bytes);
+    put_(bytes);
+  }
+  const std::function<void(std::span<const std::uint8_t>)>& put_;
+  Hasher hasher_;
+  std::vector<std::uint8_t> pending_;
+};
 
 class Reader {
  public:
   explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
   bool U64(std::uint64_t& value) {
-    if (bytes_.size() - at_ < 8) return false;
+    if (Left() < 8) return false;
     value = 0;
     for (int i = 0; i < 8; ++i) value |= std::uint64_t{bytes_[at_ + static_cast<std::size_t>(i)]} << (8 * i);
     at_ += 8;
     return true;
   }
-  bool Byte(std::uint8_t& value) {
-    if (at_ >= bytes_.size()) return false;
-    value = bytes_[at_++];
+  bool Offset64(Offset& value) {
+    std::uint64_t raw = 0;
+    if (!U64(raw) || raw > static_cast<std::uint64_t>(INT64_MAX)) return false;
+    value = static_cast<Offset>(raw);
     return true;
   }
-  bool Text(std::size_t length, std::string& text) {
-    if (bytes_.size() - at_ < length) return false;
-    text.assign(reinterpret_cast<const char*>(bytes_.data() + at_), length);
-    at_ += length;
+  bool Bytes(std::uint64_t length, std::vector<std::uint8_t>& out) {
+    if (Left() < length) return false;
+    out.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(at_),
+               bytes_.begin() + static_cast<std::ptrdiff_t>(at_ + length));
+    at_ += static_cast<std::size_t>(length);
     return true;
   }
   std::size_t Left() const { return bytes_.size() - at_; }
@@ -49,49 +81,82 @@ class Reader {
   std::size_t at_ = 0;
 };
 
-}  // namespace
-
-std::vector<std::uint8_t> EncodeJournal(const JournalRecord& record) {
-  std::vector<std::uint8_t> out(std::begin(kMagic), std::end(kMagic));
-  PutU64(out, record.save_path.size());
-  out.insert(out.end(), record.save_path.begin(), record.save_path.end());
-  PutU64(out, record.identity.device);
-  PutU64(out, record.identity.inode);
-  PutU64(out, static_cast<std::uint64_t>(record.old_length));
-  PutU64(out, static_cast<std::uint64_t>(record.new_length));
-  PutU64(out, record.old_bytes.size());
-  for (const ByteWrite& w : record.old_bytes) {
-    PutU64(out, static_cast<std::uint64_t>(w.offset));
-    out.push_back(w.value);
+// The sizes of a run's old and new bytes are those its place and the two
+// lengths give; and the runs come in order, apart.
+bool Consistent(const ChangePlan& plan) {
+  Offset end = 0;
+  for (const PlannedRun& run : plan.runs) {
+    const Offset size = run.Size();
+    const auto clamp = [&](Offset length) { return std::clamp<Offset>(length - run.offset, 0, size); };
+    if (size == 0 || run.offset < end || static_cast<Offset>(run.old_bytes.size()) != clamp(plan.old_length) ||
+        static_cast<Offset>(run.new_bytes.size()) != clamp(plan.new_length))
+      return false;
+    end = run.End();
   }
-  PutU64(out, Checksum(out));
-  return out;
+  return true;
 }
 
-std::optional<JournalRecord> DecodeJournal(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < sizeof kMagic + 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
-  const auto body = bytes.first(bytes.size() - 8);
-  Reader tail(bytes.last(8));
-  std::uint64_t checksum = 0;
-  if (!tail.U64(checksum) || checksum != Checksum(body)) return std::nullopt;
+}  // namespace
+
+void EncodeJournal(const std::string& save_path, const ChangePlan& plan, const Digest128& rest_hash,
+                   const std::function<void(std::span<const std::uint8_t>)>& put) {
+  Encoder out(put);
+  out.Bytes(std::span(reinterpret_cast<const std::uint8_t*>(kMagic), sizeof kMagic));
+  out.U64(save_path.size());
+  out.Bytes(std::span(reinterpret_cast<const std::uint8_t*>(save_path.data()), save_path.size()));
+  out.U64(static_cast<std::uint64_t>(plan.old_length));
+  out.U64(static_cast<std::uint64_t>(plan.new_length));
+  out.U64(rest_hash.low);
+  out.U64(rest_hash.high);
+  out.U64(plan.runs.size());
+  for (const PlannedRun& run : plan.runs) {
+    out.U64(static_cast<std::uint64_t>(run.offset));
+    out.U64(run.old_bytes.size());
+    out.U64(run.new_bytes.size());
+    out.Bytes(run.old_bytes);
+    out.Bytes(run.new_bytes);
+  }
+  out.Finish();
+}
+
+std::vector<std::uint8_t> EncodeJournal(const JournalRecord& record) {
+  std::vector<std::uint8_t> bytes;
+  EncodeJournal(record.save_path, record.plan, record.rest_hash, [&bytes](std::span<const std::uint8_t> piece) { bytes.insert(bytes.end(), piece.begin(), piece.end()); });
+  return bytes;
+}
+
+DecodedJournal DecodeJournal(std::span<const std::uint8_t> bytes) {
+  DecodedJournal decoded;
+  if (bytes.size() >= sizeof kOlderMagic && std::memcmp(bytes.data(), kOlderMagic, sizeof kOlderMagic) == 0) {
+    decoded.status = DecodedJournal::Status::OlderFormat;
+    return decoded;
+  }
+  if (bytes.size() < sizeof kMagic + kChecksumSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+    return decoded;
+  const std::span<const std::uint8_t> body = bytes.first(bytes.size() - kChecksumSize);
+  Reader tail(bytes.last(kChecksumSize));
+  Digest128 sum;
+  if (!tail.U64(sum.low) || !tail.U64(sum.high) || sum != HashOf(body)) return decoded;
 
   Reader in(body.subspan(sizeof kMagic));
-  JournalRecord record;
-  std::uint64_t path_length = 0, old_length = 0, new_length = 0, count = 0;
-  if (!in.U64(path_length) || path_length > in.Left() || !in.Text(path_length, record.save_path) ||
-      !in.U64(record.identity.device) || !in.U64(record.identity.inode) || !in.U64(old_length) ||
-      !in.U64(new_length) || !in.U64(count) || count != in.Left() / 9 || in.Left() % 9 != 0)
-    return std::nullopt;
-  record.old_length = static_cast<Offset>(old_length);
-  record.new_length = static_cast<Offset>(new_length);
-  record.old_bytes.resize(count);
-  for (ByteWrite& w : record.old_bytes) {
-    std::uint64_t offset = 0;
-    in.U64(offset);
-    in.Byte(w.value);
-    w.offset = static_cast<Offset>(offset);
+  JournalRecord& record = decoded.record;
+  std::uint64_t path_length = 0, count = 0;
+  std::vector<std::uint8_t> path;
+  if (!in.U64(path_length) || !in.Bytes(path_length, path) || !in.Offset64(record.plan.old_length) ||
+      !in.Offset64(record.plan.new_length) || !in.U64(record.rest_hash.low) || !in.U64(record.rest_hash.high) ||
+      !in.U64(count) || count > in.Left() / 24)
+    return decoded;
+  record.save_path.assign(path.begin(), path.end());
+  record.plan.runs.resize(static_cast<std::size_t>(count));
+  for (PlannedRun& run : record.plan.runs) {
+    std::uint64_t old_size = 0, new_size = 0;
+    if (!in.Offset64(run.offset) || !in.U64(old_size) || !in.U64(new_size) || !in.Bytes(old_size, run.old_bytes) ||
+        !in.Bytes(new_size, run.new_bytes))
+      return decoded;
   }
-  return record;
+  if (in.Left() != 0 || !Consistent(record.plan)) return decoded;
+  decoded.status = DecodedJournal::Status::Whole;
+  return decoded;
 }
 
 }  // namespace faithedit

@@ -1,34 +1,43 @@
 #pragma once
-// The rollback journal of one confirmed change: what the save file held
-// before the change at every byte the change writes, and its length, so that a
-// change cut short by a kill or a power loss can be undone when the file is
-// next opened. It names the file it belongs to, so it is never applied to
-// another.
+// The rollback journal of one confirmed change: for every run of the change
+// the bytes before it and after it, the file's length before and after, and
+// a hash of every byte outside the runs. A change cut short by a kill or a
+// power loss can leave the file only in a state that all three describe, so
+// the journal is applied to exactly those states and never to a file that
+// another program wrote since.
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "savefile/change.h"
-#include "savefile/offset.h"
-#include "savefile/save_file.h"
+#include "savefile/hash.h"
 
 namespace faithedit {
 
 struct JournalRecord {
-  std::string save_path;
-  FileIdentity identity;
-  Offset old_length = 0;  // before the change
-  Offset new_length = 0;  // after it
-  std::vector<ByteWrite> old_bytes;  // in the order the change writes them
-
+  std::string save_path;  // for a person reading the folder; the content decides
+  ChangePlan plan;
+  Digest128 rest_hash;  // of the bytes below both lengths outside every run
   friend bool operator==(const JournalRecord&, const JournalRecord&) = default;
 };
 
+// The journal's bytes, handed to put piece by piece in order, so that a large
+// change is never held twice over.
+void EncodeJournal(const std::string& save_path, const ChangePlan& plan, const Digest128& rest_hash,
+                   const std::function<void(std::span<const std::uint8_t>)>& put);
 std::vector<std::uint8_t> EncodeJournal(const JournalRecord& record);
-// The record, or none when the bytes are not a whole journal: cut short,
-// longer, or failing the checksum.
-std::optional<JournalRecord> DecodeJournal(std::span<const std::uint8_t> bytes);
+
+struct DecodedJournal {
+  enum class Status {
+    Whole,
+    Incomplete,   // cut short, torn or longer: being written when it stopped
+    OlderFormat,  // of an earlier faithedit, which kept no hash of the rest
+  };
+  Status status = Status::Incomplete;
+  JournalRecord record;  // when whole
+};
+DecodedJournal DecodeJournal(std::span<const std::uint8_t> bytes);
 
 }  // namespace faithedit

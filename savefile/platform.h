@@ -33,6 +33,7 @@ extern const int kErrorNotFound;   // no such file
 extern const int kErrorNotFolder;  // a part of the path is not a folder
 extern const int kErrorExists;
 extern const int kErrorBadHandle;
+extern const int kErrorLocked;  // another holds the lock
 
 // What tells a file's state: another program's change moves one of these.
 struct FileState {
@@ -43,9 +44,10 @@ struct FileState {
   friend bool operator==(const FileState&, const FileState&) = default;
 };
 
-// Opens an ordinary file for reading and writing without ever blocking (a
-// fifo is refused, not waited on). Returns an empty text, or the reason.
-std::string OpenOrdinaryFile(const std::string& path, FileHandle& handle, FileState& state);
+// Opens an ordinary file for reading and writing, or for reading only, without
+// ever blocking (a fifo is refused, not waited on). Returns an empty text, or
+// the reason.
+std::string OpenOrdinaryFile(const std::string& path, bool writable, FileHandle& handle, FileState& state);
 void CloseFile(FileHandle handle);
 // The state of an open file, and of the file a path names now.
 std::optional<FileState> StateOf(FileHandle handle);
@@ -78,6 +80,9 @@ std::vector<FolderEntry> ListFolder(const std::string& folder);
 std::string DisplayName(const std::string& name);
 
 std::tm LocalTime(std::time_t at);
+
+// This process's number, which makes a temporary name its own.
+std::uint64_t ProcessId();
 
 // The program's arguments after its name, in the form paths take here:
 // Windows' own UTF-16 command line as UTF-8 (its char arguments are in the

@@ -1,6 +1,7 @@
 // The file calls of a POSIX system.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,7 @@ const int kErrorNotFound = ENOENT;
 const int kErrorNotFolder = ENOTDIR;
 const int kErrorExists = EEXIST;
 const int kErrorBadHandle = EBADF;
+const int kErrorLocked = EWOULDBLOCK;
 
 namespace {
 
@@ -75,10 +77,26 @@ int FileCalls::Unlink(const std::string& path) { return ::unlink(path.c_str()); 
 
 int FileCalls::Mkdir(const std::string& path) { return ::mkdir(path.c_str(), 0777); }
 
-std::string OpenOrdinaryFile(const std::string& path, FileHandle& handle, FileState& state) {
+// flock, not fcntl: its lock belongs to the open file, so that two opens in
+// one process exclude each other as two processes do, and closing another
+// descriptor of the file never drops it.
+FileHandle FileCalls::Lock(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return kNoFile;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return kNoFile;
+  }
+  return fd;
+}
+
+std::string OpenOrdinaryFile(const std::string& path, bool writable, FileHandle& handle, FileState& state) {
   // O_NONBLOCK so that a fifo put where a save file was cannot hang us; it is
   // cleared again once the file is known to be an ordinary one.
-  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::strerror(errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -163,6 +181,8 @@ std::tm LocalTime(std::time_t at) {
   ::localtime_r(&at, &local);
   return local;
 }
+
+std::uint64_t ProcessId() { return static_cast<std::uint64_t>(::getpid()); }
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
 

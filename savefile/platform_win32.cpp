@@ -31,6 +31,7 @@ const int kErrorNotFound = ERROR_FILE_NOT_FOUND;
 const int kErrorNotFolder = ERROR_PATH_NOT_FOUND;
 const int kErrorExists = ERROR_ALREADY_EXISTS;
 const int kErrorBadHandle = ERROR_INVALID_HANDLE;
+const int kErrorLocked = ERROR_LOCK_VIOLATION;
 
 namespace {
 
@@ -173,9 +174,25 @@ int FileCalls::Unlink(const std::string& path) { return DeleteFileW(Wide(path).c
 
 int FileCalls::Mkdir(const std::string& path) { return CreateDirectoryW(Wide(path).c_str(), nullptr) ? 0 : -1; }
 
-std::string OpenOrdinaryFile(const std::string& path, FileHandle& handle, FileState& state) {
-  const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+// The lock is of the handle, so that two opens in one process exclude each
+// other as two processes do; it goes with the handle's closing.
+FileHandle FileCalls::Lock(const std::string& path) {
+  const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return kNoFile;
+  OVERLAPPED whole{};
+  if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
+    const DWORD err = GetLastError();
+    CloseHandle(file);
+    SetLastError(err == ERROR_IO_PENDING ? ERROR_LOCK_VIOLATION : err);
+    return kNoFile;
+  }
+  return FileHandleOf(file);
+}
+
+std::string OpenOrdinaryFile(const std::string& path, bool writable, FileHandle& handle, FileState& state) {
+  const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ | (writable ? GENERIC_WRITE : 0), kShareAll,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return FileErrorText(LastFileError());
   // A device or a pipe by a save file's name is no save file.
   const std::optional<BY_HANDLE_FILE_INFORMATION> info =
@@ -186,7 +203,7 @@ std::string OpenOrdinaryFile(const std::string& path, FileHandle& handle, FileSt
   }
   // Windows itself refuses to write a read-only file, but not everywhere:
   // wine run by root writes it all the same.
-  if ((info->dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+  if (writable && (info->dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
     CloseHandle(file);
     return FileErrorText(ERROR_ACCESS_DENIED);
   }
@@ -293,6 +310,8 @@ std::tm LocalTime(std::time_t at) {
   localtime_s(&local, &at);
   return local;
 }
+
+std::uint64_t ProcessId() { return GetCurrentProcessId(); }
 
 std::vector<std::string> ProgramArguments(int, char**) {
   int count = 0;

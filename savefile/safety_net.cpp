@@ -1,11 +1,8 @@
 #include "savefile/safety_net.h"
 
 #include <algorithm>
-#include <map>
 #include <utility>
 
-#include "savefile/backups.h"
-#include "savefile/journal.h"
 #include "savefile/platform.h"
 
 namespace faithedit {
@@ -23,9 +20,9 @@ std::optional<std::vector<std::uint8_t>> ReadWhole(FileCalls& calls, const std::
     throw FileError(FileError::Op::Read, err, FileError::Effect::NotChanged);
   }
   std::vector<std::uint8_t> bytes;
-  std::uint8_t buffer[64 * 1024];
+  std::vector<std::uint8_t> buffer(64 * 1024);
   for (;;) {
-    const std::int64_t n = calls.Pread(fd, buffer, sizeof buffer, static_cast<std::int64_t>(bytes.size()));
+    const std::int64_t n = calls.Pread(fd, buffer.data(), buffer.size(), static_cast<std::int64_t>(bytes.size()));
     const int err = n < 0 ? LastFileError() : 0;
     if (n < 0 && err == kErrorInterrupted) continue;
     if (n < 0) {
@@ -33,127 +30,262 @@ std::optional<std::vector<std::uint8_t>> ReadWhole(FileCalls& calls, const std::
       throw FileError(FileError::Op::Read, err, FileError::Effect::NotChanged);
     }
     if (n == 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + n);
+    bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
   }
   CloseFile(fd);
   return bytes;
 }
 
-// What the change will overwrite, so that it can be put back: the old value
-// of every byte it writes inside the file, and of the bytes a shorter length
-// cuts off. Bytes it adds past the end go again with the old length.
-JournalRecord RecordOf(SaveFile& file, const Change& change) {
-  JournalRecord record;
-  record.save_path = file.path();
-  record.identity = file.Identity();
-  record.old_length = file.FileLength();
-  record.new_length = change.length().value_or(file.FileLength());
-  for (const ByteWrite& w : change.writes())
-    if (w.offset < record.old_length) record.old_bytes.push_back({w.offset, file.ReadByte(w.offset)});
-  for (Offset o = record.new_length; o < record.old_length; ++o) record.old_bytes.push_back({o, file.ReadByte(o)});
-  return record;
+// How the file stands to a change's journal.
+enum class Fit {
+  None,    // no state the change can have left, nor its undo
+  Before,  // exactly as before the change: nothing was written
+  Partly,  // between before and after
+};
+
+Fit FitOf(SaveFile& file, const JournalRecord& record) {
+  const ChangePlan& plan = record.plan;
+  const Offset length = file.FileLength();
+  if (length != plan.old_length && length != plan.new_length) return Fit::None;
+  bool before = length == plan.old_length;
+  for (const PlannedRun& run : plan.runs) {
+    for (Offset o = run.offset; o < std::min(run.End(), length); ++o) {
+      const std::uint8_t now = file.ReadByte(o);
+      if (now != run.OldAt(o) && now != run.NewAt(o)) return Fit::None;
+      before = before && now == run.OldAt(o);
+    }
+  }
+  if (RestHash(file, plan) != record.rest_hash) return Fit::None;
+  return before ? Fit::Before : Fit::Partly;
 }
 
-// Puts the old bytes back and the old length, and syncs. A byte the change
-// wrote twice goes back to its value before the first write.
-void PutBack(SaveFile& file, const JournalRecord& record) {
-  std::map<Offset, std::uint8_t> old_values;
-  for (const ByteWrite& w : record.old_bytes) old_values.emplace(w.offset, w.value);
-  Change undo;
-  for (const auto& [offset, value] : old_values) undo.Byte(offset, value);
-  undo.SetLength(record.old_length);
-  file.Write(undo);
+// Puts every byte of the change back and the old length, and syncs: the
+// length first when it grows back, so that the file is only ever at one of
+// its two lengths.
+void Undo(SaveFile& file, const ChangePlan& plan) {
+  if (plan.old_length > file.FileLength()) file.Truncate(plan.old_length);
+  for (const PlannedRun& run : plan.runs)
+    if (!run.old_bytes.empty()) file.WriteBytes(run.offset, run.old_bytes);
+  if (plan.old_length < file.FileLength()) file.Truncate(plan.old_length);
   file.Sync();
 }
 
 }  // namespace
 
-SafetyNet::SafetyNet(std::string backups_folder, std::string save_name, FileCalls& calls)
-    : folder_(std::move(backups_folder)), save_name_(std::move(save_name)), calls_(calls) {}
-
-std::string SafetyNet::JournalPath() const { return folder_ + kPathSeparator + save_name_ + ".journal"; }
-
-SafetyNet::Recovery SafetyNet::Recover(SaveFile& file) {
-  const std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(calls_, JournalPath());
-  if (!bytes) return Recovery::Nothing;
-  const std::optional<JournalRecord> record = DecodeJournal(*bytes);
-  // A journal that is not whole was being written when the program stopped,
-  // before the first write to the save; one for another file, or for a file
-  // whose length no change of it gives, is not this file's.
-  // The path may be spelled another way from another folder; the identity
-  // and the length tell the file. A change that makes the file longer may
-  // have been cut short anywhere between the two lengths.
-  const Offset length = file.FileLength();
-  const bool ours = record && record->identity == file.Identity() &&
-                    length >= std::min(record->old_length, record->new_length) &&
-                    length <= std::max(record->old_length, record->new_length);
-  if (ours) PutBack(file, *record);
-  RemoveJournal(ours ? FileError::Effect::Undone : FileError::Effect::NotChanged);
-  return ours ? Recovery::Undone : Recovery::Nothing;
+// Below both lengths and outside every run, block by block through the read
+// cache.
+Digest128 RestHash(SaveFile& file, const ChangePlan& plan) {
+  Hasher hasher;
+  const Offset end = std::min(plan.old_length, plan.new_length);
+  const auto add = [&](Offset from, Offset to) {
+    for (Offset o = from; o < to;) {
+      const std::span<const std::uint8_t> block = file.Bytes(o);
+      const std::size_t n = std::min(block.size(), static_cast<std::size_t>(to - o));
+      if (n == 0) break;
+      hasher.Add(block.first(n));
+      o += static_cast<Offset>(n);
+    }
+  };
+  Offset at = 0;
+  for (const PlannedRun& run : plan.runs) {
+    add(at, std::min(run.offset, end));
+    at = std::max(at, run.End());
+  }
+  add(at, end);
+  return hasher.Digest();
 }
 
-void SafetyNet::Apply(SaveFile& file, const Change& change) {
-  const bool journaled = EnsureBackup(file);
-  JournalRecord record;
-  if (journaled) {
-    record = RecordOf(file, change);
-    WriteJournal(record);
+SafetyNet::SafetyNet(BackupPlace place, std::string save_name, FileCalls& calls)
+    : place_(std::move(place)), save_name_(std::move(save_name)), calls_(calls) {}
+
+std::string SafetyNet::JournalPath() const { return place_.folder + kPathSeparator + save_name_ + ".journal"; }
+
+std::string SafetyNet::LockPath() const { return place_.folder + kPathSeparator + save_name_ + ".lock"; }
+
+std::string SafetyNet::Shown(const std::string& path) const {
+  if (path.starts_with(place_.folder)) return place_.shown + path.substr(place_.folder.size());
+  return path;
+}
+
+FileError SafetyNet::JournalError(const FileError& cause, FileError::Effect effect) const {
+  return FileError(FileError::Subject::Journal, Shown(JournalPath()), cause.op(), cause.error(), effect);
+}
+
+FileError SafetyNet::FolderError(const FileError& cause, FileError::Effect effect) const {
+  return FileError(FileError::Subject::BackupsFolder, place_.shown, cause.op(), cause.error(), effect);
+}
+
+SafetyNet::LockHold SafetyNet::TakeLock(bool required) {
+  const FileHandle handle = calls_.Lock(LockPath());
+  if (handle != kNoFile) return LockHold(handle);
+  const int err = LastFileError();
+  if (err == kErrorLocked) throw ChangeInProgress();
+  // Without a backups folder no other faithedit can be changing the save
+  // under a journal either.
+  if (!required) return LockHold();
+  throw FileError(FileError::Subject::Lock, Shown(LockPath()), FileError::Op::Lock, err,
+                  FileError::Effect::NotChanged);
+}
+
+SafetyNet::Recovered SafetyNet::Recover(SaveFile& file) {
+  if (KindOf(place_.folder) != PathKind::Folder) return {};
+  const FileHandle handle = calls_.Lock(LockPath());
+  if (handle == kNoFile) {
+    const int err = LastFileError();
+    if (err == kErrorLocked) throw ChangeInProgress();
+    // A folder that cannot hold the lock cannot have had a change begun in
+    // it either, unless a journal says otherwise.
+    if (!PathExists(JournalPath())) return {};
+    throw FileError(FileError::Subject::Lock, Shown(LockPath()), FileError::Op::Lock, err,
+                    FileError::Effect::NotChanged);
   }
+  const LockHold lock(handle);
+  return Settle(file);
+}
+
+SafetyNet::Recovered SafetyNet::Settle(SaveFile& file) {
+  std::optional<std::vector<std::uint8_t>> bytes;
   try {
-    file.Write(change);
+    bytes = ReadWhole(calls_, JournalPath());
+  } catch (const FileError& e) {
+    throw JournalError(e, FileError::Effect::NotChanged);
+  }
+  if (!bytes) return {};
+  const DecodedJournal journal = DecodeJournal(*bytes);
+  bytes.reset();
+  Recovery recovery = Recovery::Nothing;
+  switch (journal.status) {
+    // A journal that is not whole was being written when the program
+    // stopped, before the first write to the save.
+    case DecodedJournal::Status::Incomplete: break;
+    // It may describe the file, but that cannot be told without the hash.
+    case DecodedJournal::Status::OlderFormat: recovery = Recovery::LeftAsItIs; break;
+    case DecodedJournal::Status::Whole:
+      switch (FitOf(file, journal.record)) {
+        case Fit::None: recovery = Recovery::LeftAsItIs; break;
+        case Fit::Before: break;
+        case Fit::Partly:
+          Undo(file, journal.record.plan);
+          recovery = Recovery::Undone;
+          break;
+      }
+      break;
+  }
+  return {recovery, RemoveJournal()};
+}
+
+// Deleted, and its deletion made to last before anything is said of it.
+std::optional<FileError> SafetyNet::RemoveJournal() {
+  if (calls_.Unlink(JournalPath()) != 0 && LastFileError() != kErrorNotFound)
+    return JournalError(FileError(FileError::Op::Delete, LastFileError()), FileError::Effect::NotChanged);
+  try {
+    SyncFolder(calls_, place_.folder);
+  } catch (const FileError& e) {
+    return FolderError(e, FileError::Effect::NotChanged);
+  }
+  return std::nullopt;
+}
+
+void SafetyNet::Apply(SaveFile& file, Change change, const std::string& restored_from) {
+  std::optional<LockHold> lock;
+  const bool journaled = EnsureBackup(file, lock);
+  if (!lock) lock.emplace(TakeLock(journaled));
+  // The last look before the journal: the game may have saved while the
+  // copy was made or the question waited.
+  file.BeginChange();
+  if (journaled) {
+    // A journal kept from a failed undo earlier in this visit holds a change
+    // still to be put back; a new journal must not take its place first.
+    Settle(file);
+  }
+  const ChangePlan plan = file.Plan(std::move(change));
+  if (journaled) WriteJournal(file, plan);
+  try {
+    file.Write(plan);
     file.Sync();
   } catch (const FileError& e) {
     if (!journaled) throw;
     try {
-      PutBack(file, record);
+      Undo(file, plan);
     } catch (const FileError&) {
-      // The journal stays: the next opening of the file puts it back.
+      // The journal stays: the next change, or the next opening, puts it back.
       throw e.WithEffect(FileError::Effect::MayBePartial);
     }
-    // Left behind, the journal only puts back the same bytes again.
-    calls_.Unlink(JournalPath());
+    // Left behind, the journal only finds the file as before the change.
+    RemoveJournal();
     throw e.WithEffect(FileError::Effect::Undone);
   }
-  if (!journaled) return;
-  try {
-    RemoveJournal(FileError::Effect::MayBePartial);
-  } catch (const FileError& e) {
-    // A journal left behind would undo the finished change at the next
-    // opening: undo it now, so that the user is told what that opening finds.
-    try {
-      PutBack(file, record);
-    } catch (const FileError&) {
-      throw e;
-    }
-    throw e.WithEffect(FileError::Effect::Undone);
-  }
+  if (journaled) FinishJournal(file, plan);
+  Prune(restored_from);
 }
 
-bool SafetyNet::EnsureBackup(SaveFile& file) {
+bool SafetyNet::EnsureBackup(SaveFile& file, std::optional<LockHold>& lock) {
   if (copied_) return true;
   try {
-    MakeBackup(calls_, file, folder_, save_name_, clock());
+    try {
+      EnsureFolder(calls_, place_.folder);
+    } catch (const FileError& e) {
+      throw FolderError(e, FileError::Effect::NotChanged);
+    }
+    lock.emplace(TakeLock(true));
+    MakeBackup(calls_, file, place_.folder, save_name_, clock());
     copied_ = true;
+    prune_due_ = true;
     return true;
   } catch (const FileError& e) {
+    // No lock is held while the user thinks.
+    lock.reset();
     if (!save_without_backup(e.Reason())) throw ChangeDeclined();
     return false;
   }
 }
 
-void SafetyNet::WriteJournal(const JournalRecord& record) {
-  const std::string path = JournalPath();
-  const bool is_new = KindOf(path) == PathKind::Missing;
-  WriteDurably(calls_, path, EncodeJournal(record));
-  if (is_new) SyncFolder(calls_, folder_);
+void SafetyNet::WriteJournal(SaveFile& file, const ChangePlan& plan) {
+  const Digest128 rest = RestHash(file, plan);
+  try {
+    FileWriter out(calls_, JournalPath());
+    EncodeJournal(file.path(), plan, rest, [&out](std::span<const std::uint8_t> piece) { out.Put(piece); });
+    out.Sync();
+  } catch (const FileError& e) {
+    // Nothing of the save is written yet, so no journal may be left to undo
+    // it at the next opening.
+    calls_.Unlink(JournalPath());
+    throw JournalError(e, FileError::Effect::NotChanged);
+  }
+  try {
+    SyncFolder(calls_, place_.folder);
+  } catch (const FileError& e) {
+    calls_.Unlink(JournalPath());
+    throw FolderError(e, FileError::Effect::NotChanged);
+  }
 }
 
-// Once the change is whole on disk its journal has done its work; were the
-// removal lost, the next opening would only undo a finished change, which
-// leaves the file whole as well.
-void SafetyNet::RemoveJournal(FileError::Effect effect) {
-  if (calls_.Unlink(JournalPath()) != 0 && LastFileError() != kErrorNotFound)
-    throw FileError(FileError::Op::Write, LastFileError(), effect);
+void SafetyNet::FinishJournal(SaveFile& file, const ChangePlan& plan) {
+  if (calls_.Unlink(JournalPath()) != 0 && LastFileError() != kErrorNotFound) {
+    const FileError cause(FileError::Op::Delete, LastFileError());
+    // A journal left behind would undo the finished change at the next
+    // opening: undo it now, so that the user is told what that opening finds.
+    try {
+      Undo(file, plan);
+    } catch (const FileError&) {
+      throw JournalError(cause, FileError::Effect::MayBePartial);
+    }
+    throw JournalError(cause, FileError::Effect::Undone);
+  }
+  try {
+    SyncFolder(calls_, place_.folder);
+  } catch (const FileError& e) {
+    throw FolderError(e, FileError::Effect::Written);
+  }
+}
+
+// Only once the change is whole on disk, so that a failed change never costs
+// a copy; never the copy a restore came from.
+void SafetyNet::Prune(const std::string& restored_from) {
+  if (!prune_due_) return;
+  prune_due_ = false;
+  for (const CopyNotDeleted& failure : PruneBackups(calls_, place_.folder, save_name_, restored_from))
+    copy_not_deleted(failure);
 }
 
 }  // namespace faithedit

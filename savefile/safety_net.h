@@ -2,54 +2,98 @@
 // What keeps a save from being lost: before the first confirmed change of a
 // visit a copy of the file, and around every confirmed change a rollback
 // journal in the backups folder, so that a change is all or nothing even when
-// the program is killed or the machine loses power between its writes.
+// the program is killed or the machine loses power between its writes. A lock
+// there lets one change at a time be made to the save, by whichever process.
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "savefile/backups.h"
 #include "savefile/change.h"
 #include "savefile/journal.h"
 #include "savefile/save_file.h"
 
 namespace faithedit {
 
+// The hash a journal keeps of the bytes that the change leaves as they are.
+Digest128 RestHash(SaveFile& file, const ChangePlan& plan);
+
 class SafetyNet {
  public:
-  // For the save named save_name, whose copies and journal live in
-  // backups_folder.
-  SafetyNet(std::string backups_folder, std::string save_name, FileCalls& calls = FileCalls::System());
+  // For the save called save_name in its real folder, whose copies, journal
+  // and lock live at place.
+  SafetyNet(BackupPlace place, std::string save_name, FileCalls& calls = FileCalls::System());
 
   // Asked, with the system's reason, when no copy can be made: true makes
   // the change without one (and without a journal, which would have to live
   // in the same folder).
   std::function<bool(const std::string& reason)> save_without_backup = [](const std::string&) { return false; };
-  // The time that names a copy.
+  // Told of an old copy that could not be deleted, with the system's reason.
+  std::function<void(const CopyNotDeleted&)> copy_not_deleted = [](const CopyNotDeleted&) {};
+  // The time that names a copy; it only names it.
   std::function<std::time_t()> clock = [] { return std::time(nullptr); };
 
-  // The journal of file's save name.
   std::string JournalPath() const;
+  std::string LockPath() const;
+  const BackupPlace& place() const { return place_; }
+  // A path of the net's own as the user is shown it.
+  std::string Shown(const std::string& path) const;
 
-  // What Open found of an earlier change that was cut short.
-  enum class Recovery { Nothing, Undone };
-  // Puts back what a complete journal of the freshly opened file holds, syncs
-  // and deletes it. A journal that is cut short, fails its checksum or names
-  // another file is deleted untouched: the save was not yet written then.
-  // Throws FileError when the journal cannot be applied.
-  Recovery Recover(SaveFile& file);
+  // What the opening found of an earlier change that was cut short.
+  enum class Recovery {
+    Nothing,
+    Undone,
+    LeftAsItIs,  // its journal fits no state that change can have left
+  };
+  struct Recovered {
+    Recovery recovery = Recovery::Nothing;
+    // The journal done with but still there, with why it could not be
+    // deleted; it can never be applied again.
+    std::optional<FileError> journal_kept;
+  };
+  // Puts the freshly opened file back as it was before a change of it that
+  // was cut short, when its journal describes the file exactly; otherwise
+  // leaves it as it is. Throws ChangeInProgress when another faithedit is in
+  // the middle of a change to it, FileError when the journal cannot be read
+  // or the undo fails.
+  Recovered Recover(SaveFile& file);
 
-  // The confirmed change as SaveFile::Apply makes it under this net.
-  void Apply(SaveFile& file, const Change& change);
+  // The confirmed change as SaveFile::Apply makes it under this net; a
+  // restore names the copy it restores from, which is never pruned.
+  void Apply(SaveFile& file, Change change, const std::string& restored_from = {});
 
  private:
-  // False when the change is to be made without a journal.
-  bool EnsureBackup(SaveFile& file);
-  void WriteJournal(const JournalRecord& record);
-  void RemoveJournal(FileError::Effect effect);
+  // The save's lock while it lives; none when the change goes without one.
+  class LockHold {
+   public:
+    LockHold() = default;
+    explicit LockHold(FileHandle handle) : handle_(handle) {}
+    LockHold(LockHold&& other) noexcept : handle_(other.handle_) { other.handle_ = kNoFile; }
+    LockHold& operator=(LockHold&&) = delete;
+    ~LockHold() {
+      if (handle_ != kNoFile) CloseFile(handle_);
+    }
 
-  std::string folder_;
+   private:
+    FileHandle handle_ = kNoFile;
+  };
+  LockHold TakeLock(bool required);
+  // False when the change is to be made without a journal.
+  bool EnsureBackup(SaveFile& file, std::optional<LockHold>& lock);
+  Recovered Settle(SaveFile& file);
+  void WriteJournal(SaveFile& file, const ChangePlan& plan);
+  void FinishJournal(SaveFile& file, const ChangePlan& plan);
+  std::optional<FileError> RemoveJournal();
+  void Prune(const std::string& restored_from);
+  FileError JournalError(const FileError& cause, FileError::Effect effect) const;
+  FileError FolderError(const FileError& cause, FileError::Effect effect) const;
+
+  BackupPlace place_;
   std::string save_name_;
   FileCalls& calls_;
-  bool copied_ = false;  // this visit's copy exists
+  bool copied_ = false;      // this visit's copy exists
+  bool prune_due_ = false;   // and the copies beyond the kept ones are still to go
 };
 
 }  // namespace faithedit

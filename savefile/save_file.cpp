@@ -3,11 +3,27 @@
 #include "savefile/safety_net.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace faithedit {
 
 FileError::FileError(Op op, int error, Effect effect)
     : std::runtime_error(FileErrorText(error)), op_(op), error_(error), effect_(effect) {}
+
+FileError::FileError(Subject subject, std::string path, Op op, int error, Effect effect)
+    : std::runtime_error(FileErrorText(error)),
+      op_(op),
+      error_(error),
+      effect_(effect),
+      subject_(subject),
+      path_(std::move(path)) {}
+
+FileError FileError::WithEffect(Effect effect) const {
+  FileError changed = *this;
+  changed.effect_ = effect;
+  return changed;
+}
 
 std::string FileError::Reason() const { return FileErrorText(error_); }
 
@@ -23,11 +39,12 @@ void SaveFile::SetCalls(FileCalls& calls) {
   calls_ = &calls;
 }
 
-std::string SaveFile::Open(const std::string& path) {
+std::string SaveFile::Open(const std::string& path, Access access) {
   Close();
   FileHandle handle = kNoFile;
   FileState state;
-  if (std::string reason = OpenOrdinaryFile(path, handle, state); !reason.empty()) return reason;
+  if (std::string reason = OpenOrdinaryFile(path, access == Access::ReadWrite, handle, state); !reason.empty())
+    return reason;
   fd_ = handle;
   path_ = path;
   seen_ = state;
@@ -125,25 +142,85 @@ void SaveFile::WriteBytes(Offset offset, std::span<const std::uint8_t> bytes) {
   }
 }
 
-void SaveFile::Write(const Change& change) {
-  // Writes a few bytes apart go as one run, the bytes between them as the
-  // file holds them: a map's 16,384 cells are one write, not 16,384.
-  constexpr Offset kRunGap = 8;
-  const std::vector<ByteWrite>& writes = change.writes();
-  std::vector<std::uint8_t> run;
-  for (std::size_t i = 0; i < writes.size();) {
-    const Offset start = writes[i].offset;
-    run.assign(1, writes[i].value);
-    for (++i; i < writes.size(); ++i) {
-      const Offset next = writes[i].offset;
-      const Offset end = start + static_cast<Offset>(run.size());
-      if (next < end || next - end >= kRunGap) break;
-      for (Offset o = end; o < next; ++o) run.push_back(ReadByte(o));
-      run.push_back(writes[i].value);
-    }
-    WriteBytes(start, run);
+namespace {
+
+// Writes a few bytes apart go as one run.
+constexpr Offset kRunGap = 8;
+
+// The runs in order of their offsets, none overlapping; where runs overlap the
+// one added last holds, as its write would.
+std::vector<Run> Sorted(std::vector<Run> runs) {
+  const bool in_order = std::adjacent_find(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
+                          return b.offset < a.End();
+                        }) == runs.end();
+  if (in_order) return runs;
+  std::map<Offset, std::uint8_t> bytes;
+  for (const Run& run : runs)
+    for (std::size_t i = 0; i < run.bytes.size(); ++i) bytes[run.offset + static_cast<Offset>(i)] = run.bytes[i];
+  std::vector<Run> sorted;
+  for (const auto& [at, value] : bytes) {
+    if (sorted.empty() || sorted.back().End() != at) sorted.push_back({at, {}});
+    sorted.back().bytes.push_back(value);
   }
-  if (change.length()) Truncate(*change.length());
+  return sorted;
+}
+
+}  // namespace
+
+ChangePlan SaveFile::Plan(Change change) {
+  ChangePlan plan;
+  plan.old_length = length_;
+  plan.new_length = change.length().value_or(length_);
+  const Offset old_length = plan.old_length, new_length = plan.new_length;
+  std::vector<Run> runs = Sorted(std::move(change).TakeRuns());
+  // Bytes past the new length are cut off with the rest; the length a file
+  // grows to is all written, what the change leaves out of it as 0; what a
+  // shorter length cuts off is kept to be put back.
+  if (new_length < old_length) {
+    std::erase_if(runs, [&](const Run& r) { return r.offset >= new_length; });
+    if (!runs.empty() && runs.back().End() > new_length)
+      runs.back().bytes.resize(static_cast<std::size_t>(new_length - runs.back().offset));
+    runs.push_back({new_length, std::vector<std::uint8_t>(static_cast<std::size_t>(old_length - new_length))});
+  } else if (new_length > old_length) {
+    std::vector<Run> filled;
+    Offset covered = old_length;
+    for (Run& run : runs) {
+      if (run.offset > covered && run.offset <= new_length)
+        filled.push_back({covered, std::vector<std::uint8_t>(static_cast<std::size_t>(run.offset - covered))});
+      covered = std::max(covered, run.End());
+      filled.push_back(std::move(run));
+    }
+    if (covered < new_length)
+      filled.push_back({covered, std::vector<std::uint8_t>(static_cast<std::size_t>(new_length - covered))});
+    runs = Sorted(std::move(filled));
+  }
+  for (Run& run : runs) {
+    if (!plan.runs.empty() && run.offset - plan.runs.back().End() < kRunGap) {
+      PlannedRun& last = plan.runs.back();
+      for (Offset o = last.End(); o < run.offset; ++o) last.new_bytes.push_back(ReadByte(o));
+      last.new_bytes.insert(last.new_bytes.end(), run.bytes.begin(), run.bytes.end());
+    } else {
+      plan.runs.push_back({run.offset, {}, std::move(run.bytes)});
+    }
+  }
+  for (PlannedRun& run : plan.runs) {
+    const Offset end = run.offset + static_cast<Offset>(run.new_bytes.size());
+    for (Offset o = run.offset; o < std::min(end, old_length);) {
+      const std::span<const std::uint8_t> block = Bytes(o);
+      const std::size_t n = std::min(block.size(), static_cast<std::size_t>(std::min(end, old_length) - o));
+      run.old_bytes.insert(run.old_bytes.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n));
+      o += static_cast<Offset>(n);
+    }
+    if (end > new_length) run.new_bytes.resize(static_cast<std::size_t>(std::max<Offset>(0, new_length - run.offset)));
+  }
+  return plan;
+}
+
+void SaveFile::Write(const ChangePlan& plan) {
+  if (plan.new_length > length_) Truncate(plan.new_length);
+  for (const PlannedRun& run : plan.runs)
+    if (!run.new_bytes.empty()) WriteBytes(run.offset, run.new_bytes);
+  if (plan.new_length < length_) Truncate(plan.new_length);
 }
 
 void SaveFile::Sync() {
@@ -181,13 +258,13 @@ void SaveFile::Truncate(Offset length) {
   DropCache();
 }
 
-void SaveFile::Apply(const Change& change) {
-  BeginChange();
+void SaveFile::Apply(Change change) {
   if (net_) {
-    net_->Apply(*this, change);
+    net_->Apply(*this, std::move(change));
     return;
   }
-  Write(change);
+  BeginChange();
+  Write(Plan(std::move(change)));
   Sync();
 }
 

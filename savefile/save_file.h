@@ -20,18 +20,25 @@ namespace faithedit {
 
 class FileError : public std::runtime_error {
  public:
-  enum class Op { Read, Write, Sync };
+  enum class Op { Read, Write, Sync, Delete, Lock };
   // What a failed confirmed change left of the save file.
   enum class Effect {
     MayBePartial,  // some of its writes may have reached the file
     Undone,        // what was written was put back from the journal
     NotChanged,    // it failed before its first write
+    Written,       // the whole change is on disk, but its journal may come back after a power loss and undo it
   };
+  // Whose call failed: the save file's, or that of a file of its safety net.
+  enum class Subject { Save, Journal, Lock, BackupsFolder };
   FileError(Op op, int error, Effect effect = Effect::MayBePartial);
+  // A failure on a file of the safety net, with its path as the user is shown it.
+  FileError(Subject subject, std::string path, Op op, int error, Effect effect);
   Op op() const { return op_; }
   int error() const { return error_; }
   Effect effect() const { return effect_; }
-  FileError WithEffect(Effect effect) const { return FileError(op_, error_, effect); }
+  Subject subject() const { return subject_; }
+  const std::string& path() const { return path_; }
+  FileError WithEffect(Effect effect) const;
   // The system's text for the error, as the user is shown it.
   std::string Reason() const;
 
@@ -39,6 +46,8 @@ class FileError : public std::runtime_error {
   Op op_;
   int error_;
   Effect effect_;
+  Subject subject_ = Subject::Save;
+  std::string path_;
 };
 
 // Raised before the writes of a confirmed change when the user chose not to
@@ -52,7 +61,15 @@ struct FileChangedElsewhere : std::runtime_error {
   FileChangedElsewhere() : std::runtime_error("the save file was changed by another program") {}
 };
 
+// Raised when another faithedit holds the lock of the save, in the middle of
+// a change of its own: nothing has been written or undone then.
+struct ChangeInProgress : std::runtime_error {
+  ChangeInProgress() : std::runtime_error("the save file is being changed by another faithedit") {}
+};
+
 class SafetyNet;
+
+enum class Access { ReadWrite, ReadOnly };
 
 // How FileCalls::Open opens a path.
 enum class OpenMode {
@@ -76,6 +93,10 @@ class FileCalls {
   virtual int Rename(const std::string& from, const std::string& to);
   virtual int Unlink(const std::string& path);
   virtual int Mkdir(const std::string& path);
+  // Opens path, created when missing, and takes an exclusive lock on it that
+  // lasts until the handle is closed; fails with kErrorLocked at once when
+  // another open of it, in any process, holds the lock.
+  virtual FileHandle Lock(const std::string& path);
   // The calls of the running system.
   static FileCalls& System();
 };
@@ -101,10 +122,10 @@ class SaveFile {
   // blocks were read through the old ones.
   void SetCalls(FileCalls& calls);
 
-  // Opens path for reading and writing and takes its length. Returns an empty
-  // text, or the system's reason why the file cannot be opened. Opens only
-  // ordinary files and never blocks (a fifo is refused, not waited on).
-  std::string Open(const std::string& path);
+  // Opens path and takes its length. Returns an empty text, or the system's
+  // reason why the file cannot be opened. Opens only ordinary files and never
+  // blocks (a fifo is refused, not waited on).
+  std::string Open(const std::string& path, Access access = Access::ReadWrite);
   void Close();
   bool IsOpen() const { return fd_ != kNoFile; }
   Offset FileLength() const { return length_; }
@@ -129,22 +150,29 @@ class SaveFile {
   }
   void WriteByte(Offset offset, std::uint8_t value);
   void WriteBytes(Offset offset, std::span<const std::uint8_t> bytes);
-  // The writes of a change (and its new length), with no check and no sync:
-  // the part of Apply that a safety net wraps.
-  void Write(const Change& change);
+  // The change as it will be written: its runs sorted, those a few bytes
+  // apart joined with the bytes between them as the file holds them (a map's
+  // 16,384 cells are one write, not 16,384), a length it grows to filled, a
+  // length it cuts off kept, and the bytes every run replaces.
+  ChangePlan Plan(Change change);
+  // The writes of a plan and its new length, with no check and no sync: the
+  // part of Apply that a safety net wraps. A file that grows is first given
+  // its new length and one that shrinks last, so that its length is only
+  // ever the old one or the new one.
+  void Write(const ChangePlan& plan);
   // Makes the writes so far durable (fsync).
   void Sync();
   // Starts a confirmed change: throws FileChangedElsewhere when the file is
   // no longer as this program last saw it.
   void BeginChange();
-  // Sets the file's length, as a restore of a copy of another length does.
+  // Sets the file's length.
   void Truncate(Offset length);
   // A whole confirmed change: the check that the file is still as it was,
-  // every write of the change in order (and its new length), then the fsync.
-  // Under a safety net also the backup and the journal around them. Returns
-  // only when all of them succeeded; throws FileChangedElsewhere or
-  // ChangeDeclined before the first write, or FileError.
-  void Apply(const Change& change);
+  // every write of the change (and its new length), then the fsync. Under a
+  // safety net also the backup, the lock and the journal around them. Returns
+  // only when all of them succeeded; throws FileChangedElsewhere,
+  // ChangeInProgress or ChangeDeclined before the first write, or FileError.
+  void Apply(Change change);
   // From now on the open file's confirmed changes go through net, which
   // must outlive it; Close ends that.
   void Protect(SafetyNet& net) { net_ = &net; }

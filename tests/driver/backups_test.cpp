@@ -55,7 +55,10 @@ std::vector<BackupCopy> Copies(int count) {
   for (int i = count - 1; i >= 0; --i) {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "20010203-%02d%02d00", 4 + (5 + i) / 60, (5 + i) % 60);
-    copies.push_back({"", stamp, 1, static_cast<Offset>(1000 + count - 1 - i)});
+    BackupCopy copy;
+    copy.stamp = stamp;
+    copy.size = static_cast<Offset>(1000 + count - 1 - i);
+    copies.push_back(copy);
   }
   return copies;
 }
@@ -168,7 +171,11 @@ class SafetyNetProgramTest : public ::testing::Test {
   }
 
   std::string SavePath() const { return save_folder + "GAME1.SAV"; }
-  std::string Backups() const { return BackupFolderOf(save_folder); }
+  std::string Backups() const { return Net().place().folder; }
+  SafetyNet Net() const {
+    SaveHome home = HomeOf(SavePath());
+    return SafetyNet(home.place, home.name);
+  }
   // A copy of GAME1.SAV as faithedit names it, taken at stamp.
   std::string AddCopy(const std::string& stamp, const std::vector<std::uint8_t>& bytes) {
     std::filesystem::create_directories(Backups());
@@ -186,7 +193,7 @@ class SafetyNetProgramTest : public ::testing::Test {
     EXPECT_EQ(term.KeysLeft(), 0u);
     return term.grids;
   }
-  std::string JournalPath() const { return SafetyNet(Backups(), "GAME1.SAV").JournalPath(); }
+  std::string JournalPath() const { return Net().JournalPath(); }
 
   TempDir dir;
   const testing::InFolder in_dir{dir.path()};
@@ -266,48 +273,56 @@ TEST_F(SafetyNetProgramTest, WithoutCopiesTheListSaysSoAndEscGoesBack) {
   EXPECT_EQ(ReadAll(SavePath()), original);
 }
 
-// A journal left by a change that was cut short: put back when it is this
-// file's and whole, only deleted otherwise.
+// A journal left by a change that was cut short: put back when it describes
+// the file, only deleted when it was cut short itself, and left alone, with a
+// word, when the file was written since.
 TEST_F(SafetyNetProgramTest, AnInterruptedChangeIsUndoneWhenTheFileIsOpened) {
-  enum class Journal { Ours, AnotherFiles, CutShort };
+  enum class Journal { Ours, FileChangedSince, CutShort };
   struct Case {
     const char* name;
     Journal journal;
   } cases[] = {
-      {"this file's journal", Journal::Ours},
-      {"another file's journal", Journal::AnotherFiles},
+      {"the file as the change left it", Journal::Ours},
+      {"the file written since", Journal::FileChangedSince},
       {"a journal cut short", Journal::CutShort},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // The first two writes of a change of three reached the file.
+    SaveFile file;
+    ASSERT_EQ(file.Open(SavePath()), "");
+    Change change;
+    for (Offset at : {100, 101, 102}) change.Byte(at, static_cast<std::uint8_t>(original[at] ^ 0xFF));
+    const ChangePlan plan = file.Plan(change);
+    std::vector<std::uint8_t> journal = EncodeJournal({SavePath(), plan, RestHash(file, plan)});
+    file.Close();
+    if (c.journal == Journal::CutShort) journal.pop_back();
     std::vector<std::uint8_t> cut_short = original;
     cut_short[100] ^= 0xFF;
     cut_short[101] ^= 0xFF;
+    if (c.journal == Journal::FileChangedSince) cut_short[5000] ^= 1;
     WriteAll(SavePath(), cut_short);
-    JournalRecord record;
-    record.save_path = SavePath();
-    record.identity = testing::IdentityAt(SavePath());
-    if (c.journal == Journal::AnotherFiles) ++record.identity.inode;
-    record.old_length = record.new_length = static_cast<Offset>(original.size());
-    record.old_bytes = {{100, original[100]}, {101, original[101]}, {102, original[102]}};
-    std::vector<std::uint8_t> journal = EncodeJournal(record);
-    if (c.journal == Journal::CutShort) journal.pop_back();
     std::filesystem::create_directories(Backups());
     WriteAll(JournalPath(), journal);
 
-    // Open the file (the notice and a key), then Esc from the menu and the
+    // Open the file (a notice and a key), then Esc from the menu and the
     // chooser.
-    const bool undone = c.journal == Journal::Ours;
-    const std::vector<Grid> grids = Run(undone ? "{Enter} {Esc}{Esc}" : "{Enter}{Esc}{Esc}");
-    ASSERT_EQ(grids.size(), undone ? 4u : 3u);
-    if (undone) {
+    const bool told = c.journal != Journal::CutShort;
+    const std::vector<Grid> grids = Run(told ? "{Enter} {Esc}{Esc}" : "{Enter}{Esc}{Esc}");
+    ASSERT_EQ(grids.size(), told ? 4u : 3u);
+    if (c.journal == Journal::Ours) {
       EXPECT_EQ(Row(grids[1], 22), "An interrupted change to GAME1.SAV was undone.");
-      EXPECT_EQ(Row(grids[1], 23), "Press any key to continue");
+    }
+    if (c.journal == Journal::FileChangedSince) {
+      EXPECT_EQ(Row(grids[1], 22), "A change to GAME1.SAV was interrupted, but the file was changed since;");
+      EXPECT_EQ(Row(grids[1], 23), "it was left as it is.");
+    }
+    if (told) {
+      EXPECT_EQ(Row(grids[1], c.journal == Journal::Ours ? 23 : 24), "Press any key to continue");
     }
     const std::string title = "Editing " + SavePath();
     EXPECT_EQ(grids[grids.size() - 2].RowText(2, 2, static_cast<int>(title.size())), title);
-    EXPECT_EQ(ReadAll(SavePath()), undone ? original : cut_short);
+    EXPECT_EQ(ReadAll(SavePath()), c.journal == Journal::Ours ? original : cut_short);
     EXPECT_FALSE(std::filesystem::exists(JournalPath()));
     WriteAll(SavePath(), original);
   }

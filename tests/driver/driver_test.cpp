@@ -220,7 +220,7 @@ class StartPlaceTest : public ::testing::Test {
   StartPlaceTest() { std::filesystem::create_directories(save_folder); }
   void Add(const std::string& name, const std::vector<std::uint8_t>& bytes) { WriteAll(save_folder + name, bytes); }
   StartPlace OnFile(const std::string& name) const { return {StartPlace::Kind::SaveFile, save_folder + name}; }
-  std::string Backups() const { return BackupFolderOf(save_folder); }
+  std::string Backups() const { return BackupPlaceOf(save_folder).folder; }
 
   TempDir dir;
   const std::string game_folder = std::filesystem::canonical(dir.path()).string();
@@ -254,13 +254,18 @@ TEST_F(StartPlaceTest, AFileIsOpenedAtOnceAndEditNewFileShowsItsFolder) {
   std::vector<std::uint8_t> cut_short = good;
   cut_short[100] ^= 0xFF;
   Add("B.SAV", cut_short);
-  JournalRecord record;
-  record.save_path = save_folder + "B.SAV";
-  record.identity = testing::IdentityAt(record.save_path);
-  record.old_length = record.new_length = static_cast<Offset>(good.size());
-  record.old_bytes = {{100, good[100]}};
-  std::filesystem::create_directories(Backups());
-  WriteAll(SafetyNet(Backups(), "B.SAV").JournalPath(), EncodeJournal(record));
+  {
+    Add("B.SAV", good);
+    SaveFile file;
+    ASSERT_EQ(file.Open(save_folder + "B.SAV"), "");
+    Change change;
+    change.Byte(100, cut_short[100]);
+    const ChangePlan plan = file.Plan(change);
+    std::filesystem::create_directories(Backups());
+    WriteAll(SafetyNet(BackupPlaceOf(save_folder), "B.SAV").JournalPath(),
+             EncodeJournal({save_folder + "B.SAV", plan, RestHash(file, plan)}));
+    Add("B.SAV", cut_short);
+  }
 
   // The notice's key, Edit Resources with Ale at 1234, up from it to Edit New
   // File, Esc.

@@ -35,11 +35,11 @@ using testing::ChangedOffsets;
 using testing::PreparedSave;
 using testing::Road;
 
-enum class Call { Open, Pread, Pwrite, Fsync, Ftruncate, Rename, Unlink, Mkdir };
-constexpr std::array<Call, 8> kCalls = {Call::Open,      Call::Pread,  Call::Pwrite, Call::Fsync,
-                                        Call::Ftruncate, Call::Rename, Call::Unlink, Call::Mkdir};
-constexpr std::array<const char*, 8> kCallNames = {"open",      "pread",  "pwrite", "fsync",
-                                                   "ftruncate", "rename", "unlink", "mkdir"};
+enum class Call { Open, Pread, Pwrite, Fsync, Ftruncate, Rename, Unlink, Mkdir, Lock };
+constexpr std::array<Call, 9> kCalls = {Call::Open,      Call::Pread,  Call::Pwrite, Call::Fsync, Call::Ftruncate,
+                                        Call::Rename,    Call::Unlink, Call::Mkdir,  Call::Lock};
+constexpr std::array<const char*, 9> kCallNames = {"open",   "pread",  "pwrite", "fsync", "ftruncate",
+                                                   "rename", "unlink", "mkdir",  "lock"};
 using CallCounts = std::array<int, kCalls.size()>;
 
 // Short: a read of half what was asked, a write of half (of nothing, for one
@@ -121,6 +121,7 @@ class FaultyCalls : public FileCalls {
   }
   int Unlink(const std::string& path) override { return Hit(Call::Unlink) ? Fail() : FileCalls::Unlink(path); }
   int Mkdir(const std::string& path) override { return Hit(Call::Mkdir) ? Fail() : FileCalls::Mkdir(path); }
+  FileHandle Lock(const std::string& path) override { return Hit(Call::Lock) ? Fail() : FileCalls::Lock(path); }
 
  private:
   bool Hit(Call c) {
@@ -314,11 +315,35 @@ void CheckRetriedRun(const std::string& point, const CleanRun& clean, const RunR
   ASSERT_TRUE(clean.road.success.empty() || Shown(r.screens, clean.road.success)) << point;
 }
 
+// A failure told on the status rows with the system's reason: of the save
+// or the copy, or of a file of the safety net named by its path.
+bool FailureShown(const RunResult& r, const std::string& reason) {
+  for (const char* told : {"Cannot read the save file: ", "Cannot write the save file: ", "Cannot read the copy: "})
+    if (Shown(r.screens, told + reason)) return true;
+  // Such a line may go on over the next row.
+  for (const std::string& screen : r.screens) {
+    // From the frame's last corner on: the status rows.
+    const std::size_t frame_end = screen.find("\u255D");
+    std::string status;
+    for (char c : screen.substr(frame_end == std::string::npos ? 0 : frame_end))
+      if (c != ' ' && c != '\n')
+        status += c;
+      else if (!status.empty() && status.back() != ' ')
+        status += ' ';
+    for (const char* told : {"Cannot write the journal faithedit-backups", "Cannot read the journal faithedit-backups",
+                             "Cannot delete the journal faithedit-backups", "Cannot lock faithedit-backups",
+                             "Cannot write the backups folder faithedit-backups"}) {
+      const std::size_t at = status.find(told);
+      if (at != std::string::npos && status.find(": " + reason + ".", at) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
 // The failure as the user was told it, with the system's reason: on the
 // status rows, or as the question about a backup.
 bool ToldWithReason(const RunResult& r, const std::string& reason) {
-  for (const char* told : {"Cannot read the save file: ", "Cannot write the save file: ", "Cannot read the copy: "})
-    if (Shown(r.screens, told + reason)) return true;
+  if (FailureShown(r, reason)) return true;
   return r.questions > 0 && Shown(r.screens, "Cannot make a backup: " + reason + ".");
 }
 
@@ -330,9 +355,21 @@ void CheckFailedRun(const std::string& point, Call call, const std::string& reas
   const SweptRoad& road = clean.road;
   ASSERT_EQ(r.astray, "") << point;
   ASSERT_TRUE(ToldWithReason(r, reason)) << point << ": the failure was not told with its reason";
-  ASSERT_FALSE(!road.success.empty() && Shown(r.screens, road.success)) << point << ": success shown after the failure";
+  // The opening may have undone the change and then failed to delete its
+  // journal, which it tells after the undo.
+  const bool undone_then_failed = !road.changes && r.file == road.before;
+  ASSERT_FALSE(!road.success.empty() && Shown(r.screens, road.success) && !undone_then_failed)
+      << point << ": success shown after the failure";
   ASSERT_TRUE(call != Call::Pread || !road.changes || r.file == road.before)
       << point << ": a failed read led to writes, " << Difference(road.before, r.file);
+  // The whole change is on disk, and only the folder's sync after its
+  // journal went failed: that is said, and the change stays.
+  if (Shown(r.screens, "The change was saved, but a power loss now could still undo it.")) {
+    ASSERT_TRUE(r.file == clean.after()) << point << ": said saved, " << Difference(clean.after(), r.file);
+    ASSERT_TRUE(r.reopened == clean.after()) << point << ": " << Difference(clean.after(), r.reopened);
+    ASSERT_FALSE(r.journal_after_reopening) << point;
+    return;
+  }
   const bool said_unchanged = Shown(r.screens, "The change was undone.") ||
                               Shown(r.screens, "The save file was not changed.") || r.questions > 0;
   ASSERT_TRUE(!said_unchanged || r.file == road.before)
@@ -358,8 +395,7 @@ void CheckSavedWithoutBackup(const std::string& point, const std::string& reason
   ASSERT_EQ(r.astray, "") << point;
   ASSERT_GT(r.questions, 0) << point;
   ASSERT_TRUE(r.reopened == r.file) << point << ": the next opening changed the file";
-  const bool failed = Shown(r.screens, "Cannot read the save file: ") ||
-                      Shown(r.screens, "Cannot write the save file: ") || Shown(r.screens, "Cannot read the copy: ");
+  const bool failed = FailureShown(r, reason);
   if (!failed) {
     ASSERT_TRUE(r.file == clean.after()) << point << ": no failure told, yet " << Difference(clean.after(), r.file);
     ASSERT_TRUE(road.success.empty() || Shown(r.screens, road.success)) << point;
@@ -452,7 +488,7 @@ SweptRoad ReopeningAfterAStop(const PreparedSave& save) {
     SaveFile file;
     file.SetCalls(stopping);
     ASSERT_EQ(file.Open(save.path), "");
-    SafetyNet net(save.backups, testing::kSaveName, stopping);
+    SafetyNet net(BackupPlaceOf(save.save_folder), testing::kSaveName, stopping);
     file.Protect(net);
     ASSERT_THROW(file.Apply(change), Stopped);
   };
@@ -501,9 +537,11 @@ TEST(FaultSweep, EveryFailedCallOfEveryRoadIsToldAndTheSaveIsFoundWhole) {
     for (Call call : kCalls)
       std::printf(" %d %ss", made[static_cast<std::size_t>(call)], kCallNames[static_cast<std::size_t>(call)]);
     std::printf("\n");
-    // However many bytes a change writes, it waits for the disk as often.
+    // However many bytes a change writes, it waits for the disk as often;
+    // a restore finds the backups folder there and need not sync its making.
     if (road.changes) {
-      const int fsyncs = made[static_cast<std::size_t>(Call::Fsync)];
+      const bool folder_made = !road.name.starts_with("Restore");
+      const int fsyncs = made[static_cast<std::size_t>(Call::Fsync)] - (folder_made ? 1 : 0);
       if (!change_fsyncs) change_fsyncs = fsyncs;
       ASSERT_EQ(fsyncs, *change_fsyncs) << "fsyncs of a change";
     }
@@ -519,7 +557,11 @@ TEST(FaultSweep, EveryFailedCallOfEveryRoadIsToldAndTheSaveIsFoundWhole) {
             ++tried;
             calls.FailAt(call, n, fault, span);
             const RunResult r = RunRoad(road, save, calls, false);
-            if (!IsFailure(fault)) {
+            // An opening that cannot take the lock, with no journal there,
+            // has nothing to undo and goes on; the change takes it anew.
+            const bool opening_lock = call == Call::Lock && n == 1 && span == Span::Once &&
+                                      road.name.starts_with("Restore");
+            if (!IsFailure(fault) || opening_lock) {
               ASSERT_NO_FATAL_FAILURE(CheckRetriedRun(point, clean, r));
               continue;
             }

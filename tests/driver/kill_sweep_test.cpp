@@ -36,10 +36,10 @@ using testing::PreparedSave;
 using testing::RecordingTerminal;
 using testing::Road;
 
-enum class Call { Pwrite, Fsync, Ftruncate, Rename, Unlink, Mkdir };
+enum class Call { Pwrite, Fsync, Ftruncate, Rename, Unlink, Mkdir, Lock };
 // What a call changes.
-enum class Target { Save, Journal, Copy, Folder };
-constexpr std::array<const char*, 4> kTargetNames = {"save", "journal", "backup copy", "folder"};
+enum class Target { Save, Journal, Copy, Folder, Lock };
+constexpr std::array<const char*, 5> kTargetNames = {"save", "journal", "backup copy", "folder", "lock"};
 
 struct Made {
   Call call;
@@ -95,6 +95,11 @@ class KillingCalls : public FileCalls {
   int Mkdir(const std::string& path) override {
     if (Reached({Call::Mkdir, Target::Folder})) Die();
     return FileCalls::Mkdir(path);
+  }
+  // Taking the lock makes its file.
+  FileHandle Lock(const std::string& path) override {
+    if (Reached({Call::Lock, Target::Lock})) Die();
+    return FileCalls::Lock(path);
   }
 
  private:
@@ -252,7 +257,7 @@ TEST(KillSweep, AChangeKilledAtAnyWriteIsFoundWholeOrNotAtAll) {
     ASSERT_TRUE(!road.after || after == *road.after) << "the restore did not leave the copy's bytes";
     const std::vector<Made>& made = counting.made();
 
-    std::array<std::size_t, 4> on{};
+    std::array<std::size_t, kTargetNames.size()> on{};
     std::size_t as_before = 0, as_after = 0;
     const std::vector<KillPoint> points = KillPoints(made);
     for (const KillPoint& point : points) {
@@ -293,8 +298,8 @@ TEST(KillSweep, AChangeKilledAtAnyWriteIsFoundWholeOrNotAtAll) {
 
     std::printf(
         "kill sweep: %s: %zu calls change files, %zu kill points (%zu on the save, %zu on the journal, %zu on "
-        "the backup copy, %zu on the folder): %zu found as before, %zu as after\n",
-        road.name.c_str(), made.size(), points.size(), on[0], on[1], on[2], on[3], as_before, as_after);
+        "the backup copy, %zu on the folder, %zu on the lock): %zu found as before, %zu as after\n",
+        road.name.c_str(), made.size(), points.size(), on[0], on[1], on[2], on[3], on[4], as_before, as_after);
   }
   std::cout << "kill sweep: " << tried << " kill points tried\n";
   RecordProperty("kill_points", static_cast<int>(tried));

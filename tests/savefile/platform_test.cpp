@@ -147,7 +147,7 @@ TEST(Paths, KindsSizesAndStatesOfWhatIsThere) {
   WriteAll(dir.File("other"), {1, 2, 3});
   FileHandle handle = kNoFile;
   FileState state;
-  ASSERT_EQ(OpenOrdinaryFile(dir.File("file"), handle, state), "");
+  ASSERT_EQ(OpenOrdinaryFile(dir.File("file"), true, handle, state), "");
   EXPECT_EQ(state.size, 3);
   EXPECT_EQ(StateOf(handle), state);
   EXPECT_EQ(StateAt(dir.File("file")), state);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ReadAll;
+using testing::SystemPath;
 using testing::TempDir;
 using testing::WriteAll;
 
@@ -30,18 +33,28 @@ struct GameFolder {
   TempDir dir;
   std::string save_folder = dir.File("SAVEGAME") + kPathSeparator;
   std::string save = save_folder + "GAME1.SAV";
-  std::string backups = BackupFolderOf(save_folder);
-  GameFolder() { fs::create_directory(save_folder); }
+  BackupPlace place;
+  std::string backups;
+  GameFolder() {
+    fs::create_directory(save_folder);
+    place = BackupPlaceOf(save_folder);
+    backups = place.folder;
+  }
 };
 
-// Fails the n-th call of one kind; counts every call.
+// Fails the n-th call of one kind, from then on when told; counts every call.
+// A hook runs before each call of the save's fsync.
 struct FailingCalls : FileCalls {
-  enum Kind { kPwrite, kFsync, kOpen, kRename } kind = kPwrite;
+  enum Kind { kPwrite, kFsync, kOpen, kRename, kUnlink, kLock } kind = kPwrite;
   int fail_at = 0;
+  bool from_then_on = false;
   int seen = 0;
   int error = kErrorIo;
+  std::function<void()> before_fsync = [] {};
   bool Fails(Kind k) {
-    if (k != kind || ++seen != fail_at) return false;
+    if (k != kind || fail_at == 0) return false;
+    ++seen;
+    if (seen != fail_at && !(from_then_on && seen > fail_at)) return false;
     SetLastFileError(error);
     return true;
   }
@@ -51,72 +64,165 @@ struct FailingCalls : FileCalls {
   std::int64_t Pwrite(FileHandle fd, const void* buf, std::size_t n, std::int64_t at) override {
     return Fails(kPwrite) ? -1 : FileCalls::Pwrite(fd, buf, n, at);
   }
-  int Fsync(FileHandle fd) override { return Fails(kFsync) ? -1 : FileCalls::Fsync(fd); }
+  int Fsync(FileHandle fd) override {
+    before_fsync();
+    return Fails(kFsync) ? -1 : FileCalls::Fsync(fd);
+  }
   int Rename(const std::string& from, const std::string& to) override {
     return Fails(kRename) ? -1 : FileCalls::Rename(from, to);
   }
+  int Unlink(const std::string& path) override { return Fails(kUnlink) ? -1 : FileCalls::Unlink(path); }
+  FileHandle Lock(const std::string& path) override { return Fails(kLock) ? -1 : FileCalls::Lock(path); }
 };
 
 TEST(JournalTest, OnlyAWholeJournalDecodes) {
-  JournalRecord record{"/games/SAVEGAME/GAME1.SAV", {7, 99}, 1000, 900, {{5, 1}, {6, 2}, {950, 3}}};
+  const ChangePlan plan{1000, 990, {{5, {1, 2}, {3, 4}}, {990, std::vector<std::uint8_t>(10, 7), {}}}};
+  const JournalRecord record{"/games/SAVEGAME/GAME1.SAV", plan, {0x1234, 0x5678}};
   const std::vector<std::uint8_t> bytes = EncodeJournal(record);
-  EXPECT_EQ(DecodeJournal(bytes), record);
+  const DecodedJournal whole = DecodeJournal(bytes);
+  ASSERT_EQ(whole.status, DecodedJournal::Status::Whole);
+  EXPECT_EQ(whole.record, record);
   for (std::size_t cut : {std::size_t{0}, std::size_t{7}, bytes.size() / 2, bytes.size() - 1}) {
-    EXPECT_EQ(DecodeJournal(std::span(bytes).first(cut)), std::nullopt) << "cut at " << cut;
+    EXPECT_EQ(DecodeJournal(std::span(bytes).first(cut)).status, DecodedJournal::Status::Incomplete)
+        << "cut at " << cut;
   }
-  for (std::size_t at : {std::size_t{3}, std::size_t{20}, bytes.size() - 12, bytes.size() - 1}) {
+  for (std::size_t at : {std::size_t{3}, std::size_t{20}, bytes.size() - 20, bytes.size() - 1}) {
     std::vector<std::uint8_t> torn = bytes;
     torn[at] ^= 0x10;
-    EXPECT_EQ(DecodeJournal(torn), std::nullopt) << "flipped at " << at;
+    EXPECT_EQ(DecodeJournal(torn).status, DecodedJournal::Status::Incomplete) << "flipped at " << at;
   }
   std::vector<std::uint8_t> longer = bytes;
   longer.push_back(0);
-  EXPECT_EQ(DecodeJournal(longer), std::nullopt);
+  EXPECT_EQ(DecodeJournal(longer).status, DecodedJournal::Status::Incomplete);
+  // An earlier faithedit's journal kept the old bytes and the file's identity,
+  // no hash of the rest.
+  const std::string older = "FEJOURN1 and whatever followed";
+  EXPECT_EQ(DecodeJournal(std::span(reinterpret_cast<const std::uint8_t*>(older.data()), older.size())).status,
+            DecodedJournal::Status::OlderFormat);
 }
 
-TEST(BackupsTest, NamesCollideIntoSequencesAndListNewestFirst) {
+TEST(ChangePlanTest, RunsAreSortedJoinedAndHoldWhatTheyReplace) {
+  TempDir dir;
+  WriteAll(dir.File("f"), Bytes(100));
+  const std::vector<std::uint8_t> file_bytes = Bytes(100);
+  const auto old_of = [&](Offset from, Offset to) {
+    return std::vector<std::uint8_t>(file_bytes.begin() + from, file_bytes.begin() + to);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Change&)> make;
+    ChangePlan plan;
+  };
+  std::vector<std::uint8_t> joined = old_of(10, 16);
+  joined[0] = 1;
+  joined[5] = 2;
+  const Case cases[] = {
+      {"apart", [](Change& c) { c.Byte(50, 9); c.Byte(10, 8); },
+       {100, 100, {{10, old_of(10, 11), {8}}, {50, old_of(50, 51), {9}}}}},
+      {"a few bytes apart, joined with the bytes between", [](Change& c) { c.Byte(15, 2); c.Byte(10, 1); },
+       {100, 100, {{10, old_of(10, 16), joined}}}},
+      {"the last write of a byte holds", [](Change& c) { c.Byte(20, 1); c.Byte(20, 2); },
+       {100, 100, {{20, old_of(20, 21), {2}}}}},
+      {"shorter: what is cut off is kept", [](Change& c) { c.Byte(20, 1); c.SetLength(90); },
+       {100, 90, {{20, old_of(20, 21), {1}}, {90, old_of(90, 100), {}}}}},
+      {"longer: all of it written, 0 where the change says nothing", [](Change& c) { c.Byte(104, 5); c.SetLength(106); },
+       {100, 106, {{100, {}, {0, 0, 0, 0, 5, 0}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveFile file;
+    ASSERT_EQ(file.Open(dir.File("f")), "");
+    Change change;
+    c.make(change);
+    EXPECT_EQ(file.Plan(change), c.plan);
+  }
+}
+
+TEST(BackupsTest, CopiesAreNumberedWhateverTheClockAndListNewestFirst) {
   GameFolder game;
   WriteAll(game.save, Bytes(1000));
   SaveFile file;
   ASSERT_EQ(file.Open(game.save), "");
-  const std::time_t noon = 1798113600;  // the same second three times, then one later
-  for (std::time_t at : {noon, noon, noon, noon + 1}) MakeBackup(FileCalls::System(), file, game.backups, "GAME1.SAV", at);
+  fs::create_directories(game.backups);
+  const std::time_t noon = 1798113600;
+  // The same second, then a clock set back by a day.
+  for (std::time_t at : {noon, noon, noon - 86400}) MakeBackup(FileCalls::System(), file, game.backups, "GAME1.SAV", at);
+  // An earlier faithedit's copies, named by local time, are older than all.
+  WriteAll(game.backups + "/GAME1.SAV.20300101-000000.bak", Bytes(5));
+  WriteAll(game.backups + "/GAME1.SAV.20300101-000000-2.bak", Bytes(6));
   // Not ours: another save's copy, a foreign file, a name with no stamp.
-  WriteAll(game.backups + "/GAME2.SAV." + BackupStamp(noon) + ".bak", Bytes(5));
+  WriteAll(game.backups + "/GAME2.SAV.000009." + BackupStamp(noon) + "Z.bak", Bytes(5));
   WriteAll(game.backups + "/notes.txt", Bytes(5));
   WriteAll(game.backups + "/GAME1.SAV.bak", Bytes(5));
 
   const std::vector<BackupCopy> copies = ListBackups(game.backups, "GAME1.SAV");
-  ASSERT_EQ(copies.size(), 4u);
-  const std::string stamp = BackupStamp(noon);
-  EXPECT_EQ(fs::path(copies[0].path).filename(), "GAME1.SAV." + BackupStamp(noon + 1) + ".bak");
-  EXPECT_EQ(fs::path(copies[1].path).filename(), "GAME1.SAV." + stamp + "-3.bak");
-  EXPECT_EQ(fs::path(copies[2].path).filename(), "GAME1.SAV." + stamp + "-2.bak");
-  EXPECT_EQ(fs::path(copies[3].path).filename(), "GAME1.SAV." + stamp + ".bak");
-  for (const BackupCopy& c : copies) {
-    EXPECT_EQ(c.size, 1000);
-    EXPECT_EQ(ReadAll(c.path), Bytes(1000));
-  }
-  EXPECT_EQ(copies[3].TakenAt().size(), 19u);
-  EXPECT_EQ(copies[3].TakenAt().substr(4, 1) + copies[3].TakenAt().substr(13, 1), "-:");
-  EXPECT_EQ(BackupFolderOf("/games/x/SAVEGAME/"), "/games/x/faithedit-backups");
+  std::vector<std::string> names;
+  for (const BackupCopy& c : copies) names.push_back(c.file_name);
+  EXPECT_EQ(names, (std::vector<std::string>{"GAME1.SAV.000003." + BackupStamp(noon - 86400) + "Z.bak",
+                                             "GAME1.SAV.000002." + BackupStamp(noon) + "Z.bak",
+                                             "GAME1.SAV.000001." + BackupStamp(noon) + "Z.bak",
+                                             "GAME1.SAV.20300101-000000-2.bak", "GAME1.SAV.20300101-000000.bak"}));
+  EXPECT_EQ(ReadAll(copies[0].path), Bytes(1000));
+  EXPECT_EQ(BackupStamp(noon), "20261224-120000") << "UTC";
+  EXPECT_EQ(copies[4].TakenAt(), "2030-01-01 00:00:00");
+  EXPECT_EQ(copies[2].TakenAt().size(), 19u);
 }
 
-TEST(BackupsTest, KeepsTheTwentyNewestAndTheOldest) {
+TEST(BackupsTest, PruningKeepsTheTwentyNewestTheFirstOfAllAndTheOneRestoredFrom) {
   GameFolder game;
   WriteAll(game.save, Bytes(100));
   SaveFile file;
   ASSERT_EQ(file.Open(game.save), "");
-  const std::time_t first = 1798113600;
   fs::create_directory(game.backups);
   WriteAll(game.backups + "/keep-me.bak", Bytes(3));
-  for (int i = 0; i < 30; ++i) MakeBackup(FileCalls::System(), file, game.backups, "GAME1.SAV", first + 60 * i);
+  // The first copy of all was made by an earlier faithedit, under another
+  // time zone; the clock then goes back and forth.
+  WriteAll(game.backups + "/GAME1.SAV.20990101-120000.bak", Bytes(4));
+  for (int i = 0; i < 30; ++i)
+    MakeBackup(FileCalls::System(), file, game.backups, "GAME1.SAV", 1798113600 + (i % 2 ? -1 : 1) * 3600 * i);
+  const std::string second_oldest = ListBackups(game.backups, "GAME1.SAV")[29].path;
+  EXPECT_EQ(PruneBackups(FileCalls::System(), game.backups, "GAME1.SAV", second_oldest).size(), 0u);
   const std::vector<BackupCopy> copies = ListBackups(game.backups, "GAME1.SAV");
-  ASSERT_EQ(copies.size(), 21u);
-  EXPECT_EQ(copies.front().stamp, BackupStamp(first + 60 * 29));
-  EXPECT_EQ(copies[19].stamp, BackupStamp(first + 60 * 10));
-  EXPECT_EQ(copies.back().stamp, BackupStamp(first)) << "the oldest copy is never deleted";
+  ASSERT_EQ(copies.size(), 22u);
+  EXPECT_EQ(copies.front().number, 30u);
+  EXPECT_EQ(copies[19].number, 11u);
+  EXPECT_EQ(copies[20].path, second_oldest);
+  EXPECT_EQ(copies.back().file_name, "GAME1.SAV.20990101-120000.bak") << "the oldest copy is never deleted";
   EXPECT_TRUE(fs::exists(game.backups + "/keep-me.bak"));
+
+  FailingCalls failing;
+  failing.kind = FailingCalls::kUnlink;
+  failing.fail_at = 1;
+  failing.error = kErrorIo;
+  MakeBackup(FileCalls::System(), file, game.backups, "GAME1.SAV", 1798113600);
+  const std::vector<CopyNotDeleted> not_deleted = PruneBackups(failing, game.backups, "GAME1.SAV", "");
+  ASSERT_EQ(not_deleted.size(), 1u);
+  EXPECT_EQ(not_deleted[0].error, kErrorIo);
+}
+
+// Two saves of one name in two folders, however reached, keep apart; one
+// reached through a link keeps with its real folder.
+TEST(BackupsTest, EachSaveFolderHasItsOwnPlace) {
+  TempDir dir;
+  fs::create_directories(dir.File("game/SAVEGAME"));
+  fs::create_directories(dir.File("game/OLDSAVES"));
+  for (const char* save : {"game/SAVEGAME/GAME1.SAV", "game/OLDSAVES/GAME1.SAV"}) WriteAll(dir.File(save), Bytes(3));
+  const SaveHome game = HomeOf(dir.File("game/SAVEGAME/GAME1.SAV"));
+  const SaveHome old = HomeOf(dir.File("game/OLDSAVES/GAME1.SAV"));
+  EXPECT_EQ(game.place.folder, dir.File("game/faithedit-backups")) << "where the copies made so far are";
+  EXPECT_EQ(game.place.shown, "faithedit-backups");
+  EXPECT_EQ(old.place.folder, dir.File("game/faithedit-backups/OLDSAVES"));
+  EXPECT_EQ(old.place.shown, SystemPath("faithedit-backups/OLDSAVES"));
+  EXPECT_NE(SafetyNet(game.place, game.name).JournalPath(), SafetyNet(old.place, old.name).JournalPath());
+  EXPECT_EQ(game.name, "GAME1.SAV");
+#ifndef _WIN32
+  fs::create_directories(dir.File("elsewhere/saves"));
+  WriteAll(dir.File("elsewhere/saves/GAME1.SAV"), Bytes(3));
+  fs::create_directory_symlink(dir.File("elsewhere/saves"), dir.File("linked/SAVEGAME").substr(0, 0) + dir.File("SAVEGAME"));
+  const SaveHome linked = HomeOf(dir.File("SAVEGAME/GAME1.SAV"));
+  EXPECT_EQ(linked.place.folder, HomeOf(dir.File("elsewhere/saves/GAME1.SAV")).place.folder);
+  EXPECT_EQ(linked.place.folder, dir.File("elsewhere/faithedit-backups/saves"));
+#endif
 }
 
 class SafetyNetTest : public ::testing::Test {
@@ -126,11 +232,13 @@ class SafetyNetTest : public ::testing::Test {
     file.Close();
     file.SetCalls(calls);
     ASSERT_EQ(file.Open(game.save), "");
-    net.emplace(game.backups, "GAME1.SAV", calls);
+    net.emplace(game.place, "GAME1.SAV", calls);
     net->save_without_backup = [this](const std::string& reason) {
       asked.push_back(reason);
+      if (while_asked) while_asked();
       return answer;
     };
+    net->copy_not_deleted = [this](const CopyNotDeleted& failure) { not_deleted.push_back(failure); };
     file.Protect(*net);
   }
   Change TwoBytes() const {
@@ -145,12 +253,22 @@ class SafetyNetTest : public ::testing::Test {
     after[3000] = 0xBB;
     return after;
   }
+  // The journal of TwoBytes, written as a change cut short leaves it.
+  void LeaveJournal() {
+    SaveFile plain;
+    ASSERT_EQ(plain.Open(game.save), "");
+    const ChangePlan plan = plain.Plan(TwoBytes());
+    fs::create_directories(game.backups);
+    WriteAll(SafetyNet(game.place, "GAME1.SAV").JournalPath(), EncodeJournal({game.save, plan, RestHash(plain, plan)}));
+  }
 
   GameFolder game;
   const std::vector<std::uint8_t> before = Bytes(5000);
   SaveFile file;
   std::optional<SafetyNet> net;
   std::vector<std::string> asked;
+  std::function<void()> while_asked;
+  std::vector<CopyNotDeleted> not_deleted;
   bool answer = false;
 };
 
@@ -181,6 +299,7 @@ TEST_F(SafetyNetTest, AFailedWriteIsUndone) {
       FAIL() << "the failed write was not reported";
     } catch (const FileError& e) {
       EXPECT_EQ(e.effect(), FileError::Effect::Undone);
+      EXPECT_EQ(e.subject(), FileError::Subject::Save);
       EXPECT_EQ(e.Reason(), FileErrorText(kErrorIo));
     }
     EXPECT_EQ(ReadAll(game.save), before);
@@ -225,53 +344,233 @@ TEST_F(SafetyNetTest, NoBackupAsksAndNWritesNothing) {
   }
 }
 
-TEST_F(SafetyNetTest, AJournalWriteThatFailsChangesNothing) {
+// The game saves while the question waits, or while the copy is written: the
+// last look before the journal sees it, and nothing is written.
+TEST_F(SafetyNetTest, ASaveWrittenWhileTheQuestionWaitsIsNotOverwritten) {
+  std::vector<std::uint8_t> games = before;
+  games[4000] ^= 0xFF;
+  fs::remove_all(game.backups);
+  WriteAll(game.backups, Bytes(3));  // so that the question is asked
+  answer = true;
+  while_asked = [&] { WriteAll(game.save, games); };
+  Open();
+  EXPECT_THROW(file.Apply(TwoBytes()), FileChangedElsewhere);
+  EXPECT_EQ(ReadAll(game.save), games);
+
+  fs::remove(game.backups);
+  WriteAll(game.save, before);
+  FailingCalls calls;
+  bool saved = false;
+  calls.before_fsync = [&] {
+    if (!saved) WriteAll(game.save, games);  // the copy's fsync comes first
+    saved = true;
+  };
+  Open(calls);
+  EXPECT_THROW(file.Apply(TwoBytes()), FileChangedElsewhere);
+  EXPECT_EQ(ReadAll(game.save), games);
+  EXPECT_FALSE(fs::exists(net->JournalPath()));
+}
+
+// Each failure before the first byte of the save is written leaves no
+// journal, and names the file that failed.
+TEST_F(SafetyNetTest, AJournalThatCannotBeMadeChangesNothingAndIsGone) {
+  struct Case {
+    const char* name;
+    FailingCalls::Kind kind;
+    int fail_at;
+    FileError::Subject subject;
+  };
+  const Case cases[] = {
+      {"the journal's write", FailingCalls::kPwrite, 2, FileError::Subject::Journal},
+      {"the journal's fsync", FailingCalls::kFsync, 4, FileError::Subject::Journal},
+      {"the folder's fsync after it", FailingCalls::kFsync, 5, FileError::Subject::BackupsFolder},
+      {"the lock", FailingCalls::kLock, 2, FileError::Subject::Lock},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAll(game.save, before);
+    FailingCalls calls;
+    Open(calls);
+    file.Apply(Change());  // the copy, made with the first change of the visit
+    calls.kind = c.kind;
+    calls.error = kErrorNoSpace;
+    // The first change made the copy, its fsync, the folder's (twice for
+    // the mkdir), the journal's and the save's.
+    calls.seen = 0;
+    calls.fail_at = c.fail_at - (c.kind == FailingCalls::kFsync ? 0 : 1);
+    if (c.kind == FailingCalls::kFsync) calls.fail_at = c.fail_at - 3;
+    try {
+      file.Apply(TwoBytes());
+      FAIL() << "no failure";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.subject(), c.subject);
+      EXPECT_EQ(e.effect(), FileError::Effect::NotChanged);
+      EXPECT_EQ(e.Reason(), FileErrorText(kErrorNoSpace));
+      EXPECT_TRUE(e.path().starts_with("faithedit-backups")) << e.path();
+    }
+    EXPECT_EQ(ReadAll(game.save), before);
+    EXPECT_FALSE(fs::exists(net->JournalPath()));
+    Open();
+    EXPECT_EQ(net->Recover(file).recovery, SafetyNet::Recovery::Nothing);
+    fs::remove_all(game.backups);
+  }
+}
+
+TEST_F(SafetyNetTest, OpeningPutsBackOnlyAStateTheChangeCanHaveLeft) {
+  std::vector<std::uint8_t> half = before;
+  half[10] = 0xAA;
+  std::vector<std::uint8_t> newer = After();  // the game saved over it
+  newer[4000] ^= 1;
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> file;
+    std::size_t cut;  // bytes of the journal cut off its end
+    SafetyNet::Recovery recovery;
+    std::vector<std::uint8_t> left;
+  };
+  const Case cases[] = {
+      {"half written", half, 0, SafetyNet::Recovery::Undone, before},
+      {"wholly written", After(), 0, SafetyNet::Recovery::Undone, before},
+      {"not yet written", before, 0, SafetyNet::Recovery::Nothing, before},
+      {"a journal cut short", half, 5, SafetyNet::Recovery::Nothing, half},
+      {"written since, the same size", newer, 0, SafetyNet::Recovery::LeftAsItIs, newer},
+      {"written since, of another size", Bytes(4000), 0, SafetyNet::Recovery::LeftAsItIs, Bytes(4000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAll(game.save, before);
+    LeaveJournal();
+    std::vector<std::uint8_t> journal = ReadAll(SafetyNet(game.place, "GAME1.SAV").JournalPath());
+    journal.resize(journal.size() - c.cut);
+    WriteAll(SafetyNet(game.place, "GAME1.SAV").JournalPath(), journal);
+    // Written anew: another inode, as after a copy or a remount decides nothing.
+    fs::remove(game.save);
+    WriteAll(game.save, c.file);
+    Open();
+    const SafetyNet::Recovered found = net->Recover(file);
+    EXPECT_EQ(found.recovery, c.recovery);
+    EXPECT_FALSE(found.journal_kept);
+    EXPECT_EQ(ReadAll(game.save), c.left);
+    EXPECT_FALSE(fs::exists(net->JournalPath()));
+  }
+}
+
+TEST_F(SafetyNetTest, AJournalThatCannotBeDeletedIsToldAndNeverWritesAgain) {
+  LeaveJournal();
+  std::vector<std::uint8_t> half = before;
+  half[3000] = 0xBB;
+  WriteAll(game.save, half);
+  for (int opening : {1, 2}) {
+    SCOPED_TRACE(opening);
+    int writes = 0;
+    struct CountingCalls : FailingCalls {
+      int* writes;
+      std::int64_t Pwrite(FileHandle fd, const void* buf, std::size_t n, std::int64_t at) override {
+        ++*writes;
+        return FailingCalls::Pwrite(fd, buf, n, at);
+      }
+    } counting;
+    counting.kind = FailingCalls::kUnlink;
+    counting.fail_at = 1;
+    counting.writes = &writes;
+    Open(counting);
+    const SafetyNet::Recovered found = net->Recover(file);
+    EXPECT_EQ(found.recovery, opening == 1 ? SafetyNet::Recovery::Undone : SafetyNet::Recovery::Nothing);
+    ASSERT_TRUE(found.journal_kept);
+    EXPECT_EQ(found.journal_kept->subject(), FileError::Subject::Journal);
+    EXPECT_EQ(found.journal_kept->path(), SystemPath("faithedit-backups/GAME1.SAV.journal"));
+    EXPECT_EQ(writes > 0, opening == 1) << "the second opening finds the file as before and writes nothing";
+    EXPECT_EQ(ReadAll(game.save), before);
+    EXPECT_TRUE(fs::exists(net->JournalPath()));
+  }
+  // And a change of the same visit goes on over it.
+  file.Apply(TwoBytes());
+  EXPECT_EQ(ReadAll(game.save), After());
+}
+
+// A rollback that failed keeps its journal; the next change of the visit puts
+// it back first and is refused until it can.
+TEST_F(SafetyNetTest, AJournalKeptByAFailedRollbackIsNeverOverwritten) {
   FailingCalls calls;
   Open(calls);
-  calls.kind = FailingCalls::kFsync;
-  calls.fail_at = 3;  // the copy, its folder, then the journal
+  file.Apply(Change());  // the copy
+  calls.kind = FailingCalls::kPwrite;
+  calls.seen = 0;
+  calls.fail_at = 3;  // the journal, the first byte; then the second and on
+  calls.from_then_on = true;
   try {
     file.Apply(TwoBytes());
     FAIL();
   } catch (const FileError& e) {
-    EXPECT_EQ(e.effect(), FileError::Effect::NotChanged);
+    EXPECT_EQ(e.effect(), FileError::Effect::MayBePartial);
   }
-  EXPECT_EQ(ReadAll(game.save), before);
+  std::vector<std::uint8_t> half = before;
+  half[10] = 0xAA;
+  EXPECT_EQ(ReadAll(game.save), half);
+  ASSERT_TRUE(fs::exists(net->JournalPath()));
+
+  Change other;
+  other.Byte(20, 0x11);
+  calls.seen = 0;
+  calls.fail_at = 1;  // the undo again
+  EXPECT_THROW(file.Apply(other), FileError);
+  EXPECT_EQ(ReadAll(game.save), half);
+  calls.fail_at = 0;
+  file.Apply(other);
+  std::vector<std::uint8_t> expected = before;
+  expected[20] = 0x11;
+  EXPECT_EQ(ReadAll(game.save), expected) << "the half change undone, the new one made";
+  EXPECT_FALSE(fs::exists(net->JournalPath()));
 }
 
-TEST_F(SafetyNetTest, OpeningPutsBackOnlyAWholeJournalOfThisFile) {
-  Open();
-  const FileIdentity identity = file.Identity();
-  file.Close();
-  const JournalRecord record{game.save, identity, 5000, 5000, {{10, before[10]}, {3000, before[3000]}}};
-  struct Case {
-    const char* name;
-    JournalRecord journal;
-    std::size_t cut;  // bytes of the journal cut off its end
-    bool undone;
+// Another faithedit in the middle of a change (here while its save is
+// synced) holds the lock: a second may neither undo that change nor write.
+TEST_F(SafetyNetTest, OneChangeAtATime) {
+  FailingCalls calls;
+  std::optional<SafetyNet::Recovered> second_opening;
+  bool second_refused = false;
+  int fsyncs = 0;
+  // The folder made and synced in its parent, the copy and the folder, the
+  // journal and the folder: then the save's.
+  calls.before_fsync = [&] {
+    if (++fsyncs != 6) return;
+    SaveFile other;
+    ASSERT_EQ(other.Open(game.save), "");
+    SafetyNet other_net(game.place, "GAME1.SAV");
+    EXPECT_THROW(other_net.Recover(other), ChangeInProgress);
+    other.Protect(other_net);
+    Change change;
+    change.Byte(1, 1);
+    try {
+      other.Apply(change);
+    } catch (const ChangeInProgress&) {
+      second_refused = true;
+    }
   };
-  JournalRecord other_file = record;
-  other_file.identity.inode += 1;
-  JournalRecord other_length = record;
-  other_length.old_length = other_length.new_length = 4000;
-  const Case cases[] = {
-      {"whole", record, 0, true},
-      {"cut short", record, 5, false},
-      {"another file", other_file, 0, false},
-      {"a length no change of this file gives", other_length, 0, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    WriteAll(game.save, After());
-    fs::create_directories(game.backups);
-    std::vector<std::uint8_t> journal = EncodeJournal(c.journal);
-    journal.resize(journal.size() - c.cut);
-    WriteAll(net->JournalPath(), journal);
-    Open();
-    EXPECT_EQ(net->Recover(file), c.undone ? SafetyNet::Recovery::Undone : SafetyNet::Recovery::Nothing);
-    EXPECT_EQ(ReadAll(game.save), c.undone ? before : After());
-    EXPECT_FALSE(fs::exists(net->JournalPath()));
-  }
+  Open(calls);
+  file.Apply(TwoBytes());
+  EXPECT_TRUE(second_refused);
+  EXPECT_EQ(ReadAll(game.save), After());
+  // Once done, the lock is free again.
+  SaveFile later;
+  ASSERT_EQ(later.Open(game.save), "");
+  SafetyNet later_net(game.place, "GAME1.SAV");
+  EXPECT_EQ(later_net.Recover(later).recovery, SafetyNet::Recovery::Nothing);
+}
+
+TEST_F(SafetyNetTest, TheTemporaryCopyIsThisProcesssOwn) {
+  struct NamingCalls : FileCalls {
+    std::vector<std::string> made;
+    FileHandle Open(const std::string& path, OpenMode mode) override {
+      if (mode == OpenMode::Replace) made.push_back(path);
+      return FileCalls::Open(path, mode);
+    }
+  } calls;
+  Open(calls);
+  file.Apply(TwoBytes());
+  ASSERT_FALSE(calls.made.empty());
+  EXPECT_NE(calls.made[0].find(".GAME1.SAV." + std::to_string(ProcessId()) + ".copying"), std::string::npos)
+      << calls.made[0];
 }
 
 TEST_F(SafetyNetTest, RestoreTakesTheCopysBytesAndLengthInPlace) {
@@ -284,8 +583,8 @@ TEST_F(SafetyNetTest, RestoreTakesTheCopysBytesAndLengthInPlace) {
     Open();
     const FileIdentity identity = file.Identity();
     SaveFile copy;
-    ASSERT_EQ(copy.Open(game.dir.File("copy")), "");
-    RestoreFromCopy(file, copy);
+    ASSERT_EQ(copy.Open(game.dir.File("copy"), Access::ReadOnly), "");
+    RestoreFromCopy(file, *net, copy);
     EXPECT_EQ(ReadAll(game.save), copy_bytes);
     EXPECT_EQ(file.FileLength(), static_cast<Offset>(copy_length));
     SaveFile again;
@@ -296,6 +595,51 @@ TEST_F(SafetyNetTest, RestoreTakesTheCopysBytesAndLengthInPlace) {
     EXPECT_EQ(ReadAll(ListBackups(game.backups, "GAME1.SAV").front().path), before);
     fs::remove_all(game.backups);
   }
+}
+
+// With the most copies kept, a restore from the second oldest keeps it; a
+// restore that fails prunes nothing.
+TEST_F(SafetyNetTest, ARestoreNeverPrunesTheCopyItRestoresFrom) {
+  fs::create_directories(game.backups);
+  SaveFile plain;
+  ASSERT_EQ(plain.Open(game.save), "");
+  for (int i = 0; i < kBackupsKept + 1; ++i) MakeBackup(FileCalls::System(), plain, game.backups, "GAME1.SAV", 1000 + i);
+  plain.Close();
+  WriteAll(game.save, After());
+  const BackupCopy chosen = ListBackups(game.backups, "GAME1.SAV")[kBackupsKept - 1];
+
+  FailingCalls calls;
+  calls.kind = FailingCalls::kFsync;
+  calls.fail_at = 5;  // the copy, the folder, the journal, the folder, the save
+  Open(calls);
+  SaveFile copy;
+  ASSERT_EQ(copy.Open(chosen.path, Access::ReadOnly), "");
+  EXPECT_THROW(RestoreFromCopy(file, *net, copy), FileError);
+  EXPECT_EQ(ListBackups(game.backups, "GAME1.SAV").size(), static_cast<std::size_t>(kBackupsKept + 2));
+  EXPECT_EQ(ReadAll(game.save), After());
+
+  Open();
+  ASSERT_EQ(copy.Open(chosen.path, Access::ReadOnly), "");
+  RestoreFromCopy(file, *net, copy);
+  EXPECT_EQ(ReadAll(game.save), before);
+  EXPECT_TRUE(fs::exists(chosen.path));
+  EXPECT_TRUE(not_deleted.empty());
+}
+
+TEST_F(SafetyNetTest, AnOldCopyThatCannotBeDeletedIsTold) {
+  fs::create_directories(game.backups);
+  SaveFile plain;
+  ASSERT_EQ(plain.Open(game.save), "");
+  for (int i = 0; i < kBackupsKept + 1; ++i) MakeBackup(FileCalls::System(), plain, game.backups, "GAME1.SAV", 1000 + i);
+  FailingCalls calls;
+  calls.kind = FailingCalls::kUnlink;
+  calls.fail_at = 2;  // the journal goes, then the first old copy does not
+  calls.error = kErrorIo;
+  Open(calls);
+  file.Apply(TwoBytes());
+  ASSERT_EQ(not_deleted.size(), 1u);
+  EXPECT_EQ(not_deleted[0].error, kErrorIo);
+  EXPECT_EQ(ReadAll(game.save), After());
 }
 
 }  // namespace

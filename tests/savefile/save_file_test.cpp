@@ -162,11 +162,12 @@ TEST(SaveFile, SixteenBitValuesAreLowByteFirstAndSigned) {
   change.LowByte(40, 0x1FF);
   change.Byte(41, 7);
   f.Apply(change);
-  const std::vector<ByteWrite> expected = {{10, 0x30}, {11, 0x75}, {20, 0x40}, {21, 0x9C},
-                                           {30, 0x40}, {31, 0x9C}, {40, 0xFF}, {41, 7}};
-  EXPECT_EQ(change.writes(), expected) << "in the order they were added";
+  const std::vector<faithedit::Run> expected = {{10, {0x30, 0x75}}, {20, {0x40, 0x9C}}, {30, {0x40, 0x9C}}, {40, {0xFF, 7}}};
+  EXPECT_EQ(change.runs(), expected) << "in the order they were added, neighbours joined";
   const auto on_disk = ReadAll(dir.File("f"));
-  for (const ByteWrite& w : expected) EXPECT_EQ(on_disk[static_cast<std::size_t>(w.offset)], w.value) << w.offset;
+  for (const faithedit::Run& run : expected)
+    for (std::size_t i = 0; i < run.bytes.size(); ++i)
+      EXPECT_EQ(on_disk[static_cast<std::size_t>(run.offset) + i], run.bytes[i]) << run.offset + i;
   EXPECT_EQ(f.ReadI16(10), 30000);
   EXPECT_EQ(f.ReadI16(20), -25536);
   EXPECT_EQ(f.ReadI16(99), 0) << "the byte past the end reads as 0";

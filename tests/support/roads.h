@@ -83,7 +83,7 @@ struct PreparedSave {
   TempDir dir;
   std::string save_folder = dir.File("SAVEGAME/");
   std::string path = save_folder + kSaveName;
-  std::string backups = BackupFolderOf(save_folder);
+  std::string backups = BackupPlaceOf(save_folder).folder;
 };
 
 // Leaves app as the chooser leaves it for the main menu: the file open and
@@ -206,7 +206,7 @@ inline constexpr std::time_t kCopyTakenAt = 981173100;
 inline void PrepareRestore(const PreparedSave& save, const RestoreStart& start) {
   save.Restore();
   std::filesystem::create_directory(save.backups);
-  WriteAll(save.backups + kPathSeparator + kSaveName + "." + BackupStamp(kCopyTakenAt) + ".bak", save.bytes);
+  WriteAll(save.backups + kPathSeparator + kSaveName + ".000001." + BackupStamp(kCopyTakenAt) + "Z.bak", save.bytes);
   WriteAll(save.path, start.now);
 }
 

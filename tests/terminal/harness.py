@@ -7,6 +7,7 @@ condition holds or its timeout runs out, and a timeout fails with the screen
 in the message.
 """
 
+import datetime
 import os
 import re
 import shlex
@@ -605,12 +606,13 @@ def backup_folder(ctx):
     return os.path.join(ctx.workdir, "faithedit-backups")
 
 
-_COPY_NAME = re.compile(r"^(?P<name>.+)\.(?P<stamp>\d{8}-\d{6})(?:-(?P<sequence>\d+))?\.bak$")
+_COPY_NAME = re.compile(r"^(?P<name>.+)\.(?P<number>\d+)\.(?P<stamp>\d{8}-\d{6})Z\.bak$")
 
 
 def backup_copies(ctx, name="GAME1.SAV"):
     """The copies of the save called name as (path, "YYYY-MM-DD HH:MM:SS"),
-    newest first, as the backups screen lists them."""
+    newest first, as the backups screen lists them: by their numbers, with
+    the time of their UTC name in local time."""
     folder = backup_folder(ctx)
     if not os.path.isdir(folder):
         return []
@@ -619,8 +621,8 @@ def backup_copies(ctx, name="GAME1.SAV"):
         m = _COPY_NAME.match(file_name)
         if not m or m.group("name") != name:
             continue
-        s = m.group("stamp")
-        taken_at = "%s-%s-%s %s:%s:%s" % (s[0:4], s[4:6], s[6:8], s[9:11], s[11:13], s[13:15])
-        found.append((s, int(m.group("sequence") or 1), os.path.join(folder, file_name), taken_at))
+        utc = datetime.datetime.strptime(m.group("stamp"), "%Y%m%d-%H%M%S").replace(tzinfo=datetime.timezone.utc)
+        taken_at = utc.astimezone().strftime("%Y-%m-%d %H:%M:%S")
+        found.append((int(m.group("number")), 0, os.path.join(folder, file_name), taken_at))
     found.sort(reverse=True)
     return [(path, taken_at) for _, _, path, taken_at in found]
