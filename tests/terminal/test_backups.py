@@ -3,9 +3,11 @@ change of a visit, the backups screen opened with B from the chooser, the
 restore of a copy, and the question when no copy can be made."""
 
 import os
+import shutil
+import subprocess
 
-from harness import (Term, back_in_menu, backup_copies, backup_folder, choose_menu_entry, file_bytes, make_savegame,
-                     open_from_chooser, system_reason)
+from harness import (Skipped, Term, back_in_menu, backup_copies, backup_folder, choose_menu_entry, file_bytes,
+                     make_savegame, open_from_chooser, run_faithedit_through, system_reason)
 
 CHOOSER_HELP = "Press <B> to restore a backup of the highlighted file."
 BACKUPS_PROMPT = "Use up, down, right, or left arrows to hilite a backup of GAME1.SAV."
@@ -106,3 +108,42 @@ def test_a_backup_that_cannot_be_made_is_asked_about(ctx):
         t.keys("Escape")
         assert t.wait_exit() == 0
     assert file_bytes(backup_folder(ctx)) == b"not a folder"
+
+
+def test_a_copy_that_may_not_be_written_is_restored_from(ctx):
+    # Root may write to any file, so the program runs as nobody; the copy is
+    # read-only to it, the save and the backups folder are not.
+    if shutil.which("setpriv") is None:
+        raise Skipped("setpriv (util-linux) is missing, and root opens a read-only file")
+    run_faithedit_through(ctx, ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"])
+    path, _ = make_savegame(ctx)
+    older, _ = make_savegame(ctx, variant=3, name="OLDER.SAV")
+    copy_bytes = file_bytes(older)
+    os.remove(older)
+    os.makedirs(backup_folder(ctx))
+    copy = os.path.join(backup_folder(ctx), "GAME1.SAV.000001.20010203-040506Z.bak")
+    with open(copy, "wb") as f:
+        f.write(copy_bytes)
+    os.chmod(copy, 0o444)
+    os.chmod(path, 0o666)
+    for folder in (ctx.tmpdir, ctx.workdir, os.path.dirname(path), backup_folder(ctx)):
+        os.chmod(folder, 0o777 if folder == backup_folder(ctx) else 0o755)
+    if ctx.under_wine:
+        # The other user's first program makes its wine prefix, which takes
+        # seconds: not in a wait for the screen.
+        subprocess.run([ctx.faithedit, "--version"], cwd=ctx.workdir, check=True, timeout=120,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    [(_, taken_at)] = backup_copies(ctx)
+    with Term(ctx) as t:
+        t.wait_highlighted("GAME1.SAV")
+        t.keys("B")
+        t.wait_for(BACKUPS_PROMPT, row=22)
+        t.keys("Enter")
+        t.wait_for("Restore GAME1.SAV from the copy of %s? (Y/N)" % taken_at, row=22)
+        t.keys("y")
+        t.wait_for("GAME1.SAV was restored.", row=22)
+        t.keys("Space")
+        t.wait_highlighted("GAME1.SAV")
+        t.keys("Escape")
+        assert t.wait_exit() == 0
+    assert file_bytes(path) == file_bytes(copy) == copy_bytes
