@@ -438,6 +438,8 @@ TEST_F(SafetyNetTest, OpeningPutsBackOnlyAStateTheChangeCanHaveLeft) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // Windows keeps the name of a file deleted while open until it closes.
+    file.Close();
     WriteAll(game.save, before);
     LeaveJournal();
     std::vector<std::uint8_t> journal = ReadAll(SafetyNet(game.place, "GAME1.SAV").JournalPath());
