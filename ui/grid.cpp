@@ -6,6 +6,12 @@ namespace faithedit {
 
 void Grid::Clear() { cells_.fill(Cell{}); }
 
+bool Grid::RowIsBlank(int row) const {
+  for (int col = 1; col <= kCols; ++col)
+    if (At(row, col) != Cell{}) return false;
+  return true;
+}
+
 std::string Grid::RowText(int row, int col, int count) const {
   std::string out;
   for (int c = col; c < col + count && c <= kCols; ++c) AppendCp437AsUtf8(out, At(row, c).ch);

@@ -24,6 +24,8 @@ class Grid {
   const Cell& At(int row, int col) const { return cells_[Index(row, col)]; }
 
   void Clear();
+  // Whether every cell of the row is a blank in the normal colours.
+  bool RowIsBlank(int row) const;
   // Part of a row as UTF-8, through the code page 437 table: count cells from
   // col on (the whole row by default).
   std::string RowText(int row, int col = 1, int count = kCols) const;

@@ -18,6 +18,9 @@ inline constexpr int kInteriorRight = 79;
 // on its first row, their follow-up lines go below it.
 inline constexpr int kStatusTop = 22;
 inline constexpr int kStatusBottom = 25;
+// The status area's last row is only ever cleared, never printed on, so that
+// a terminal of 24 rows, as most windows open, shows every screen whole.
+inline constexpr int kClearedRow = 25;
 // The row of the long scans' progress dots.
 inline constexpr int kProgressRow = 24;
 

@@ -2,8 +2,10 @@
 #include <deque>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
+#include "ui/layout.h"
 #include "ui/terminal.h"
 
 namespace faithedit {
@@ -13,6 +15,14 @@ namespace faithedit {
 // once instead of hanging.
 struct KeysExhausted : std::runtime_error {
   KeysExhausted() : std::runtime_error("the key script ran out") {}
+};
+
+// A screen printed on the row that is only ever cleared: a terminal of 24 rows
+// would ask for more room instead of showing it. Checked at every Show and key
+// wait, so every screen that the tests and fuzzers reach is held to it.
+struct PrintedOnClearedRow : std::logic_error {
+  explicit PrintedOnClearedRow(const Grid& grid)
+      : std::logic_error("a screen printed on row " + std::to_string(layout::kClearedRow) + ":\n" + grid.Text()) {}
 };
 
 class ScriptedTerminal : public Terminal {
@@ -31,10 +41,12 @@ class ScriptedTerminal : public Terminal {
   std::function<void(const Grid&)> on_show;
 
   void Show(const Grid& grid) override {
+    if (!grid.RowIsBlank(layout::kClearedRow)) throw PrintedOnClearedRow(grid);
     ++shows_;
     if (on_show) on_show(grid);
   }
-  Key ReadKey(const Grid&) override {
+  Key ReadKey(const Grid& grid) override {
+    if (!grid.RowIsBlank(layout::kClearedRow)) throw PrintedOnClearedRow(grid);
     if (keys_.empty()) throw KeysExhausted();
     Key k = keys_.front();
     keys_.pop_front();

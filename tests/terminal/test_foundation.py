@@ -157,11 +157,15 @@ def test_too_small_terminal_asks_for_room_redraws_and_can_be_left(ctx):
     run_as_foreground_job(ctx)
     with Term(ctx) as t:
         t.wait_highlighted("GAME1.SAV")
-        for width, height in ((60, 20), (79, 25), (80, 24)):
+        for width, height in ((60, 20), (79, 25), (80, 23)):
             t.resize(width, height)
-            t.wait_for("Please make the terminal at least 80x25.", row=1)
+            t.wait_for("The terminal is %dx%d; faithedit needs 80x24." % (width, height), row=1)
             t.wait_for("Press Ctrl-C to quit.", row=2)
             t.keys("Enter")  # ignored while the screen is too small
+        # 24 rows show every screen whole, and keys work again.
+        t.resize(80, 24)
+        t.wait_for("Use up, down, right, or left arrows to hilite file.", row=22)
+        assert t.wait_highlighted("GAME1.SAV") == (2, 5)
         t.resize(80, 25)
         t.wait_for("Use up, down, right, or left arrows to hilite file.", row=22)
         assert t.wait_highlighted("GAME1.SAV") == (2, 5)
@@ -179,7 +183,7 @@ def test_a_terminal_too_small_from_the_start_asks_for_room_and_ctrl_c_leaves(ctx
     make_savegame(ctx)
     run_as_foreground_job(ctx)
     with Term(ctx, width=70, height=20) as t:
-        t.wait_for("Please make the terminal at least 80x25.", row=1)
+        t.wait_for("The terminal is 70x20; faithedit needs 80x24.", row=1)
         t.wait_for("Press Ctrl-C to quit.", row=2)
         t.keys("Enter")  # ignored while the screen is too small
         t.keys("C-c")

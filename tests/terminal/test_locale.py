@@ -79,7 +79,7 @@ def test_chooser_frame_in_line_pieces_and_names_as_look_alikes(ctx):
         # resize: ASCII alone, the line pieces included.
         sent = t.record_output()
         t.resize(79, 25)
-        t.wait_for("Please make the terminal at least 80x25.", row=1)
+        t.wait_for("The terminal is 79x25; faithedit needs 80x24.", row=1)
         t.resize(80, 25)
         t.wait_until(lambda: b"<eTe>.SAV" in sent() and b"GAME1.SAV" in sent(), "the chooser painted again")
         high = sorted({b for b in sent() if b >= 0x80})

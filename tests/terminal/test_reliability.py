@@ -335,10 +335,10 @@ def test_resizing_inside_an_editor_repaints_it_as_it_was(ctx):
         t.wait_for("3", row=15)
         shown = t.screen_text()
         t.resize(79, 25)
-        t.wait_for("Please make the terminal at least 80x25.")
+        t.wait_for("The terminal is 79x25; faithedit needs 80x24.")
         t.keys("PageDown")  # ignored while the screen is too small
-        t.resize(80, 24)
-        t.wait_for("Please make the terminal at least 80x25.")
+        t.resize(80, 23)
+        t.wait_for("The terminal is 80x23; faithedit needs 80x24.")
         t.resize(80, 25)
         t.wait_for(CITIES_PROMPT, row=22)
         t.wait_until(lambda: t.screen_text() == shown, "the editor repainted as it was")

@@ -6,11 +6,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -18,6 +21,7 @@
 #include <ncursesw/curses.h>
 
 #include "ui/cp437.h"
+#include "ui/terminal_size.h"
 
 namespace faithedit {
 namespace {
@@ -178,13 +182,12 @@ short NcursesTerminal::Pair(std::uint8_t fg, std::uint8_t bg) {
 }
 
 void NcursesTerminal::Paint(const Grid& grid) {
-  const bool small = LINES < Grid::kRows || COLS < Grid::kCols;
-  if (small) {
-    if (!too_small_) erase();
+  const std::optional<std::array<std::string, 2>> request = RoomRequest(grid, TerminalSize{COLS, LINES});
+  if (request) {
     too_small_ = true;
     erase();
-    mvaddstr(0, 0, "Please make the terminal at least 80x25.");
-    mvaddstr(1, 0, "Press Ctrl-C to quit.");
+    mvaddstr(0, 0, (*request)[0].c_str());
+    mvaddstr(1, 0, (*request)[1].c_str());
     refresh();
     return;
   }
@@ -192,7 +195,9 @@ void NcursesTerminal::Paint(const Grid& grid) {
     erase();
     too_small_ = false;
   }
-  for (int row = 1; row <= Grid::kRows; ++row) {
+  // A terminal of 24 rows lacks row 25, which then holds nothing.
+  const int rows = std::min(LINES, Grid::kRows);
+  for (int row = 1; row <= rows; ++row) {
     for (int col = 1; col <= Grid::kCols; ++col) {
       const Cell& c = grid.At(row, col);
       attr_t attr = A_NORMAL;

@@ -8,14 +8,17 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <optional>
-#include <string_view>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "ui/cp437.h"
+#include "ui/terminal_size.h"
 
 namespace faithedit {
 
@@ -75,8 +78,6 @@ constexpr WORD kNormalAttribute = 7;
 COORD SizeOf(const SMALL_RECT& window) {
   return COORD{static_cast<SHORT>(window.Right - window.Left + 1), static_cast<SHORT>(window.Bottom - window.Top + 1)};
 }
-
-constexpr std::string_view kTooSmall[] = {"Please make the terminal at least 80x25.", "Press Ctrl-C to quit."};
 
 std::uint8_t UnicodeToCp437(wchar_t wc, bool& ok) {
   ok = true;
@@ -214,19 +215,21 @@ void ConsoleTerminal::Paint(const Grid& grid) {
   const COORD size = SizeOf(window);
   const int width = size.X;
   const int height = size.Y;
-  too_small_ = width < Grid::kCols || height < Grid::kRows;
+  const std::optional<std::array<std::string, 2>> request = RoomRequest(grid, TerminalSize{width, height});
+  too_small_ = request.has_value();
   CHAR_INFO blank{};
   blank.Char.UnicodeChar = L' ';
   blank.Attributes = kNormalAttribute;
   std::vector<CHAR_INFO> cells(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), blank);
-  if (too_small_) {
-    for (int row = 0; row < height && row < static_cast<int>(std::size(kTooSmall)); ++row) {
-      const std::string_view line = kTooSmall[row];
+  if (request) {
+    for (int row = 0; row < height && row < static_cast<int>(request->size()); ++row) {
+      const std::string& line = (*request)[row];
       for (int col = 0; col < width && col < static_cast<int>(line.size()); ++col)
         cells[row * width + col].Char.UnicodeChar = static_cast<wchar_t>(line[col]);
     }
   } else {
-    for (int row = 1; row <= Grid::kRows; ++row) {
+    // A window of 24 rows lacks row 25, which then holds nothing.
+    for (int row = 1; row <= std::min(height, Grid::kRows); ++row) {
       for (int col = 1; col <= Grid::kCols; ++col) {
         const Cell& cell = grid.At(row, col);
         CHAR_INFO& shown = cells[(row - 1) * width + (col - 1)];
