@@ -23,7 +23,8 @@ POLL_SECONDS = 0.02
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # The highlight colour 11 is bright cyan: SGR 96 on a 16-colour terminal,
-# bold + 36 on an 8-colour one, 38;5;14 on a 256-colour one.
+# bold + 36 on an 8-colour one, 38;5;14 on a 256-colour one, bold alone on
+# one without colours.
 _SGR = re.compile(r"\x1b\[([0-9;]*)m")
 _OTHER_ESCAPE = re.compile(r"\x1b(\[[0-9;?]*[A-Za-z]|\][^\x07]*\x07|[()][A-Za-z0-9])")
 
@@ -278,7 +279,10 @@ def _parse_cells(line):
             pos += 1
             continue
         bright_cyan = fg == 96 or (fg == 36 and bold) or fg == ("256", 14)
-        cells.append((line[pos], bright_cyan))
+        # A terminal without colours, such as a vt100, shows the bright
+        # colour of the highlight in bold.
+        bold_alone = fg is None and bold
+        cells.append((line[pos], bright_cyan or bold_alone))
         pos += 1
     while len(cells) < COLS:
         cells.append((" ", False))

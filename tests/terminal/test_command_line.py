@@ -108,12 +108,14 @@ def test_a_save_file_that_fails_the_check_leads_to_its_folders_chooser(ctx):
     assert file_bytes(broken) == before
 
 
-def run_on_a_terminal(ctx, args):
+def run_on_a_terminal(ctx, args, environment=()):
     """Runs faithedit with standard input and output on a terminal of its own,
-    where a screen it opened would show, and standard error into a pipe.
-    Returns (status, stdout, stderr), the terminal's line ends made "\\n"."""
+    where a screen it opened would show, and standard error into a pipe, with
+    environment's (name, value) pairs set. Returns (status, stdout, stderr),
+    the terminal's line ends made "\\n"."""
     master, slave = pty.openpty()
     env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    env.update(environment)
     try:
         process = subprocess.Popen([ctx.faithedit, *args], stdin=slave, stdout=slave, stderr=subprocess.PIPE,
                                    cwd=ctx.workdir, env=env, start_new_session=True)

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <cwchar>
 #include <optional>
+#include <string>
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -21,6 +22,8 @@
 #include <ncursesw/curses.h>
 
 #include "ui/cp437.h"
+#include "ui/ncurses/escape_sequence.h"
+#include "ui/ncurses/terminal_type.h"
 #include "ui/terminal_size.h"
 
 namespace faithedit {
@@ -84,6 +87,32 @@ int GetByteAsWideChar(wint_t& wc) {
   return OK;
 }
 
+// The key that began with an Esc curses could not match to a key of the
+// terminal type: its bytes are read on as long as they can grow into a longer
+// sequence and each comes within the Esc delay, so an Esc alone still acts at
+// once. What the key does not take is read again as keys of its own.
+Key ReadEscapeSequence() {
+  std::string bytes(1, '\x1b');
+  wtimeout(stdscr, get_escdelay());
+  for (;;) {
+    std::optional<EscapeKey> key = DecodeEscapeSequence(bytes, false);
+    if (!key) {
+      const int c = wgetch(stdscr);
+      if (c != ERR && c < KEY_MIN) {
+        bytes += static_cast<char>(c);
+        continue;
+      }
+      // Esc before a key the terminal type knows is that key with Alt, as
+      // rxvt sends it: a key no screen has.
+      if (c != ERR && c != KEY_RESIZE && bytes.size() == 1) return Key::Extended(scan::Unmapped);
+      if (c != ERR) ungetch(c);
+      key = DecodeEscapeSequence(bytes, true);
+    }
+    for (std::size_t i = bytes.size(); i > key->length; --i) ungetch(static_cast<unsigned char>(bytes[i - 1]));
+    return key->key;
+  }
+}
+
 // What a terminal without Unicode is sent for a glyph: a line piece as the
 // terminal's own line-drawing character (curses puts in an ASCII stand-in
 // where the terminal has none), anything else as its look-alike.
@@ -127,6 +156,12 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::Start(std::string& reason) {
   const char* term = std::getenv("TERM");
   if (!term || !*term) {
     reason = "faithedit needs a terminal: TERM is not set.";
+    return nullptr;
+  }
+  if (CannotDrawScreens(term)) {
+    reason = std::string("faithedit cannot use the terminal type \"") + term +
+             "\": it cannot place the cursor or clear the screen. Run faithedit in a terminal window, "
+             "with TERM set to its type.";
     return nullptr;
   }
   std::unique_ptr<NcursesTerminal> t(new NcursesTerminal());
@@ -248,6 +283,12 @@ Key NcursesTerminal::ReadKey(const Grid& grid) {
       return FunctionKey(wc);
     }
     if (got == OK) {
+      if (wc == ch::Esc) {
+        // Read whole even while it is ignored, so that none of it is left.
+        const Key key = ReadEscapeSequence();
+        if (too_small_) continue;
+        return key;
+      }
       if (too_small_) continue;
       if (wc == 127) return Key::Char(ch::Backspace);
       if (wc == WEOF) return Key::Extended(scan::Unmapped);
