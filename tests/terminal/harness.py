@@ -465,7 +465,7 @@ class Term:
     def keys(self, *names):
         """tmux key names: Up, Down, Left, Right, Enter, Escape, BSpace, F1, y ...
 
-        A lone Escape followed at once by another key may reach the program as
+        A lone Escape followed at once by another key reaches the program as
         one Alt-key; wait for Escape's effect before typing on.
         """
         if not self.ctx.under_wine:

@@ -94,7 +94,9 @@ def test_show_map_writes_only_the_map_cells_after_yes(ctx):
             t.wait_highlighted("Show Map")
             t.keys("Enter")
             t.wait_for("Do you want to make the map visible? (Y/N)", row=22)
-            t.keys("Enter", "Escape")
+            # Enter, Esc and x answer nothing; nor does the one key Alt-x that
+            # Esc and x make when they arrive together.
+            t.keys("Enter", "Escape", "x")
             t.keys("n")
             t.wait_gone("Do you want to make the map visible?")
             t.wait_highlighted("Show Map")

@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""What a key costs in the real program, run in tmux as the terminal tests run
+it: the bytes sent to the terminal per arrow key in the chooser and the main
+menu at 80x24 and 80x25, and the time from Esc in the main menu to the chooser
+under TERM=vt100 and TERM=xterm (two waits of the Esc delay for a byte that
+would make the Esc part of a sequence: curses' and the backend's own).
+
+Usage: bench/terminal_keys.py --faithedit BUILD/faithedit --savegen BUILD/faithedit-savegen
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "terminal"))
+sys.dont_write_bytecode = True
+
+import harness  # noqa: E402
+
+NAMES = ["GAME1.SAV", "GAME2.SAV", "GAME3.SAV"]
+MENU = ["Show Map", "Edit Cities", "Edit Resources"]
+ROUNDS = 10
+
+
+def context(args, name):
+    ctx = harness.Context(name, args.faithedit, args.savegen, tempfile.mkdtemp(prefix="fe-bench-"))
+    for save in NAMES:
+        harness.make_savegame(ctx, name=save)
+    return ctx
+
+
+def settled(sent):
+    """The bytes sent once nothing more has come for a while."""
+    size = -1
+    while size != len(sent()):
+        size = len(sent())
+        time.sleep(0.2)
+    return size
+
+
+def bytes_per_arrow(t, items):
+    """Down to the last item and back up, one key at a time."""
+    sent = t.record_output()
+    steps = [("Down", item) for item in items[1:]] + [("Up", item) for item in reversed(items[:-1])]
+    start = settled(sent)
+    counts = []
+    for key, item in steps:
+        t.keys(key)
+        t.wait_highlighted(item)
+        end = settled(sent)
+        counts.append(end - start)
+        start = end
+    return counts
+
+
+def measure_bytes(args):
+    for rows in (24, 25):
+        ctx = context(args, "bytes%d" % rows)
+        with harness.Term(ctx, height=rows) as t:
+            t.wait_highlighted(NAMES[0])
+            chooser = bytes_per_arrow(t, NAMES)
+            t.keys("Enter")
+            t.wait_for(harness.MENU_PROMPT, row=22)
+            t.wait_highlighted(MENU[0])
+            menu = bytes_per_arrow(t, MENU)
+            t.keys("Escape")
+            t.wait_highlighted(NAMES[0])
+            t.keys("Escape")
+            t.wait_exit()
+        shutil.rmtree(ctx.tmpdir)
+        print("80x%d: bytes per arrow key: chooser %s, main menu %s" % (rows, chooser, menu))
+
+
+def esc_to_chooser(args, term_type):
+    ctx = context(args, "esc-" + term_type)
+    harness.run_faithedit_through(ctx, ["env", "TERM=" + term_type])
+    times = []
+    with harness.Term(ctx) as t:
+        for _ in range(ROUNDS):
+            t.wait_highlighted(NAMES[0])
+            t.keys("Enter")
+            t.wait_for(harness.MENU_PROMPT, row=22)
+            t.wait_highlighted(MENU[0])
+            pressed = time.monotonic()
+            t.keys("Escape")
+            while "hilite file." not in t.row(22):
+                pass
+            times.append((time.monotonic() - pressed) * 1000)
+        t.wait_highlighted(NAMES[0])
+        t.keys("Escape")
+        t.wait_exit()
+    shutil.rmtree(ctx.tmpdir)
+    print("TERM=%s: Esc to chooser: median %.0f ms, min %.0f ms, max %.0f ms over %d"
+          % (term_type, statistics.median(times), min(times), max(times), ROUNDS))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--faithedit", required=True)
+    parser.add_argument("--savegen", required=True)
+    args = parser.parse_args()
+    args.faithedit = os.path.abspath(args.faithedit)
+    args.savegen = os.path.abspath(args.savegen)
+    measure_bytes(args)
+    for term_type in ("vt100", "xterm"):
+        esc_to_chooser(args, term_type)
+
+
+if __name__ == "__main__":
+    main()

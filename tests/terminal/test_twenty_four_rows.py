@@ -1,0 +1,113 @@
+"""Every screen at 80x24, the size most terminal windows open at: the same
+road through two programs side by side, one on 24 rows and one on 25, shows
+the same 24 rows at every stop, and row 25 stays blank; and what an arrow key
+costs in bytes at either size."""
+
+import os
+import re
+import shutil
+
+from harness import MENU_PROMPT, Term, make_broken_savegame, make_savegame
+from test_artifacts import CARRIED, entry_of
+
+SIZES = (24, 25)
+# The backups screen lists when each copy was taken, which two programs may
+# see a second apart.
+_TAKEN_AT = re.compile(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d")
+
+# (what is typed, text, its row, the one highlighted item or None): each stop
+# of the road, after the text of the one before is gone from its row.
+ROAD = [
+    ([], "Press <Enter> to select or <ESC> to exit.", 23, "BROKEN.SAV"),
+    (["Enter"], "File does not have correct structure.", 22, None),
+    (["Space"], "Use up, down, right, or left arrows to hilite file.", 22, "BROKEN.SAV"),
+    (["Down", "Enter"], MENU_PROMPT, 22, "Show Map"),
+    (["Enter"], "Do you want to make the map visible? (Y/N)", 22, None),
+    (["y"], "Map is now visible.", 22, None),
+    (["Space", "Down", "Enter"], "Use <PgUp> and <PgDn> to select faith.", 22, None),
+    (["PageDown"], "Editing - Death", 4, None),
+    (["Escape"], MENU_PROMPT, 22, "Edit Cities"),
+    (["Down", "Enter"], "Use up or down arrows to select field.", 22, None),
+    (["Escape"], MENU_PROMPT, 22, "Edit Resources"),
+    (["Down", "Enter"], "Enter character name", 22, None),
+    ([("type", "Nobody"), "Enter"], "Could not find character.", 22, None),
+    (["Space"], MENU_PROMPT, 22, "Edit Unit"),
+    (["Enter", ("type", "Bobby"), "Enter"], "Press <Enter> to save or <ESC> to exit.", 23, None),
+    (["Enter"], "Are you sure you want to save? (Y/N)", 22, None),
+    (["y"], "Not all changes will take place until after first battle.", 23, None),
+    (["Space"], MENU_PROMPT, 22, "Edit Unit"),
+    (["Down", "Enter", ("type", "Bobby"), "Enter"], "Press <Enter> to select or <ESC> to exit.", 23, None),
+    (["Down"] * (entry_of(CARRIED) - 1) + ["Enter"], CARRIED + " found!", 22, CARRIED),
+    (["Escape"], MENU_PROMPT, 22, "Edit Artifacts"),
+    (["Down", "Enter"], "Use up, down, right, or left arrows to hilite file.", 22, "BROKEN.SAV"),
+    (["Down", "b"], "Press <Enter> to restore it or <ESC> to go back.", 23, None),
+    (["Escape"], "Use up, down, right, or left arrows to hilite file.", 22, None),
+]
+
+
+def game_folders(ctx):
+    """Two game folders of the same saves, one for each program, their names
+    as long as each other so that the paths shown line up."""
+    make_savegame(ctx)
+    make_broken_savegame(ctx)
+    folders = []
+    for rows in SIZES:
+        folder = os.path.join(ctx.workdir, "rows%d" % rows)
+        shutil.copytree(os.path.join(ctx.workdir, "SAVEGAME"), os.path.join(folder, "SAVEGAME"))
+        folders.append(folder)
+    return folders
+
+
+def press(term, typed):
+    for what in typed:
+        term.type(what[1]) if isinstance(what, tuple) else term.keys(what)
+
+
+def test_every_screen_shows_whole_on_24_rows_and_leaves_row_25_blank(ctx):
+    short_folder, tall_folder = game_folders(ctx)
+    with Term(ctx, height=24, cwd=short_folder) as short, Term(ctx, height=25, cwd=tall_folder) as tall:
+        for typed, text, row, highlighted in ROAD:
+            for term in (short, tall):
+                press(term, typed)
+            for term in (short, tall):
+                term.wait_for(text, row=row)
+                if highlighted:
+                    term.wait_highlighted(highlighted)
+
+            def shown(term):
+                return [_TAKEN_AT.sub("<taken at>", line).replace("rows%d" % term.height, "rows")
+                        for line in term.screen()[:24]]
+
+            where = "after %r" % (typed,)
+            short.wait_until(lambda: shown(short) == shown(tall), "the same 24 rows as on 25 rows %s" % where)
+            assert tall.row(25).strip() == "", "row 25 %s: %r" % (where, tall.row(25))
+        for term in (short, tall):
+            term.keys("Escape")
+            assert term.wait_exit() == 0
+
+
+def bytes_per_key(term, keys_and_highlights):
+    """The bytes the program sends for each key, on average, from the key to
+    its highlight on the screen."""
+    sent = term.record_output()
+    for key, highlighted in keys_and_highlights:
+        term.keys(key)
+        term.wait_highlighted(highlighted)
+    return len(sent()) / len(keys_and_highlights)
+
+
+def test_an_arrow_key_sends_fewer_than_100_bytes_on_24_and_25_rows(ctx):
+    for name in ("GAME1.SAV", "GAME2.SAV", "GAME3.SAV"):
+        make_savegame(ctx, name=name)
+    chooser_keys = [("Down", "GAME2.SAV"), ("Down", "GAME3.SAV"), ("Up", "GAME2.SAV"), ("Up", "GAME1.SAV")]
+    menu_keys = [("Down", "Edit Cities"), ("Down", "Edit Resources"), ("Up", "Edit Cities"), ("Up", "Show Map")]
+    for rows in SIZES:
+        with Term(ctx, height=rows) as t:
+            t.wait_highlighted("GAME1.SAV")
+            in_chooser = bytes_per_key(t, chooser_keys)
+            t.keys("Enter")
+            t.wait_for(MENU_PROMPT, row=22)
+            t.wait_highlighted("Show Map")
+            in_menu = bytes_per_key(t, menu_keys)
+            for where, count in (("chooser", in_chooser), ("main menu", in_menu)):
+                assert count < 100, "%.0f bytes an arrow key in the %s on 80x%d" % (count, where, rows)
