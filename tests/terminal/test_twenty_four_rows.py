@@ -7,7 +7,7 @@ import os
 import re
 import shutil
 
-from harness import MENU_PROMPT, Term, make_broken_savegame, make_savegame
+from harness import MENU_PROMPT, Skipped, Term, make_broken_savegame, make_savegame
 from test_artifacts import CARRIED, entry_of
 
 SIZES = (24, 25)
@@ -97,6 +97,9 @@ def bytes_per_key(term, keys_and_highlights):
 
 
 def test_an_arrow_key_sends_fewer_than_100_bytes_on_24_and_25_rows(ctx):
+    if ctx.under_wine:
+        raise Skipped("under wine the console host, not the program, writes the terminal's bytes: the Windows "
+                      "program writes the console's cells, which the host turns into bytes of its own")
     for name in ("GAME1.SAV", "GAME2.SAV", "GAME3.SAV"):
         make_savegame(ctx, name=name)
     chooser_keys = [("Down", "GAME2.SAV"), ("Down", "GAME3.SAV"), ("Up", "GAME2.SAV"), ("Up", "GAME1.SAV")]
