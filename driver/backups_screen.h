@@ -11,8 +11,8 @@
 namespace faithedit {
 
 // The copies as ListBackups gives them, newest first, each with the time it
-// was taken and its size, in the chooser's two columns from entry selection
-// (1-based) on. The index of the copy chosen with Enter; none after Esc. No
+// was taken and its size, in the chooser's two columns and pages, from entry
+// selection (1-based) on. The index of the copy chosen with Enter; none after Esc. No
 // copies take only Esc.
 std::optional<std::size_t> ChooseBackup(Screen& screen, std::string_view save_name,
                                         const std::vector<BackupCopy>& copies, int selection = 1);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "driver/column_list.h"
 #include "savefile/platform.h"
 #include "tables/tables.h"
 #include "ui/dialogs.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr int kMessageColumn = 5;  // of the search and its message
 
 constexpr std::string_view kSaveGameName = "SAVEGAME";
+constexpr std::string_view kCounted = "Files";
 
 bool SameWithoutCase(std::string_view a, std::string_view b) {
   const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
@@ -24,16 +26,44 @@ bool SameWithoutCase(std::string_view a, std::string_view b) {
                     [&](unsigned char x, unsigned char y) { return lower(x) == lower(y); });
 }
 
-// The first kMaxSaveFiles ordinary files of folder that are not hidden, in
-// the order the folder gives them.
+bool ByBytes(const std::string& a, const std::string& b) { return TextGreater(b, a); }
+
+// The ordinary files of folder that are not hidden, in the order the folder
+// gives them.
 std::vector<std::string> OrdinaryFilesIn(const std::string& folder) {
   std::vector<std::string> found;
-  for (const FolderEntry& entry : ListFolder(folder)) {
-    if (entry.hidden || KindOf(folder + entry.name) != PathKind::OrdinaryFile) continue;
-    found.push_back(entry.name);
-    if (static_cast<int>(found.size()) == kMaxSaveFiles) break;
-  }
+  for (const FolderEntry& entry : ListFolder(folder))
+    if (!entry.hidden && KindOf(folder + entry.name) == PathKind::OrdinaryFile) found.push_back(entry.name);
   return found;
+}
+
+// A folder's path without its end separator, the folder that holds it and
+// its own name; the holder keeps its separator only where it is the root.
+struct PathParts {
+  std::string path, holder, name;
+};
+
+PathParts PartsOf(const std::string& folder) {
+  std::string path = folder;
+  while (path.size() > 1 && IsPathSeparator(path.back())) path.pop_back();
+  const auto name = std::find_if(path.rbegin(), path.rend(), IsPathSeparator).base();
+  const std::size_t at = static_cast<std::size_t>(name - path.begin());
+  const bool root = at <= 1 || path[at - 2] == ':';
+  return {path, path.substr(0, root ? at : at - 1), path.substr(at)};
+}
+
+std::string WhyNoFiles(const std::string& folder) {
+  const PathParts parts = PartsOf(folder);
+  // Without its end separator, which a file by the name would fail.
+  switch (KindOf(parts.path)) {
+    case PathKind::Missing:
+      return "There is no " + DisplayName(parts.name) + " folder in " + DisplayName(parts.holder) + ".";
+    case PathKind::OrdinaryFile:
+    case PathKind::Other:
+      return DisplayName(parts.path) + " is a file, not a folder.";
+    case PathKind::Folder: break;
+  }
+  return "I could find no files in " + DisplayName(folder);
 }
 
 // The names as the screen shows them.
@@ -44,12 +74,19 @@ std::vector<std::string> Shown(const std::vector<std::string>& names) {
   return shown;
 }
 
-void DrawChooser(Screen& screen, const std::vector<std::string>& shown) {
+void DrawChooser(Screen& screen, const std::vector<std::string>& shown, int selection) {
   DrawFrame(screen);
   screen.Print(layout::kStatusTop, 1, "Use up, down, right, or left arrows to hilite file.");
   screen.Print(layout::kStatusTop + 1, 1, "Press <Enter> to select or <ESC> to exit.");
   screen.Print(layout::kStatusTop + 2, 1, "Press <B> to restore a backup of the highlighted file.");
-  DrawColumnList(screen, shown);
+  DrawColumnList(screen, shown, kCounted, selection);
+}
+
+// 1-based: the entry of highlighted, or of the first name after it.
+int SelectionOf(const std::vector<std::string>& names, const std::string& highlighted) {
+  if (highlighted.empty()) return 1;
+  const auto at = std::lower_bound(names.begin(), names.end(), highlighted, ByBytes);
+  return std::clamp(static_cast<int>(at - names.begin()) + 1, 1, std::max(1, static_cast<int>(names.size())));
 }
 
 }  // namespace
@@ -62,41 +99,59 @@ std::string SaveGameFolderOf(const std::string& game_folder) {
   std::vector<std::string> names;
   for (const FolderEntry& entry : ListFolder(prefix))
     if (SameWithoutCase(entry.name, kSaveGameName)) names.push_back(entry.name);
+  if (names.empty() && SameWithoutCase(PartsOf(prefix).name, kSaveGameName)) return prefix;
   SortFileNames(names);
   const bool exact = std::find(names.begin(), names.end(), kSaveGameName) != names.end();
   const std::string name = exact || names.empty() ? std::string(kSaveGameName) : names.front();
   return prefix + name + kPathSeparator;
 }
 
-std::optional<std::vector<std::string>> ListSaveFiles(Screen& screen, const std::string& folder) {
+SaveFileList FindSaveFiles(const std::string& folder) {
+  SaveFileList found{OrdinaryFilesIn(folder), {}};
+  if (found.names.empty()) found.why_none = WhyNoFiles(folder);
+  SortFileNames(found.names);
+  return found;
+}
+
+SaveFileList ListSaveFiles(Screen& screen, const std::string& folder) {
   screen.Print(layout::kStatusTop, kMessageColumn, "Searching for files.");
-  std::vector<std::string> found = OrdinaryFilesIn(folder);
-  if (found.empty()) {
-    screen.Print(layout::kStatusTop, kMessageColumn, "I could find no files in " + DisplayName(folder));
+  SaveFileList found = FindSaveFiles(folder);
+  if (found.names.empty()) {
+    screen.Print(layout::kStatusTop, kMessageColumn, found.why_none);
     PressAnyKey(screen, layout::kStatusTop + 1, kMessageColumn);
-    return std::nullopt;
   }
-  SortFileNames(found);
   return found;
 }
 
 void SortFileNames(std::vector<std::string>& names) {
   // Names that compare equal are the same bytes, so the order is the same
   // whatever the sort.
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return TextGreater(b, a); });
+  std::sort(names.begin(), names.end(), ByBytes);
 }
 
-std::optional<SaveChoice> ChooseSaveFile(Screen& screen, const std::vector<std::string>& names) {
+std::optional<SaveChoice> ChooseSaveFile(Screen& screen, const std::vector<std::string>& names,
+                                         const std::string& highlighted) {
   const std::vector<std::string> shown = Shown(names);
-  DrawChooser(screen, shown);
-  int selection = 1;
+  int selection = SelectionOf(names, highlighted);
+  DrawChooser(screen, shown, selection);
   for (;;) {
-    const Key key = BrowseColumnList(screen, shown, selection);
+    const Key key = BrowseColumnList(screen, shown, kCounted, selection);
     if (key.IsChar(ch::Esc)) return std::nullopt;
     if (names.empty()) continue;
     const std::string& name = names[static_cast<std::size_t>(selection - 1)];
     if (key.IsChar(ch::Enter)) return SaveChoice{SaveChoice::Action::Open, name};
     if (key.IsChar('B') || key.IsChar('b')) return SaveChoice{SaveChoice::Action::RestoreBackup, name};
+  }
+}
+
+bool OfferToLookAgain(Screen& screen, const std::string& why_none) {
+  DrawFrame(screen);
+  screen.Print(layout::kStatusTop, 1, why_none);
+  screen.Print(layout::kStatusTop + 1, 1, "Press <Enter> to look again or <ESC> to exit.");
+  for (;;) {
+    const Key key = screen.Poll();
+    if (key.IsChar(ch::Enter)) return true;
+    if (key.IsChar(ch::Esc)) return false;
   }
 }
 

@@ -5,12 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/column_list.h"
 #include "ui/screen.h"
 
 namespace faithedit {
-
-inline constexpr int kMaxSaveFiles = kColumnListCapacity;
 
 // What the user chose to do with the highlighted file.
 struct SaveChoice {
@@ -20,19 +17,38 @@ struct SaveChoice {
   friend bool operator==(const SaveChoice&, const SaveChoice&) = default;
 };
 
+// The ordinary files of a save folder, sorted; when it holds none, the
+// message that says why.
+struct SaveFileList {
+  std::vector<std::string> names;
+  std::string why_none;
+  friend bool operator==(const SaveFileList&, const SaveFileList&) = default;
+};
+
 // The SAVEGAME folder of game_folder, ending in a separator: SAVEGAME when
 // that name is there, else the entry named so in another case that comes
-// first by the names' bytes, else SAVEGAME all the same, so that its absence
-// is told under the usual name.
+// first by the names' bytes. With no such entry, game_folder itself when its
+// own name is SAVEGAME in some case, as when the user names the save folder
+// for the game's; else SAVEGAME all the same, so that its absence is told
+// under the usual name.
 std::string SaveGameFolderOf(const std::string& game_folder);
-// At most kMaxSaveFiles ordinary files of folder (ending in a separator),
-// sorted. When it holds none (or cannot be read), says so, waits for a key and
-// gives none.
-std::optional<std::vector<std::string>> ListSaveFiles(Screen& screen, const std::string& folder);
+// The files of folder (ending in a separator), or why there are none: no
+// such folder, a file by its name, or a folder with no files (or one that
+// cannot be read).
+SaveFileList FindSaveFiles(const std::string& folder);
+// FindSaveFiles as the start sequence shows it: "Searching for files.", and
+// when there are none the reason, waiting for a key.
+SaveFileList ListSaveFiles(Screen& screen, const std::string& folder);
 // Sorts by the names' bytes as unsigned values.
 void SortFileNames(std::vector<std::string>& names);
 // The file chosen with Enter to open it, or with B to restore one of its
-// backups; none after Esc. An empty list takes only Esc.
-std::optional<SaveChoice> ChooseSaveFile(Screen& screen, const std::vector<std::string>& names);
+// backups; none after Esc. The highlight starts on the name highlighted, or
+// where it would stand among names when it has gone; on the first name when
+// highlighted is empty. An empty list takes only Esc.
+std::optional<SaveChoice> ChooseSaveFile(Screen& screen, const std::vector<std::string>& names,
+                                         const std::string& highlighted = {});
+// The chooser of a folder with no files: why, and what the user can do.
+// True when the user asks to look again, false to leave.
+bool OfferToLookAgain(Screen& screen, const std::string& why_none);
 
 }  // namespace faithedit

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "driver/chooser.h"
 #include "driver/file_check.h"
@@ -18,7 +16,15 @@
 namespace faithedit {
 namespace {
 
-enum class Step { OpenStartFile, StartSequence, Chooser, Menu, Exit };
+// BackToChooser lists the save folder afresh; Chooser offers the list in hand.
+enum class Step { OpenStartFile, StartSequence, BackToChooser, Chooser, Menu, Exit };
+
+// What the chooser offers: the files of the save folder, and the name its
+// highlight starts on (the file chosen or opened last; none for the first).
+struct ChooserState {
+  SaveFileList files;
+  std::string highlighted;
+};
 
 // The folder of the save files, ending in a separator.
 std::string SaveFolderOf(const StartPlace& start) {
@@ -27,15 +33,14 @@ std::string SaveFolderOf(const StartPlace& start) {
   return std::string(start.path.begin(), name);
 }
 
-// Looks for the save files. When there are none the menu follows, and the
-// chooser later offers the names found before.
-Step StartSequence(App& app, const StartPlace& start, std::vector<std::string>& names) {
+// Looks for the save files, the chooser's highlight on the first. When there
+// are none, the file still open after Edit New File stays the one edited;
+// with none open, the chooser says why there are none.
+Step StartSequence(App& app, const StartPlace& start, ChooserState& chooser) {
   DrawFrame(app.screen);
   app.save_folder = SaveFolderOf(start);
-  std::optional<std::vector<std::string>> found = ListSaveFiles(app.screen, app.save_folder);
-  if (!found) return Step::Menu;
-  names = std::move(*found);
-  return Step::Chooser;
+  chooser = {ListSaveFiles(app.screen, app.save_folder), {}};
+  return chooser.files.names.empty() && app.file.IsOpen() ? Step::Menu : Step::Chooser;
 }
 
 std::optional<RecordIndex> CheckOpenFile(App& app) {
@@ -61,32 +66,37 @@ std::optional<RecordIndex> OpenAndCheck(App& app, const std::string& name) {
 
 // The file named on the command line, opened as the chooser opens a file; one
 // that fails sends the user to the chooser of its folder.
-Step OpenStartFile(App& app, const StartPlace& start) {
+Step OpenStartFile(App& app, const StartPlace& start, ChooserState& chooser) {
   DrawFrame(app.screen);
   app.save_folder = SaveFolderOf(start);
-  std::optional<RecordIndex> index = OpenAndCheck(app, start.path.substr(app.save_folder.size()));
+  const std::string name = start.path.substr(app.save_folder.size());
+  std::optional<RecordIndex> index = OpenAndCheck(app, name);
   if (!index) return Step::StartSequence;
   app.index = *index;
+  chooser.highlighted = name;
   return Step::Menu;
 }
 
-Step ChooseAndOpen(App& app, const std::vector<std::string>& names) {
+Step ChooseAndOpen(App& app, ChooserState& chooser) {
   app.file.Close();
-  const std::optional<SaveChoice> choice = ChooseSaveFile(app.screen, names);
+  if (chooser.files.names.empty())
+    return OfferToLookAgain(app.screen, chooser.files.why_none) ? Step::StartSequence : Step::Exit;
+  const std::optional<SaveChoice> choice = ChooseSaveFile(app.screen, chooser.files.names, chooser.highlighted);
   if (!choice) return Step::Exit;
+  chooser.highlighted = choice->name;
   if (choice->action == SaveChoice::Action::RestoreBackup) {
     RestoreRoad(app, choice->name);
-    return Step::Chooser;
+    return Step::BackToChooser;
   }
   std::optional<RecordIndex> index = OpenAndCheck(app, choice->name);
-  if (!index) return Step::Chooser;
+  if (!index) return Step::BackToChooser;
   app.index = *index;
   return Step::Menu;
 }
 
 Step ToStep(MenuExit exit) {
   switch (exit) {
-    case MenuExit::Chooser: return Step::Chooser;
+    case MenuExit::Chooser: return Step::BackToChooser;
     case MenuExit::StartSequence: return Step::StartSequence;
     case MenuExit::Exit: break;
   }
@@ -100,13 +110,19 @@ StartPlace CurrentGameFolder() {
 }
 
 void RunProgram(App& app, const StartPlace& start) {
-  std::vector<std::string> names;  // the save files found last
+  ChooserState chooser;
   Step step = start.kind == StartPlace::Kind::SaveFile ? Step::OpenStartFile : Step::StartSequence;
   while (step != Step::Exit) {
     switch (step) {
-      case Step::OpenStartFile: step = OpenStartFile(app, start); break;
-      case Step::StartSequence: step = StartSequence(app, start, names); break;
-      case Step::Chooser: step = ChooseAndOpen(app, names); break;
+      case Step::OpenStartFile: step = OpenStartFile(app, start, chooser); break;
+      case Step::StartSequence: step = StartSequence(app, start, chooser); break;
+      case Step::BackToChooser:
+        // The folder as it is now: the game may have saved since, and a save
+        // opened from the command line had no list yet.
+        chooser.files = FindSaveFiles(app.save_folder);
+        step = Step::Chooser;
+        break;
+      case Step::Chooser: step = ChooseAndOpen(app, chooser); break;
       case Step::Menu: step = ToStep(MainMenu(app)); break;
       case Step::Exit: break;
     }

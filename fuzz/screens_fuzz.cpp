@@ -7,6 +7,7 @@
 
 #include "driver/app.h"
 #include "driver/chooser.h"
+#include "driver/column_list.h"
 #include "driver/main_menu.h"
 #include "editors/artifact_editor.h"
 #include "fuzz_support.h"
@@ -77,10 +78,10 @@ void RunArtifactChooser(Screen& screen, ScriptedTerminal& terminal, const std::v
   if (chosen) FUZZ_CHECK(*chosen >= 1 && *chosen <= kArtifactCount, "the chosen artifact is no entry");
 }
 
-// A list of up to the most names the chooser offers, of lengths that reach
-// past both columns.
+// A list of up to three pages of names, of lengths that reach past both
+// columns.
 void RunSaveFileChooser(Screen& screen, ScriptedTerminal& terminal, InputReader& input) {
-  const int count = input.Byte() % (kMaxSaveFiles + 1);
+  const int count = input.Byte() % (3 * kColumnListPage + 1);
   std::vector<std::string> names;
   for (int i = 0; i < count; ++i) {
     const std::size_t length = 1 + input.Byte() % 60;

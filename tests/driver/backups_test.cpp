@@ -32,14 +32,6 @@ std::string Trimmed(std::string text) { return text.erase(text.find_last_not_of(
 // stands before its right border.
 std::string Row(const Grid& grid, int row, int col = 1) { return Trimmed(grid.RowText(row, col, 80 - col)); }
 
-// The highlighted text on screen, found by its colour.
-std::string Highlighted(const Grid& grid) {
-  std::string out;
-  for (int row = 2; row <= 20; ++row)
-    for (int col = 2; col <= 79; ++col)
-      if (grid.At(row, col).fg == kHighlightColors.fg) out += static_cast<char>(grid.At(row, col).ch);
-  return out;
-}
 
 // The first of grids whose row starts with text; grids.size() when none does.
 std::size_t FirstWith(const std::vector<Grid>& grids, int row, const std::string& text) {
@@ -74,7 +66,7 @@ TEST(BackupsScreen, ListsEachCopyWithItsTimeAndSizeInTwoColumns) {
   EXPECT_EQ(grid.RowText(2, 46), "2001-02-03 04:06:00  1018 bytes   \u2551");
   EXPECT_EQ(grid.RowText(3, 46), "2001-02-03 04:05:00  1019 bytes   \u2551");
   EXPECT_EQ(Row(grid, 4, 46), "");
-  EXPECT_EQ(Highlighted(grid), "2001-02-03 04:24:00  1000 bytes");
+  EXPECT_EQ(testing::HighlightedInFrame(grid), "2001-02-03 04:24:00  1000 bytes");
   EXPECT_EQ(Row(grid, 22), "Use up, down, right, or left arrows to hilite a backup of GAME1.SAV.");
   EXPECT_EQ(Row(grid, 23), "Press <Enter> to restore it or <ESC> to go back.");
   EXPECT_EQ(Row(grid, 24), "The newest backup is listed first.");
@@ -110,13 +102,18 @@ TEST(BackupsScreen, KeysMoveTheHighlightAsInTheChooser) {
   }
 }
 
-TEST(BackupsScreen, ShowsAtMost36Copies) {
+TEST(BackupsScreen, PagesThroughMoreThan36Copies) {
   ScriptedTerminal term;
   Screen screen(term);
   testing::PushKeys(term, "{Up}{Enter}");
   EXPECT_EQ(ChooseBackup(screen, "GAME1.SAV", Copies(40)), 35u);
   EXPECT_EQ(screen.grid().RowText(19, 46), "2001-02-03 04:09:00  1035 bytes   \u2551");
-  EXPECT_EQ(Row(screen.grid(), 20, 5), "");
+  EXPECT_EQ(Row(screen.grid(), 20, 5), "Backups 1-36 of 40. Press <PgDn> or <PgUp> to turn the page.");
+  testing::PushKeys(term, "{PgDn}{Down}{Enter}");
+  EXPECT_EQ(ChooseBackup(screen, "GAME1.SAV", Copies(40)), 37u);
+  EXPECT_EQ(Row(screen.grid(), 5, 5), "2001-02-03 04:05:00  1039 bytes");
+  EXPECT_EQ(Row(screen.grid(), 6, 5), "");
+  EXPECT_EQ(Row(screen.grid(), 20, 5), "Backups 37-40 of 40. Press <PgDn> or <PgUp> to turn the page.");
 }
 
 TEST(BackupsScreen, WithoutCopiesSaysSoAndTakesOnlyEsc) {
@@ -126,7 +123,7 @@ TEST(BackupsScreen, WithoutCopiesSaysSoAndTakesOnlyEsc) {
   EXPECT_EQ(ChooseBackup(screen, "GAME1.SAV", {}), std::nullopt);
   EXPECT_EQ(term.KeysLeft(), 0u);
   EXPECT_EQ(screen.grid().RowText(2, 1, 40), "\u2551   There are no backups of GAME1.SAV.  ");
-  EXPECT_EQ(Highlighted(screen.grid()), "");
+  EXPECT_EQ(testing::HighlightedInFrame(screen.grid()), "");
   EXPECT_EQ(Row(screen.grid(), 22), "Press <ESC> to go back.");
   EXPECT_EQ(Row(screen.grid(), 23), "");
 }
@@ -246,7 +243,7 @@ TEST_F(SafetyNetProgramTest, AnsweringNoWritesNothingAndKeepsTheHighlight) {
   const std::vector<Grid> grids = Run("B{Down}{Enter}n{Esc}{Esc}");
   ASSERT_EQ(grids.size(), 6u);
   EXPECT_EQ(Row(grids[3], 22), "Restore GAME1.SAV from the copy of 2001-02-03 04:05:00? (Y/N)");
-  EXPECT_EQ(Highlighted(grids[4]), "2001-02-03 04:05:00  " + std::to_string(older.size()) + " bytes");
+  EXPECT_EQ(testing::HighlightedInFrame(grids[4]), "2001-02-03 04:05:00  " + std::to_string(older.size()) + " bytes");
   EXPECT_EQ(Row(grids[4], 23), "Press <Enter> to restore it or <ESC> to go back.");
   EXPECT_EQ(ReadAll(SavePath()), original);
   EXPECT_EQ(ListBackups(Backups(), "GAME1.SAV").size(), 2u);
@@ -362,7 +359,7 @@ TEST_F(SafetyNetProgramTest, ABackupThatCannotBeMadeIsAskedAbout) {
     EXPECT_EQ(Row(grids[asked], 23), "Save without a backup? (Y/N)");
     // The menu follows without a word either way.
     EXPECT_EQ(Row(grids[asked + 1], 22), "Use up or down arrow to make selection and press <enter>.");
-    EXPECT_EQ(Highlighted(grids[asked + 1]), "Edit Resources");
+    EXPECT_EQ(testing::HighlightedInFrame(grids[asked + 1]), "Edit Resources");
     if (yes) {
       EXPECT_NE(ReadAll(SavePath()), original);
     } else {

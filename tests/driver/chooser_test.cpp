@@ -24,14 +24,6 @@ std::vector<std::string> Files(int count) {
   return names;
 }
 
-// The entry highlighted on screen, found by its colour.
-std::string Highlighted(const Grid& grid) {
-  std::string out;
-  for (int row = 2; row <= 19; ++row)
-    for (int col = 2; col <= 79; ++col)
-      if (grid.At(row, col).fg == 11) out += static_cast<char>(grid.At(row, col).ch);
-  return out;
-}
 
 TEST(Chooser, KeysMoveTheHighlight) {
   struct Case {
@@ -64,7 +56,7 @@ TEST(Chooser, KeysMoveTheHighlight) {
     term.Push(Key::Char(ch::Enter));
     SCOPED_TRACE(trace);
     EXPECT_EQ(ChooseSaveFile(screen, Files(c.files)), Open(c.expected));
-    EXPECT_EQ(Highlighted(screen.grid()), c.expected);
+    EXPECT_EQ(testing::HighlightedInFrame(screen.grid()), c.expected);
   }
 }
 
@@ -169,30 +161,127 @@ TEST_F(ListSaveFilesTest, ListsOrdinaryFilesOnlySorted) {
   std::filesystem::create_directory(dir.path() / "SAVEGAME");
   for (const char* n : {"GAME2.SAV", "GAME10.SAV", "GAME1.SAV"}) Touch(n);
   std::filesystem::create_directory(dir.path() / "SAVEGAME/sub");
-  const std::optional<std::vector<std::string>> names = ListSaveFiles(screen, SaveFolderPath());
-  ASSERT_TRUE(names);
-  EXPECT_EQ(*names, (std::vector<std::string>{"GAME1.SAV", "GAME10.SAV", "GAME2.SAV"}));
+  const SaveFileList found = ListSaveFiles(screen, SaveFolderPath());
+  EXPECT_EQ(found, (SaveFileList{{"GAME1.SAV", "GAME10.SAV", "GAME2.SAV"}, ""}));
   EXPECT_EQ(screen.grid().RowText(22).substr(4, 20), "Searching for files.");
   EXPECT_EQ(term.KeysLeft(), 0u);
 }
 
-TEST_F(ListSaveFilesTest, KeepsAtMost36) {
+TEST_F(ListSaveFilesTest, KeepsEveryFile) {
   std::filesystem::create_directory(dir.path() / "SAVEGAME");
-  for (int i = 0; i < 40; ++i) Touch("S" + std::to_string(i));
-  const std::optional<std::vector<std::string>> names = ListSaveFiles(screen, SaveFolderPath());
-  ASSERT_TRUE(names);
-  EXPECT_EQ(names->size(), 36u);
-  EXPECT_TRUE(std::is_sorted(names->begin(), names->end()));
+  for (int i = 0; i < 50; ++i) Touch("S" + std::to_string(i));
+  const SaveFileList found = ListSaveFiles(screen, SaveFolderPath());
+  EXPECT_EQ(found.names.size(), 50u);
+  EXPECT_TRUE(std::is_sorted(found.names.begin(), found.names.end()));
 }
 
-TEST_F(ListSaveFilesTest, NoFolderIsReportedAfterAKey) {
-  term.Push(Key::Char(' '));
-  EXPECT_FALSE(ListSaveFiles(screen, SaveFolderPath()));
-  EXPECT_EQ(term.KeysLeft(), 0u);
-  const std::string row = screen.grid().RowText(22);
-  const std::string message = "I could find no files in " + SaveFolderPath();
-  EXPECT_EQ(row.substr(4, message.size()), message);
-  EXPECT_EQ(screen.grid().RowText(23).substr(4, 25), "Press any key to continue");
+// Why a folder offers no file, in words the user can act on, after a key.
+TEST_F(ListSaveFilesTest, WhyThereAreNoFilesIsToldAfterAKey) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path& save_folder);
+    std::string message;
+  };
+  const std::string game_folder = dir.path().string();
+  const std::string save_folder = game_folder + kPathSeparator + "SAVEGAME";
+  const Case cases[] = {
+      {"no SAVEGAME", [](const std::filesystem::path&) {}, "There is no SAVEGAME folder in " + game_folder + "."},
+      {"a file by its name", [](const std::filesystem::path& p) { testing::WriteAll(p.string(), {1}); },
+       save_folder + " is a file, not a folder."},
+      {"an empty folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+       "I could find no files in " + SaveFolderPath()},
+      {"a folder of folders and dot names",
+       [](const std::filesystem::path& p) {
+         std::filesystem::create_directories(p / "sub");
+         testing::WriteAll((p / ".hidden").string(), {1});
+       },
+       "I could find no files in " + SaveFolderPath()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.path() / "SAVEGAME");
+    c.make(dir.path() / "SAVEGAME");
+    ScriptedTerminal keys;
+    Screen shown{keys};
+    keys.Push(Key::Char(' '));
+    EXPECT_EQ(ListSaveFiles(shown, SaveFolderPath()), (SaveFileList{{}, c.message}));
+    EXPECT_EQ(keys.KeysLeft(), 0u);
+    const std::string row = shown.grid().RowText(22);
+    EXPECT_EQ(row.substr(0, 4 + c.message.size() + 1), "    " + c.message + " ");
+    EXPECT_EQ(shown.grid().RowText(23).substr(4, 25), "Press any key to continue");
+  }
+}
+
+// A game folder named SAVEGAME in any case, with no SAVEGAME of its own, is
+// the save folder the user meant; one that holds a SAVEGAME is a game folder.
+TEST(SaveGameFolder, IsTheFolderItselfWhenItIsASaveGameWithoutOne) {
+  TempDir dir;
+  for (const char* name : {"SAVEGAME", "savegame", "SaveGame"}) {
+    SCOPED_TRACE(name);
+    const std::string folder = dir.File(name);
+    std::filesystem::create_directory(folder);
+    testing::WriteAll(folder + kPathSeparator + "GAME1.SAV", {1});
+    EXPECT_EQ(SaveGameFolderOf(folder), folder + kPathSeparator);
+    EXPECT_EQ(SaveGameFolderOf(folder + kPathSeparator), folder + kPathSeparator);
+    std::filesystem::remove_all(folder);
+  }
+  const std::string outer = dir.File("SAVEGAME");
+  std::filesystem::create_directories(outer + kPathSeparator + "savegame");
+  EXPECT_EQ(SaveGameFolderOf(outer), outer + kPathSeparator + "savegame" + kPathSeparator);
+  EXPECT_EQ(SaveGameFolderOf(dir.File("SAVEGAMES")), dir.File("SAVEGAMES") + kPathSeparator + "SAVEGAME" +
+                                                         kPathSeparator);
+}
+
+// The highlight starts on the name given, on whatever page it is, or where
+// that name would stand when it has gone.
+TEST(Chooser, StartsOnTheHighlightedName) {
+  struct Case {
+    std::string highlighted;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"", "F101"}, {"F103", "F103"}, {"F140", "F140"}, {"F1405", "F141"}, {"A", "F101"}, {"G", "F150"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("highlighted " + c.highlighted);
+    ScriptedTerminal term;
+    Screen screen(term);
+    term.Push(Key::Char(ch::Enter));
+    EXPECT_EQ(ChooseSaveFile(screen, Files(50), c.highlighted), Open(c.expected));
+    EXPECT_EQ(testing::HighlightedInFrame(screen.grid()), c.expected);
+  }
+}
+
+TEST(Chooser, PagesThroughMoreThan36Files) {
+  ScriptedTerminal term;
+  Screen screen(term);
+  testing::PushKeys(term, "{PgDn}{Down}{Down}B");
+  EXPECT_EQ(ChooseSaveFile(screen, Files(50)), RestoreBackup("F139"));
+  const Grid& grid = screen.grid();
+  EXPECT_EQ(grid.RowText(2, 5, 5), "F137 ");
+  EXPECT_EQ(grid.RowText(15, 5, 5), "F150 ");
+  EXPECT_EQ(grid.RowText(16, 5, 5), "     ");
+  EXPECT_EQ(grid.RowText(2, 46, 5), "     ");
+  EXPECT_EQ(grid.RowText(20, 5, 59), "Files 37-50 of 50. Press <PgDn> or <PgUp> to turn the page.");
+  EXPECT_EQ(grid.RowText(22).substr(0, 51), "Use up, down, right, or left arrows to hilite file.");
+}
+
+TEST(Chooser, AFolderWithoutFilesOffersToLookAgain) {
+  struct Case {
+    const char* keys;
+    bool again;
+  };
+  for (const Case& c : {Case{"a{Down}B {Enter}", true}, Case{"x{Esc}", false}}) {
+    SCOPED_TRACE(c.keys);
+    ScriptedTerminal term;
+    Screen screen(term);
+    testing::PushKeys(term, c.keys);
+    EXPECT_EQ(OfferToLookAgain(screen, "There is no SAVEGAME folder in /g."), c.again);
+    EXPECT_EQ(term.KeysLeft(), 0u);
+    EXPECT_EQ(screen.grid().RowText(22).substr(0, 35), "There is no SAVEGAME folder in /g. ");
+    EXPECT_EQ(screen.grid().RowText(23).substr(0, 45), "Press <Enter> to look again or <ESC> to exit.");
+    EXPECT_EQ(screen.grid().At(1, 1).ch, 0xC9) << "in the frame";
+  }
 }
 
 }  // namespace

@@ -110,32 +110,46 @@ TEST_F(ProgramTest, AFailedCheckReturnsToTheChooserAndAGoodFileOpensTheMenu) {
   AddSave("B.SAV", std::vector<std::uint8_t>(1000, 1));
   // Choose B (fails), a key, then A, look at the menu, Esc back, Esc out.
   testing::RecordingTerminal recorder;
-  for (Key k : {kDown, kEnter, Key::Char(' '), kEnter, kEsc, kEsc}) recorder.Push(k);
+  for (Key k : {kDown, kEnter, Key::Char(' '), kUp, kEnter, kEsc, kEsc}) recorder.Push(k);
   auto& screens = recorder.screens;
   App app(recorder);
   RunProgram(app);
-  ASSERT_EQ(screens.size(), 6u);
+  ASSERT_EQ(screens.size(), 7u);
   EXPECT_NE(screens[2].find("Map could not be found."), std::string::npos);
   EXPECT_NE(screens[3].find("A.SAV"), std::string::npos);  // the chooser again
-  EXPECT_NE(screens[4].find("Editing " + SavePath("A.SAV")), std::string::npos);
-  EXPECT_NE(screens[4].find("Edit Artifacts"), std::string::npos);
-  EXPECT_NE(screens[5].find("Press <Enter> to select or <ESC> to exit."), std::string::npos);
+  EXPECT_NE(screens[5].find("Editing " + SavePath("A.SAV")), std::string::npos);
+  EXPECT_NE(screens[5].find("Edit Artifacts"), std::string::npos);
+  EXPECT_NE(screens[6].find("Press <Enter> to select or <ESC> to exit."), std::string::npos);
   EXPECT_EQ(app.screen.grid().Text(), std::string(25, '\n'));  // cleared on the way out
   EXPECT_FALSE(app.file.IsOpen());
 }
 
-TEST_F(ProgramTest, WithoutSaveFilesTheMenuShowsAnEmptyTitle) {
-  testing::RecordingTerminal rec;
-  // The no-files key, Edit New File (no files again, a key), then Exit.
-  for (Key k : {Key::Char(' '), kUp, kUp, kEnter, Key::Char(' '), kUp, kEnter}) rec.Push(k);
-  App app(rec);
+// With no save file and none open there is no menu to show: the chooser says
+// why and looks again on Enter, finding what was put there meanwhile.
+TEST_F(ProgramTest, WithoutSaveFilesTheChooserSaysWhyAndLooksAgain) {
+  struct AddingTerminal : testing::RecordingTerminal {
+    std::string path;
+    Key ReadKey(const Grid& grid) override {
+      if (screens.size() == 3) WriteAll(path, savegen::Build(savegen::DefaultSpec(2)));
+      return RecordingTerminal::ReadKey(grid);
+    }
+  } term;
+  term.path = dir.File("SAVEGAME/A.SAV");
+  // The no-files key, Enter to look again, and once more after the saves
+  // arrived; Esc from the chooser.
+  for (Key k : {Key::Char(' '), kEnter, Key::Char(' '), kEnter, kEsc}) term.Push(k);
+  std::filesystem::create_directories(dir.path() / "SAVEGAME");
+  App app(term);
   RunProgram(app);
-  EXPECT_EQ(rec.KeysLeft(), 0u);
-  ASSERT_EQ(rec.screens.size(), 7u);
-  EXPECT_NE(rec.screens[0].find("    I could find no files in " + dir.File("SAVEGAME/")), std::string::npos);
-  EXPECT_NE(rec.screens[1].find("\n║Editing"), std::string::npos);
-  EXPECT_EQ(rec.screens[1].find("\n║Editing /"), std::string::npos);
-  EXPECT_NE(rec.screens[4].find("I could find no files in "), std::string::npos);
+  EXPECT_EQ(term.KeysLeft(), 0u);
+  ASSERT_EQ(term.screens.size(), 5u);
+  const std::string why = "I could find no files in " + dir.File("SAVEGAME/");
+  EXPECT_NE(term.screens[0].find("\n    " + why + "\n    Press any key to continue"), std::string::npos);
+  EXPECT_NE(term.screens[1].find("\n" + why + "\nPress <Enter> to look again or <ESC> to exit."), std::string::npos)
+      << term.screens[1];
+  EXPECT_EQ(term.screens[1].find("Editing"), std::string::npos);
+  EXPECT_NE(term.screens[2].find(why), std::string::npos);
+  EXPECT_NE(term.screens[4].find("\n║   A.SAV"), std::string::npos) << term.screens[4];
 }
 
 TEST_F(ProgramTest, EditNewFileLooksAgainAndStartsOnTheFirstName) {
@@ -151,32 +165,82 @@ TEST_F(ProgramTest, EditNewFileLooksAgainAndStartsOnTheFirstName) {
   EXPECT_EQ(app.save_path, SavePath("A.SAV"));
 }
 
-// Files gone at the second look: the menu of the open file again, and the
-// chooser after it offers the names found at the first.
-TEST_F(ProgramTest, ALookThatFindsNoFilesKeepsTheNamesFoundBefore) {
+// Files gone at the second look: the menu of the open file again; the chooser
+// after it lists the folder as it is now, and with its files back, them.
+TEST_F(ProgramTest, TheChooserListsTheFolderAsItIsNow) {
   AddSave("A.SAV", savegen::Build(savegen::DefaultSpec(2)));
-  struct RemovingTerminal : testing::RecordingTerminal {
+  struct MovingTerminal : testing::RecordingTerminal {
     std::string path, moved_to;
     Key ReadKey(const Grid& grid) override {
       const bool on_edit_new_file = grid.RowText(22).rfind("Use up or down arrow", 0) == 0 && grid.At(10, 30).fg == 11;
       // Moved out of the folder, not deleted: Windows lists a deleted file
       // until the last program that has it open closes it.
       if (on_edit_new_file) std::filesystem::rename(path, moved_to);
+      if (grid.RowText(23).rfind("Press <Enter> to look again", 0) == 0) std::filesystem::rename(moved_to, path);
       return RecordingTerminal::ReadKey(grid);
     }
   } term;
   term.path = dir.File("SAVEGAME/A.SAV");
   term.moved_to = dir.File("A.SAV");
-  // Open A, Edit New File (A is removed as it is chosen), the no-files key,
-  // Esc from the menu, then Esc from the chooser.
-  for (Key k : {kEnter, kUp, kUp, kEnter, Key::Char(' '), kEsc, kEsc}) term.Push(k);
+  // Open A, Edit New File (A is moved away as it is chosen), the no-files key,
+  // Esc from the menu, Enter to look again (A is back), then Esc.
+  for (Key k : {kEnter, kUp, kUp, kEnter, Key::Char(' '), kEsc, kEnter, kEsc}) term.Push(k);
   App app(term);
   RunProgram(app);
   EXPECT_EQ(term.KeysLeft(), 0u);
-  ASSERT_EQ(term.screens.size(), 7u);
+  ASSERT_EQ(term.screens.size(), 8u);
   EXPECT_NE(term.screens[4].find("I could find no files in "), std::string::npos);
   EXPECT_NE(term.screens[5].find("Editing " + SavePath("A.SAV")), std::string::npos);
-  EXPECT_NE(term.screens[6].find("\n║   A.SAV"), std::string::npos) << term.screens[6];
+  EXPECT_NE(term.screens[6].find("\nI could find no files in " + dir.File("SAVEGAME/")), std::string::npos)
+      << term.screens[6];
+  EXPECT_NE(term.screens[7].find("\n║   A.SAV"), std::string::npos) << term.screens[7];
+}
+
+// The chooser's highlight stays on the file it was on, on whatever page,
+// after each way back to it; a file gone from the list leaves it where the
+// file stood.
+TEST_F(ProgramTest, TheHighlightStaysOnTheFileItWasOn) {
+  const std::vector<std::uint8_t> good = savegen::Build(savegen::DefaultSpec(2));
+  for (int i = 101; i <= 141; ++i) AddSave("G" + std::to_string(i) + ".SAV", good);
+  AddSave("G138.SAV", std::vector<std::uint8_t>(1000, 1));
+  std::filesystem::create_directories(BackupFolderOf(dir.File("SAVEGAME/")));
+  WriteAll(BackupFolderOf(dir.File("SAVEGAME/")) + kPathSeparator + "G104.SAV.20010203-040500.bak", good);
+  struct Case {
+    const char* name;
+    const char* keys;  // from the chooser on, ending back in it
+    std::string highlighted;
+  };
+  const Case cases[] = {
+      {"the backups screen", "{Down}{Down}B{Esc}", "G103.SAV"},
+      {"a restore", "{Down}{Down}{Down}B{Enter}Y ", "G104.SAV"},
+      {"a refused file", "{PgDn}{Down}{Enter} ", "G138.SAV"},
+      {"Esc from the menu", "{PgDn}{Down}{Down}{Down}{Enter}{Esc}", "G140.SAV"},
+      // G139.SAV becomes a folder as it is chosen.
+      {"a file that could not be opened", "{PgDn}{Down}{Down}{Enter} ", "G140.SAV"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct SwappingTerminal : testing::GridRecordingTerminal {
+      std::string path;
+      Key ReadKey(const Grid& grid) override {
+        if (!path.empty() && testing::HighlightedInFrame(grid) == "G139.SAV") {
+          std::filesystem::remove(path);
+          std::filesystem::create_directory(path);
+          path.clear();  // once
+        }
+        return GridRecordingTerminal::ReadKey(grid);
+      }
+    } term;
+    if (c.highlighted == "G140.SAV" && std::string(c.keys).back() == ' ') term.path = SavePath("G139.SAV");
+    testing::PushKeys(term, c.keys);
+    term.Push(kEsc);
+    App app(term);
+    RunProgram(app);
+    EXPECT_EQ(term.KeysLeft(), 0u);
+    ASSERT_FALSE(term.grids.empty());
+    EXPECT_EQ(Trimmed(term.grids.back().RowText(23)), "Press <Enter> to select or <ESC> to exit.");
+    EXPECT_EQ(testing::HighlightedInFrame(term.grids.back()), c.highlighted);
+  }
 }
 
 TEST_F(ProgramTest, AFileThatCannotBeOpenedIsReported) {
@@ -292,19 +356,27 @@ TEST_F(StartPlaceTest, AFileIsOpenedAtOnceAndEditNewFileShowsItsFolder) {
 }
 
 // A file that is refused: its reason, then the chooser of its folder, from
-// which another file opens; with no other file to list, the menu of no file.
+// which another file opens; with no other file to list, why, and the offer to
+// look again.
 TEST_F(StartPlaceTest, AFileThatIsRefusedLeadsToItsFoldersChooser) {
+  struct Place {
+    int row, col;
+    std::string text;
+  };
   struct Case {
     const char* name;
     std::vector<std::string> others;
     const char* keys;  // from the refusal on
-    int row;           // of the screen after the refusal's key, from column 2 on
-    std::string text;
-    std::string title;  // of the menu that follows
+    Place listed;      // on the screen after the refusal's key
+    Place next;        // on the screen after that
   };
   const Case cases[] = {
-      {"BAD.SAV", {"A.SAV"}, " {Enter}{Esc}{Esc}", 2, "   A.SAV", "Editing " + save_folder + "A.SAV"},
-      {".BAD.SAV", {}, "  {Esc}{Esc}", 22, "   I could find no files in " + save_folder, "Editing"},
+      {"BAD.SAV", {"A.SAV"}, " {Enter}{Esc}{Esc}", {2, 2, "   A.SAV"}, {2, 2, "Editing " + save_folder + "A.SAV"}},
+      {".BAD.SAV", {}, "  {Esc}", {22, 1, "    I could find no files in " + save_folder},
+       {23, 1, "Press <Enter> to look again or <ESC> to exit."}},
+  };
+  const auto shown = [](const Grid& grid, const Place& place) {
+    return Trimmed(grid.RowText(place.row, place.col, 80 - place.col));
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -317,11 +389,84 @@ TEST_F(StartPlaceTest, AFileThatIsRefusedLeadsToItsFoldersChooser) {
     App app(term);
     RunProgram(app, OnFile(c.name));
     EXPECT_EQ(term.KeysLeft(), 0u);
-    ASSERT_EQ(term.grids.size(), 4u);
+    ASSERT_GE(term.grids.size(), 3u);
     EXPECT_EQ(Row(term.grids[0], 23), "Map could not be found.");
-    EXPECT_EQ(Inside(term.grids[1], c.row), c.text);
-    EXPECT_EQ(Inside(term.grids[2], 2), c.title);
+    EXPECT_EQ(shown(term.grids[1], c.listed), c.listed.text);
+    EXPECT_EQ(shown(term.grids[2], c.next), c.next.text);
     EXPECT_FALSE(std::filesystem::exists(Backups()));
+  }
+}
+
+// The chooser after the menu of a file named on the command line lists that
+// file's folder, the highlight on it; so does the chooser after another
+// program changed the file.
+TEST_F(StartPlaceTest, TheChooserAfterAFileListsItsFolder) {
+  for (const char* name : {"A.SAV", "B.SAV", "C.SAV"}) Add(name, good);
+  struct ChangingTerminal : testing::GridRecordingTerminal {
+    std::string path;
+    Key ReadKey(const Grid& grid) override {
+      if (grid.Text().find("Do you want to save changes? (Y/N)") != std::string::npos)
+        std::ofstream(path, std::ios::app | std::ios::binary) << 'x';
+      return GridRecordingTerminal::ReadKey(grid);
+    }
+  };
+  struct Case {
+    const char* name;
+    const char* keys;  // from the menu to the chooser
+  };
+  const Case cases[] = {
+      {"Esc from the menu", "{Esc}"},
+      {"a change by another program", "{Down}{Down}{Enter}1234{Enter}Y "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChangingTerminal term;
+    term.path = save_folder + "B.SAV";
+    testing::PushKeys(term, c.keys);
+    testing::PushKeys(term, "{Down}{Enter}{Esc}{Esc}");
+    App app(term);
+    RunProgram(app, OnFile("B.SAV"));
+    EXPECT_EQ(term.KeysLeft(), 0u);
+    ASSERT_GE(term.grids.size(), 4u);
+    const Grid& chooser = term.grids[term.grids.size() - 4];
+    EXPECT_EQ(Inside(chooser, 2), "   A.SAV");
+    EXPECT_EQ(Inside(chooser, 4), "   C.SAV");
+    EXPECT_EQ(testing::HighlightedInFrame(chooser), "B.SAV");
+    EXPECT_EQ(Inside(term.grids[term.grids.size() - 2], 2), "Editing " + save_folder + "C.SAV");
+  }
+}
+
+// A game folder named SAVEGAME is the save folder; a game folder without a
+// SAVEGAME, or with a file by that name, says so.
+TEST_F(StartPlaceTest, TheFolderTheUserMeant) {
+  Add("A.SAV", good);
+  struct Case {
+    const char* name;
+    std::string game_folder;
+    const char* keys;
+    int row;
+    std::string text;  // from column 1
+  };
+  const std::string empty = game_folder + kPathSeparator + "empty";
+  const std::string with_file = game_folder + kPathSeparator + "with-file";
+  std::filesystem::create_directories(empty);
+  std::filesystem::create_directories(with_file);
+  WriteAll(with_file + kPathSeparator + "SAVEGAME", {1});
+  const Case cases[] = {
+      {"the SAVEGAME folder itself", save_folder, "{Esc}", 2, "\u2551   A.SAV"},
+      {"no SAVEGAME", empty, " {Esc}", 22, "    There is no SAVEGAME folder in " + empty + "."},
+      {"a file by its name", with_file, " {Esc}", 22,
+       "    " + with_file + kPathSeparator + "SAVEGAME is a file, not a folder."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::GridRecordingTerminal term;
+    testing::PushKeys(term, c.keys);
+    App app(term);
+    RunProgram(app, {StartPlace::Kind::GameFolder, c.game_folder});
+    EXPECT_EQ(term.KeysLeft(), 0u);
+    ASSERT_FALSE(term.grids.empty());
+    EXPECT_EQ(Trimmed(term.grids[0].RowText(c.row, 1, 79)), c.text);
   }
 }
 

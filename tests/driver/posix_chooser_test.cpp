@@ -35,9 +35,8 @@ TEST(PosixListSaveFiles, LinksToFilesAreListedAndFifosLinksToFoldersAndDotNamesA
   std::filesystem::create_symlink(dir.File("SAVEGAME/GAME1.SAV"), dir.File("SAVEGAME/LINK.SAV"));
   std::filesystem::create_symlink(dir.File("SAVEGAME/sub"), dir.File("SAVEGAME/LINKDIR"));
   ASSERT_EQ(::mkfifo(dir.File("SAVEGAME/FIFO").c_str(), 0600), 0);
-  const std::optional<std::vector<std::string>> names = ListSaveFiles(screen, dir.File("SAVEGAME/"));
-  ASSERT_TRUE(names);
-  EXPECT_EQ(*names, (std::vector<std::string>{"GAME1.SAV", "LINK.SAV"}));
+  const SaveFileList found = ListSaveFiles(screen, dir.File("SAVEGAME/"));
+  EXPECT_EQ(found.names, (std::vector<std::string>{"GAME1.SAV", "LINK.SAV"}));
   EXPECT_EQ(term.KeysLeft(), 0u);
 }
 

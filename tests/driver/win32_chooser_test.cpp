@@ -28,9 +28,8 @@ TEST(Win32ListSaveFiles, HiddenAndSystemFilesAreNotListed) {
   SetAttributes(dir.path() / "SAVEGAME" / "HIDDEN.SAV", FILE_ATTRIBUTE_HIDDEN);
   SetAttributes(dir.path() / "SAVEGAME" / "SYSTEM.SAV", FILE_ATTRIBUTE_SYSTEM);
   SetAttributes(dir.path() / "SAVEGAME" / "READONLY.SAV", FILE_ATTRIBUTE_READONLY);
-  const std::optional<std::vector<std::string>> names = ListSaveFiles(screen, dir.File("SAVEGAME/"));
-  ASSERT_TRUE(names);
-  EXPECT_EQ(*names, (std::vector<std::string>{"GAME1.SAV", "READONLY.SAV"}));
+  const SaveFileList found = ListSaveFiles(screen, dir.File("SAVEGAME/"));
+  EXPECT_EQ(found.names, (std::vector<std::string>{"GAME1.SAV", "READONLY.SAV"}));
   EXPECT_EQ(term.KeysLeft(), 0u);
   for (const char* n : {"HIDDEN.SAV", "SYSTEM.SAV", "READONLY.SAV"})
     SetAttributes(dir.path() / "SAVEGAME" / n, FILE_ATTRIBUTE_NORMAL);

@@ -23,6 +23,7 @@
 #include "tools/savegen.h"
 #include "ui/grid.h"
 #include "ui/key.h"
+#include "ui/screen.h"
 
 namespace faithedit::testing {
 
@@ -176,6 +177,16 @@ inline std::string Cells(const Grid& grid, int row, int col, int count) {
   std::string text;
   for (int c = col; c < col + count; ++c) text += static_cast<char>(grid.At(row, c).ch);
   return text;
+}
+
+// The highlighted cells inside the frame as their bytes: the entry a list
+// highlights, found by its colour.
+inline std::string HighlightedInFrame(const Grid& grid) {
+  std::string out;
+  for (int row = 2; row <= 20; ++row)
+    for (int col = 2; col <= 79; ++col)
+      if (grid.At(row, col).fg == kHighlightColors.fg) out += static_cast<char>(grid.At(row, col).ch);
+  return out;
 }
 
 inline bool RowStartsWith(const Grid& grid, int row, const std::string& text) {

@@ -180,14 +180,26 @@ def save_folder(ctx):
     return shown_path(ctx, os.path.join(ctx.workdir, "SAVEGAME")) + separator
 
 
-def open_from_chooser(term, ctx, name="GAME1.SAV", names_in_order=None):
-    """Moves the chooser's highlight from the first name down to name, opens it
-    and waits for the main menu's "Editing" line."""
-    names = names_in_order or [name]
-    term.wait_highlighted(names[0])
-    if name != names[0]:
-        term.keys(*["Down"] * names.index(name))
+def highlight_in_chooser(term, name, names_in_order):
+    """Moves the chooser's highlight from the name it stands on (the first, or
+    the file chosen last) to name."""
+    on = []
+
+    def settled():
+        on[:] = [text for _, _, text in term.highlighted()]
+        return len(on) == 1 and on[0] in names_in_order
+
+    term.wait_until(settled, "the highlight on one of %r" % names_in_order)
+    steps = names_in_order.index(name) - names_in_order.index(on[0])
+    if steps:
+        term.keys(*["Down" if steps > 0 else "Up"] * abs(steps))
         term.wait_highlighted(name)
+
+
+def open_from_chooser(term, ctx, name="GAME1.SAV", names_in_order=None):
+    """Highlights name in the chooser, opens it and waits for the main menu's
+    "Editing" line."""
+    highlight_in_chooser(term, name, names_in_order or [name])
     term.keys("Enter")
     term.wait_for("Editing " + save_folder(ctx) + name, row=2)
 
@@ -215,10 +227,11 @@ def back_in_menu(term, entry):
     return term.wait_highlighted(entry)
 
 
-def leave_program(term, first_name="GAME1.SAV"):
-    """From the main menu: Esc to the chooser, Esc again; returns the exit status."""
+def leave_program(term, open_name="GAME1.SAV"):
+    """From the main menu: Esc to the chooser, its highlight on the file that
+    was open, Esc again; returns the exit status."""
     term.keys("Escape")
-    term.wait_highlighted(first_name)
+    term.wait_highlighted(open_name)
     term.keys("Escape")
     return term.wait_exit()
 

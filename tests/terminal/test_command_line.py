@@ -22,9 +22,9 @@ def project_version():
         return re.search(r"project\(faithedit VERSION ([0-9.]+)", f.read()).group(1)
 
 
-def leave_from_menu(t, first_name):
+def leave_from_menu(t, open_name):
     t.keys("Escape")
-    t.wait_highlighted(first_name)
+    t.wait_highlighted(open_name)
     t.keys("Escape")
     assert t.wait_exit() == 0
 
@@ -45,7 +45,7 @@ def test_a_game_folder_named_from_another_directory(ctx):
         assert t.row(3)[4:].startswith("GAME2.SAV "), t.row(3)
         t.keys("Down", "Enter")
         t.wait_for("Editing " + shown_path(ctx, os.path.join(game, "SAVEGAME", "GAME2.SAV")), row=2)
-        leave_from_menu(t, "GAME1.SAV")
+        leave_from_menu(t, "GAME2.SAV")
 
 
 def test_a_savegame_folder_in_another_case(ctx):
@@ -104,7 +104,7 @@ def test_a_save_file_that_fails_the_check_leads_to_its_folders_chooser(ctx):
         t.wait_for(CHOOSER_PROMPT, row=22)
         open_from_chooser(t, ctx, "GAME1.SAV", ["BROKEN.SAV", "GAME1.SAV"])
         back_in_menu(t, "Show Map")
-        leave_from_menu(t, "BROKEN.SAV")
+        leave_from_menu(t, "GAME1.SAV")
     assert file_bytes(broken) == before
 
 

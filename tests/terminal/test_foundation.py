@@ -4,9 +4,11 @@ Show Map, and a clean exit that gives the terminal back."""
 import signal
 
 from harness import (MENU, MENU_PROMPT, WINE_C_LOCALE_INPUT_SKIP, Skipped, Term, assert_only_changed, file_bytes,
-                     make_broken_savegame, make_savegame, open_from_chooser, run_as_foreground_job, save_folder)
+                     leave_program, make_broken_savegame, make_savegame, open_from_chooser, run_as_foreground_job,
+                     shown_path)
 
 MAP_CELLS = 16384
+LOOK_AGAIN = "Press <Enter> to look again or <ESC> to exit."
 
 
 def three_saves_and_a_broken_one(ctx):
@@ -73,10 +75,10 @@ def test_main_menu_entries_and_wrapping_highlight(ctx):
                               ("Left", "Edit Cities"), ("PageDown", "Edit Cities"), ("Up", "Show Map")]:
             t.keys(key)
             t.wait_highlighted(expected)
-        # Esc goes back to the chooser, which starts on the first name again.
+        # Esc goes back to the chooser, its highlight on the file that was open.
         t.keys("Escape")
         t.wait_for("Press <Enter> to select or <ESC> to exit.", row=23)
-        t.wait_highlighted("BROKEN.SAV")
+        t.wait_highlighted("GAME2.SAV")
 
 
 def test_show_map_writes_only_the_map_cells_after_yes(ctx):
@@ -116,7 +118,7 @@ def test_show_map_writes_only_the_map_cells_after_yes(ctx):
             t.keys("Space")
             t.wait_highlighted("Show Map")
             t.keys("Escape")
-            t.wait_highlighted(names[0])
+            t.wait_highlighted(name)
 
 
 def test_exit_entry_ends_the_program_and_restores_the_terminal(ctx):
@@ -205,20 +207,26 @@ def press(term, how, what):
     term.keys(what) if how == "keys" else term.type(what)
 
 
+def no_save_folder(ctx):
+    """What the program says in a game folder with no SAVEGAME."""
+    return "There is no SAVEGAME folder in %s." % shown_path(ctx, ctx.workdir)
+
+
 def test_press_any_key_continues_on_keys_the_console_never_had(ctx):
     for locale in LOCALES:
         with Term(ctx, locale=locale) as t:
-            t.wait_for("I could find no files in " + save_folder(ctx), row=22)
             for how, what in KEYS_THE_CONSOLE_NEVER_HAD:
+                t.wait_for(no_save_folder(ctx), row=22)
                 t.wait_for("Press any key to continue", row=23)
                 press(t, how, what)
-                t.wait_gone("Press any key to continue")
-                t.wait_highlighted("Show Map")
+                t.wait_for(LOOK_AGAIN, row=23)
                 t.keys("Enter")
-                t.wait_for("No save file is open.", row=22)
+                t.wait_gone(LOOK_AGAIN)
             t.wait_for("Press any key to continue", row=23)
             t.keys("Space")
-            t.wait_highlighted("Show Map")
+            t.wait_for(LOOK_AGAIN, row=23)
+            t.keys("Escape")
+            assert t.wait_exit() == 0
 
 
 def test_keys_the_console_never_had_do_nothing_elsewhere(ctx):
@@ -257,13 +265,19 @@ def test_keys_the_console_never_had_do_nothing_elsewhere(ctx):
             t.wait_for("Bob", row=22)
 
 
-def test_without_save_folder_the_menu_has_no_file(ctx):
+def test_without_save_folder_the_chooser_says_why_and_looks_again(ctx):
     with Term(ctx) as t:
-        t.wait_for("I could find no files in " + save_folder(ctx), row=22)
+        t.wait_for(no_save_folder(ctx), row=22)
         assert t.row(22)[:4] == "    "
         t.wait_for("Press any key to continue", row=23)
         t.keys("Space")
-        t.wait_highlighted("Show Map")
-        assert t.row(2).rstrip() == "║Editing" + " " * 71 + "║"
+        t.wait_for(LOOK_AGAIN, row=23)
+        assert t.row(22).rstrip() == no_save_folder(ctx)
+        assert "Editing" not in t.screen_text() and t.highlighted() == []
+        for key in ("Down", "x", "Space", "B"):
+            t.keys(key)
+        # Made while the program waits; Enter finds it.
+        make_savegame(ctx)
         t.keys("Enter")
-        t.wait_for("No save file is open.", row=22)
+        open_from_chooser(t, ctx)
+        assert leave_program(t) == 0

@@ -9,8 +9,8 @@ import signal
 import subprocess
 import sys
 
-from harness import (WINE_SIGNAL_SKIP, Skipped, Term, file_bytes, make_savegame, run_as_foreground_job, run_faithedit_through,
-                     save_folder, system_reason)
+from harness import (WINE_SIGNAL_SKIP, Skipped, Term, file_bytes, highlight_in_chooser, make_savegame, open_from_chooser,
+                     run_as_foreground_job, run_faithedit_through, save_folder, system_reason)
 
 MENU_PROMPT = "Use up or down arrow to make selection and press <enter>."
 CHOOSER_PROMPT = "Use up, down, right, or left arrows to hilite file."
@@ -29,12 +29,7 @@ def editing_title(ctx, name):
 
 
 def open_save(t, ctx, name, names_in_order):
-    t.wait_highlighted(names_in_order[0])
-    for _ in range(names_in_order.index(name)):
-        t.keys("Down")
-    t.wait_highlighted(name)
-    t.keys("Enter")
-    t.wait_for(editing_title(ctx, name), row=2)
+    open_from_chooser(t, ctx, name, names_in_order)
     t.wait_for(MENU_PROMPT, row=22)
 
 
@@ -429,29 +424,39 @@ def test_unusable_files_get_a_message_and_the_chooser_again(ctx):
                 ("GONE.SAV", cannot_open("GONE.SAV", system_reason(ctx, "No such file or directory", "File not found"))),
                 ("SHORT.SAV", NO_MAP)]
 
-    with Term(ctx) as t:
-        t.wait_for(CHOOSER_PROMPT, row=22)
-        t.wait_highlighted(names[0])
-        # Listed as ordinary files; gone or something else by the time they are chosen.
-        os.unlink(os.path.join(folder, "GONE.SAV"))
+    # Listed as ordinary files; gone or something else by the time they are
+    # chosen, and then listed no more.
+    def make_dir():
         os.unlink(os.path.join(folder, "DIR.SAV"))
         os.mkdir(os.path.join(folder, "DIR.SAV"))
+
+    def make_fifo():
         os.unlink(os.path.join(folder, "FIFO.SAV"))
         os.mkfifo(os.path.join(folder, "FIFO.SAV"))
 
+    swaps = {"DIR.SAV": make_dir, "FIFO.SAV": make_fifo, "GONE.SAV": lambda: os.unlink(os.path.join(folder, "GONE.SAV"))}
+
+    with Term(ctx) as t:
+        t.wait_for(CHOOSER_PROMPT, row=22)
+        listed = list(names)
         for name, status_rows in refusals:
-            t.wait_highlighted(names[0])
-            for _ in range(names.index(name)):
-                t.keys("Down")
-            t.wait_highlighted(name)
+            highlight_in_chooser(t, name, listed)
+            if name in swaps:
+                swaps[name]()
             t.keys("Enter")
             wait_status_rows(t, status_rows, name)
             t.keys("Space")
             t.wait_for(CHOOSER_PROMPT, row=22)
+            # On the file still, or where it stood.
+            if name in swaps:
+                at = listed.index(name)
+                listed.remove(name)
+                name = listed[min(at, len(listed) - 1)]
+            t.wait_highlighted(name)
 
-        open_save(t, ctx, "GOOD.SAV", names)
+        open_save(t, ctx, "GOOD.SAV", listed)
         t.keys("Escape")
-        t.wait_highlighted(names[0])
+        t.wait_highlighted("GOOD.SAV")
         t.keys("Escape")
         assert_ended_and_restored(t, 0, "after the bad files")
     assert file_bytes(os.path.join(folder, "EMPTY.SAV")) == b""
@@ -483,9 +488,10 @@ def test_a_read_only_file_is_refused_for_an_ordinary_user(ctx):
                          "LOCKED.SAV")
         t.keys("Space")
         t.wait_for(CHOOSER_PROMPT, row=22)
+        t.wait_highlighted("LOCKED.SAV")
         open_save(t, ctx, "OPEN.SAV", ["LOCKED.SAV", "OPEN.SAV"])
         t.keys("Escape")
-        t.wait_highlighted("LOCKED.SAV")
+        t.wait_highlighted("OPEN.SAV")
         t.keys("Escape")
         assert_ended_and_restored(t, 0, "as nobody")
     assert file_bytes(read_only) == before
