@@ -74,9 +74,10 @@ struct FolderEntry {
 // none when it cannot be read.
 std::vector<FolderEntry> ListFolder(const std::string& folder);
 
-// A file name or path as the screen shows it, in code page 437: the bytes as
-// they are, or on Windows the UTF-8 name converted, with "?" for a character
-// that code page lacks.
+// A file name or path as the screen shows it, in code page 437: a name in
+// UTF-8 (as every name is on Windows) converted, with "?" for a character
+// that code page lacks; any other name's bytes as they are. The same on every
+// system, in display_name.cpp.
 std::string DisplayName(const std::string& name);
 
 std::tm LocalTime(std::time_t at);

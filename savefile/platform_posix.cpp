@@ -174,8 +174,6 @@ std::vector<FolderEntry> ListFolder(const std::string& folder) {
   return entries;
 }
 
-std::string DisplayName(const std::string& name) { return name; }
-
 std::tm LocalTime(std::time_t at) {
   std::tm local{};
   ::localtime_r(&at, &local);

@@ -286,25 +286,6 @@ std::vector<FolderEntry> ListFolder(const std::string& folder) {
   return entries;
 }
 
-std::string DisplayName(const std::string& name) {
-  constexpr UINT kCodePage437 = 437;
-  // A character beyond U+FFFF is two UTF-16 units but one "?" on the screen.
-  std::wstring wide;
-  for (const wchar_t unit : Wide(name)) {
-    if (unit >= 0xDC00 && unit <= 0xDFFF && !wide.empty() && wide.back() >= 0xD800 && wide.back() <= 0xDBFF)
-      wide.back() = L'?';
-    else
-      wide += unit;
-  }
-  if (wide.empty()) return {};
-  const int length = static_cast<int>(wide.size());
-  const int size =
-      WideCharToMultiByte(kCodePage437, WC_NO_BEST_FIT_CHARS, wide.data(), length, nullptr, 0, "?", nullptr);
-  std::string shown(static_cast<std::size_t>(size), '?');
-  WideCharToMultiByte(kCodePage437, WC_NO_BEST_FIT_CHARS, wide.data(), length, shown.data(), size, "?", nullptr);
-  return shown;
-}
-
 std::tm LocalTime(std::time_t at) {
   std::tm local{};
   localtime_s(&local, &at);

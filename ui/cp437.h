@@ -1,13 +1,13 @@
 #pragma once
-// The one code page 437 to Unicode table. Every byte that reaches the screen is
-// shown through it, so no control byte from a save file or a file name is ever
-// sent to the terminal as it is.
+// The code page 437 table as the screen uses it. Every byte that reaches the
+// screen is shown through it, so no control byte from a save file or a file
+// name is ever sent to the terminal as it is.
 #include <cstdint>
 #include <string>
 
-namespace faithedit {
+#include "codepage/cp437.h"
 
-char32_t Cp437ToUnicode(std::uint8_t byte);
+namespace faithedit {
 
 // The terminal's own line-drawing pieces. It has one kind of line, so the
 // double lines of the frame and the single ones both come out as it.

@@ -165,13 +165,17 @@ MENU_PROMPT = "Use up or down arrow to make selection and press <enter>."
 
 
 def shown_path(ctx, path):
-    """A path as the program shows it: the real path's bytes as code page 437
-    glyphs, and under wine the Windows path, on drive Z:, which wine gives the
-    root of the Unix tree, its characters in code page 437 or "?"."""
+    """A path as the program shows it: the real path's characters in code page
+    437, or "?" for one it lacks, when the path is UTF-8 (as every path is
+    under wine, the Windows path on drive Z:, which wine gives the root of the
+    Unix tree); else its bytes as code page 437 glyphs."""
     real = os.path.realpath(path)
     if ctx.under_wine:
         return ("Z:" + real.replace("/", "\\")).encode("cp437", "replace").decode("cp437")
-    return os.fsencode(real).decode("cp437")
+    try:
+        return os.fsencode(real).decode("utf-8").encode("cp437", "replace").decode("cp437")
+    except UnicodeDecodeError:
+        return os.fsencode(real).decode("cp437")
 
 
 def save_folder(ctx):

@@ -108,6 +108,38 @@ def test_a_save_file_that_fails_the_check_leads_to_its_folders_chooser(ctx):
     assert file_bytes(broken) == before
 
 
+def test_the_folder_the_user_meant(ctx):
+    # The SAVEGAME folder itself, in another case, for the game folder.
+    make_savegame(ctx, name="GAME1.SAV")
+    folder = os.path.join(ctx.workdir, "SaveGame")
+    os.rename(os.path.join(ctx.workdir, "SAVEGAME"), folder)
+    with Term(ctx, args=[folder]) as t:
+        t.wait_for(CHOOSER_PROMPT, row=22)
+        t.wait_highlighted("GAME1.SAV")
+        t.keys("Enter")
+        t.wait_for("Editing " + shown_path(ctx, os.path.join(folder, "GAME1.SAV")), row=2)
+        leave_from_menu(t, "GAME1.SAV")
+    # A folder with no SAVEGAME, and one with a file by that name: why, then
+    # the offer to look again.
+    no_savegame = os.path.join(ctx.tmpdir, "game")
+    with_file = os.path.join(ctx.tmpdir, "other")
+    os.makedirs(no_savegame)
+    os.makedirs(with_file)
+    with open(os.path.join(with_file, "SAVEGAME"), "wb") as f:
+        f.write(b"not a folder")
+    separator = "\\" if ctx.under_wine else "/"
+    for game, message in ((no_savegame, "There is no SAVEGAME folder in %s." % shown_path(ctx, no_savegame)),
+                          (with_file, "%s%sSAVEGAME is a file, not a folder." % (shown_path(ctx, with_file), separator))):
+        with Term(ctx, args=[game]) as t:
+            t.wait_for(message, row=22)
+            t.wait_for("Press any key to continue", row=23)
+            t.keys("Space")
+            t.wait_for("Press <Enter> to look again or <ESC> to exit.", row=23)
+            assert t.row(22).rstrip() == message
+            t.keys("Escape")
+            assert t.wait_exit() == 0
+
+
 def run_on_a_terminal(ctx, args, environment=()):
     """Runs faithedit with standard input and output on a terminal of its own,
     where a screen it opened would show, and standard error into a pipe, with

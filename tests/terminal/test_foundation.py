@@ -1,11 +1,12 @@
 """The first road through the real program: chooser, structure check, main menu,
 Show Map, and a clean exit that gives the terminal back."""
 
+import os
 import signal
 
 from harness import (MENU, MENU_PROMPT, WINE_C_LOCALE_INPUT_SKIP, Skipped, Term, assert_only_changed, file_bytes,
                      leave_program, make_broken_savegame, make_savegame, open_from_chooser, run_as_foreground_job,
-                     shown_path)
+                     save_folder, shown_path)
 
 MAP_CELLS = 16384
 LOOK_AGAIN = "Press <Enter> to look again or <ESC> to exit."
@@ -281,3 +282,44 @@ def test_without_save_folder_the_chooser_says_why_and_looks_again(ctx):
         t.keys("Enter")
         open_from_chooser(t, ctx)
         assert leave_program(t) == 0
+
+
+def test_names_in_their_own_letters(ctx):
+    # UTF-8 names, as a Linux desktop makes them: in code page 437 where it
+    # has the letter, "?" where it has none.
+    make_savegame(ctx, name="Spielstand für Jörg.SAV")
+    make_savegame(ctx, name="Сейв €.SAV")
+    with Term(ctx) as t:
+        t.wait_for("Press <Enter> to select or <ESC> to exit.", row=23)
+        assert t.row(2)[4:79].rstrip() == "Spielstand für Jörg.SAV", t.row(2)
+        assert t.row(3)[4:79].rstrip() == "???? ?.SAV", t.row(3)
+        open_from_chooser(t, ctx, "Spielstand für Jörg.SAV", ["Spielstand für Jörg.SAV", "???? ?.SAV"])
+        assert leave_program(t, "Spielstand für Jörg.SAV") == 0
+
+
+def test_more_than_36_saves_are_reached_by_page(ctx):
+    folder = os.path.dirname(make_savegame(ctx, name="S50.SAV")[0])
+    for i in range(1, 50):
+        with open(os.path.join(folder, "S%02d.SAV" % i), "wb") as f:
+            f.write(b"not a save")
+    with Term(ctx) as t:
+        t.wait_highlighted("S01.SAV")
+        assert t.row(20)[4:79].rstrip() == "Files 1-36 of 50. Press <PgDn> or <PgUp> to turn the page."
+        assert t.row(19)[45:79].rstrip() == "S36.SAV"
+        t.keys("PageDown")
+        t.wait_for("Files 37-50 of 50.", row=20)
+        t.wait_highlighted("S37.SAV")
+        assert t.row(15)[4:79].rstrip() == "S50.SAV" and t.row(16)[4:79].strip() == ""
+        assert t.row(2)[45:79].strip() == "", "no name of the first page stays"
+        # Up wraps within the page.
+        t.keys("Up")
+        t.wait_highlighted("S50.SAV")
+        t.keys("Enter")
+        t.wait_for("Editing " + save_folder(ctx) + "S50.SAV", row=2)
+        t.keys("Escape")
+        t.wait_highlighted("S50.SAV")
+        t.wait_for("Files 37-50 of 50.", row=20)
+        t.keys("PageUp")
+        t.wait_highlighted("S14.SAV")
+        t.keys("Escape")
+        assert t.wait_exit() == 0

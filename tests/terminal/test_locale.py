@@ -16,14 +16,15 @@ LINE_PIECES = {
     "horizontal": "q─", "vertical": "x│",
 }
 
-# Names as code page 437 bytes and as they show: accents dropped, a sharp s
-# as s, quotation marks as < and >, blocks as #, the console's glyphs for
-# control codes as look-alikes too.
+# Names as code page 437 bytes (none of them UTF-8, which would be shown
+# converted) and as they show: accents dropped, a sharp s as s, quotation
+# marks as < and >, blocks as #, the console's glyphs for control codes as
+# look-alikes too.
 NAMES = [
     (b"Z\x81RICH.SAV", "ZuRICH.SAV"),
     (b"\xae\x82T\x82\xaf.SAV", "<eTe>.SAV"),
     (b"STRA\xe1E.SAV", "STRAsE.SAV"),
-    (b"\xdb\xb1\x01\x03.SAV", "##ov.SAV"),
+    (b"\xdb\xdb\x01\x03.SAV", "##ov.SAV"),
 ]
 
 
