@@ -44,7 +44,8 @@ CommandLine Wrong(const std::string& why) {
 TEST(CommandLine, TheHelpTellsTheArgumentsAndTheOptions) {
   const std::string help = Help();
   EXPECT_TRUE(help.starts_with(kUsage)) << help;
-  for (const char* part : {"GAME_FOLDER", "SAVE_FILE", "SAVEGAME", "  -h, --help ", "      --version ", "Exit status"})
+  for (const char* part : {"GAME_FOLDER", "SAVE_FILE", "SAVEGAME", "  -h, --help ", "      --version ", "Exit status",
+                           "Keys:", "  B  ", "PgDn", "Quit the game first.", "man faithedit"})
     EXPECT_NE(help.find(part), std::string::npos) << part;
   EXPECT_TRUE(help.ends_with(".\n"));
 }
