@@ -466,7 +466,8 @@ TEST_F(StartPlaceTest, TheFolderTheUserMeant) {
     RunProgram(app, {StartPlace::Kind::GameFolder, c.game_folder});
     EXPECT_EQ(term.KeysLeft(), 0u);
     ASSERT_FALSE(term.grids.empty());
-    EXPECT_EQ(Trimmed(term.grids[0].RowText(c.row, 1, 79)), c.text);
+    // As much as the row holds: a long path runs off the screen.
+    EXPECT_EQ(Trimmed(term.grids[0].RowText(c.row, 1, 79)), Trimmed(c.text.substr(0, 79)));
   }
 }
 
