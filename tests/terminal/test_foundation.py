@@ -287,8 +287,11 @@ def test_without_save_folder_the_chooser_says_why_and_looks_again(ctx):
 def test_names_in_their_own_letters(ctx):
     # UTF-8 names, as a Linux desktop makes them: in code page 437 where it
     # has the letter, "?" where it has none.
-    make_savegame(ctx, name="Spielstand für Jörg.SAV")
-    make_savegame(ctx, name="Сейв €.SAV")
+    # Named here rather than by the generator, whose Windows build takes its
+    # arguments in the ANSI code page.
+    for ascii_name, name in (("A.SAV", "Spielstand für Jörg.SAV"), ("B.SAV", "Сейв €.SAV")):
+        path, _ = make_savegame(ctx, name=ascii_name)
+        os.rename(path, os.path.join(os.path.dirname(path), name))
     with Term(ctx) as t:
         t.wait_for("Press <Enter> to select or <ESC> to exit.", row=23)
         assert t.row(2)[4:79].rstrip() == "Spielstand für Jörg.SAV", t.row(2)
