@@ -203,8 +203,9 @@ TEST_F(ProgramTest, TheHighlightStaysOnTheFileItWasOn) {
   const std::vector<std::uint8_t> good = savegen::Build(savegen::DefaultSpec(2));
   for (int i = 101; i <= 141; ++i) AddSave("G" + std::to_string(i) + ".SAV", good);
   AddSave("G138.SAV", std::vector<std::uint8_t>(1000, 1));
-  std::filesystem::create_directories(BackupFolderOf(dir.File("SAVEGAME/")));
-  WriteAll(BackupFolderOf(dir.File("SAVEGAME/")) + kPathSeparator + "G104.SAV.20010203-040500.bak", good);
+  const std::string backups = HomeOf(SavePath("G104.SAV")).place.folder;
+  std::filesystem::create_directories(backups);
+  WriteAll(backups + kPathSeparator + "G104.SAV.000001.20010203-040500Z.bak", good);
   struct Case {
     const char* name;
     const char* keys;  // from the chooser on, ending back in it
