@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "codepage/cp437.h"
+#include "ui/code_page.h"
 
 namespace faithedit {
 

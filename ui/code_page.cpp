@@ -1,4 +1,4 @@
-#include "codepage/cp437.h"
+#include "ui/code_page.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one code page 437 table, in both directions: the screen shows every
 // byte through it, and a name the system gives in Unicode is shown in it.
-// Below every other layer, as both the screen and the file names need it.
+// In the lowest layer, as both the screen and the file names need it.
 #include <cstdint>
 #include <optional>
 #include <string>
