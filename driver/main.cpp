@@ -1,15 +1,17 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "driver/app.h"
 #include "driver/command_line.h"
 #include "driver/program.h"
-#include "platform_terminal.h"
 #include "savefile/platform.h"
+#include "ui/terminal.h"
 
 namespace {
 
@@ -32,12 +34,12 @@ int main(int argc, char** argv) {
   const CommandLine command_line = ReadCommandLine(ProgramArguments(argc, argv), FAITHEDIT_VERSION);
   if (const auto* exit = std::get_if<CommandLineExit>(&command_line)) return Leave(*exit);
   InstallQuitSignals();
-  std::string reason;
-  auto terminal = PlatformTerminal::Start(reason);
-  if (!terminal) {
-    std::fprintf(stderr, "%s\n", reason.c_str());
+  Expected<std::unique_ptr<Terminal>> started = StartTerminal();
+  if (!started) {
+    std::fprintf(stderr, "%s\n", started.error().c_str());
     return kStatusFailure;
   }
+  std::unique_ptr<Terminal> terminal = std::move(*started);
   int status = 0;
   std::string failure;
   {

@@ -1,6 +1,12 @@
 #pragma once
 // The seam between the screens and the outside: something that shows the grid
-// and delivers keys. Each platform has its backend; tests script another.
+// and delivers keys. Each platform has its backend, in a folder of its own
+// (ui/ncurses/, ui/win32/) that defines what this header declares for it;
+// the build links the one backend of the platform. Tests script a terminal
+// of their own.
+#include <memory>
+
+#include "ui/expected.h"
 #include "ui/grid.h"
 #include "ui/key.h"
 
@@ -19,5 +25,25 @@ class Terminal {
   // Paints the grid, then blocks until a key arrives.
   virtual Key ReadKey(const Grid& grid) = 0;
 };
+
+// What each backend gives.
+
+// Installs the handlers of what asks the program to end: SIGINT, SIGTERM,
+// SIGHUP and SIGQUIT, or on Windows Ctrl-C, Ctrl-Break and the closing of the
+// console. They only note it; the next key wait throws QuitRequested, so a
+// series of writes always runs to its end.
+void InstallQuitSignals();
+// What asked the program to end, as the C library numbers its signals (a
+// console that was closed or went away as SIGHUP's 1), or 0.
+int QuitSignal();
+// The terminal of the platform, started; the reason when it cannot be used.
+Expected<std::unique_ptr<Terminal>> StartTerminal();
+
+// What the backends share.
+
+// The key of a character typed at the terminal: the code page 437 byte of its
+// glyph, a control character as typed, DEL as Backspace; a key that no screen
+// has for a character the code page lacks.
+Key KeyOfCharacter(char32_t code_point);
 
 }  // namespace faithedit

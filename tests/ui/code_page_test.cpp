@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "ui/terminal.h"
+
 namespace faithedit {
 namespace {
 
@@ -40,6 +42,29 @@ TEST(Cp437, Utf8IsConvertedAndAnythingElseRefused) {
       {"valid but for one byte", "f\xC3\xBCr\xFF", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(Cp437FromUtf8(c.utf8), c.shown) << c.name;
+}
+
+// What both terminal backends make of a typed character.
+TEST(Cp437, ATypedCharacterIsTheKeyOfItsGlyphsByte) {
+  const Key unmapped = Key::Extended(scan::Unmapped);
+  struct Case {
+    char32_t typed;
+    Key key;
+  } cases[] = {
+      {U'a', Key::Char('a')},
+      {U'~', Key::Char('~')},
+      {0x01, Key::Char(0x01)},  // Ctrl-A, as typed
+      {0x1B, Key::Char(ch::Esc)},
+      {0x7F, Key::Char(ch::Backspace)},
+      {U'\u00E9', Key::Char(0x82)},
+      {U'\u2591', Key::Char(0xB0)},
+      {U'\u00A0', Key::Char(0xFF)},
+      {U'\u263A', unmapped},  // the glyph of 0x01, which is typed as Ctrl-A
+      {U'\u20AC', unmapped},
+      {0xD800, unmapped},      // half of a character beyond 16 bits
+      {0xFFFFFFFF, unmapped},  // WEOF: a byte the terminal's character set lacks
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeyOfCharacter(c.typed), c.key) << std::hex << static_cast<std::uint32_t>(c.typed);
 }
 
 }  // namespace

@@ -34,12 +34,11 @@ TEST(RoomRequest, TwentyFourRowsAreEnoughUntilRowTwentyFiveHoldsSomething) {
     const auto request = RoomRequest(c.grid, c.size);
     const std::string shown = std::to_string(c.size.cols) + "x" + std::to_string(c.size.rows);
     if (c.first_line.empty()) {
-      EXPECT_FALSE(request) << shown << ": " << (*request)[0];
+      EXPECT_FALSE(request) << shown << ": " << request->RowText(1);
       continue;
     }
     ASSERT_TRUE(request) << shown;
-    EXPECT_EQ((*request)[0], c.first_line);
-    EXPECT_EQ((*request)[1], "Press Ctrl-C to quit.");
+    EXPECT_EQ(request->Text(), c.first_line + "\nPress Ctrl-C to quit.\n" + std::string(Grid::kRows - 2, '\n'));
   }
 }
 

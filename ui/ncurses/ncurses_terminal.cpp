@@ -1,5 +1,6 @@
-#include "ui/ncurses/ncurses_terminal.h"
-
+// The terminal of a POSIX system: paints the grid with ncursesw and turns
+// terminal keys into the program's key form. The only code that talks to the
+// terminal.
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,14 +8,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -24,6 +27,7 @@
 #include "ui/cp437.h"
 #include "ui/ncurses/escape_sequence.h"
 #include "ui/ncurses/terminal_type.h"
+#include "ui/terminal.h"
 #include "ui/terminal_size.h"
 
 namespace faithedit {
@@ -41,16 +45,6 @@ constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COL
                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 constexpr int kEscDelayMs = 25;
-
-std::uint8_t UnicodeToCp437(wchar_t wc, bool& ok) {
-  ok = true;
-  if (wc >= 0x20 && wc < 0x7F) return static_cast<std::uint8_t>(wc);
-  if (wc >= 0 && wc < 0x20) return static_cast<std::uint8_t>(wc);  // control keys as typed
-  for (int b = 0x80; b <= 0xFF; ++b)
-    if (Cp437ToUnicode(static_cast<std::uint8_t>(b)) == static_cast<char32_t>(wc)) return static_cast<std::uint8_t>(b);
-  ok = false;
-  return 0;
-}
 
 // The program's key for a curses function key: one that no screen reacts to
 // when the console had no such key.
@@ -134,6 +128,27 @@ chtype AsciiCharacter(AsciiGlyph glyph) {
   return static_cast<chtype>(glyph.look_alike);
 }
 
+class NcursesTerminal : public Terminal {
+ public:
+  static Expected<std::unique_ptr<Terminal>> Start();
+  ~NcursesTerminal() override;
+
+  void Show(const Grid& grid) override;
+  Key ReadKey(const Grid& grid) override;
+
+ private:
+  NcursesTerminal() = default;
+  void Paint(const Grid& grid);
+  short Pair(std::uint8_t fg, std::uint8_t bg);
+
+  struct screen* screen_ = nullptr;
+  // Whether the terminal's character set is UTF-8. Otherwise it gets line
+  // pieces and ASCII look-alikes, never a byte it would show as something else.
+  bool unicode_ = true;
+  bool too_small_ = false;
+  std::map<std::pair<std::uint8_t, std::uint8_t>, short> pairs_;
+};
+
 }  // namespace
 
 void InstallQuitSignals() {
@@ -148,28 +163,21 @@ void InstallQuitSignals() {
 
 int QuitSignal() { return g_quit_signal; }
 
-std::unique_ptr<NcursesTerminal> NcursesTerminal::Start(std::string& reason) {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    reason = "faithedit needs a terminal: standard input and output must be a terminal.";
-    return nullptr;
-  }
+Expected<std::unique_ptr<Terminal>> StartTerminal() { return NcursesTerminal::Start(); }
+
+Expected<std::unique_ptr<Terminal>> NcursesTerminal::Start() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+    return Unexpected{"faithedit needs a terminal: standard input and output must be a terminal."};
   const char* term = std::getenv("TERM");
-  if (!term || !*term) {
-    reason = "faithedit needs a terminal: TERM is not set.";
-    return nullptr;
-  }
+  if (!term || !*term) return Unexpected{"faithedit needs a terminal: TERM is not set."};
   if (CannotDrawScreens(term)) {
-    reason = std::string("faithedit cannot use the terminal type \"") + term +
-             "\": it cannot place the cursor or clear the screen. Run faithedit in a terminal window, "
-             "with TERM set to its type.";
-    return nullptr;
+    return Unexpected{std::string("faithedit cannot use the terminal type \"") + term +
+                      "\": it cannot place the cursor or clear the screen. Run faithedit in a terminal window, "
+                      "with TERM set to its type."};
   }
   std::unique_ptr<NcursesTerminal> t(new NcursesTerminal());
   t->screen_ = newterm(nullptr, stdout, stdin);
-  if (!t->screen_) {
-    reason = std::string("faithedit cannot use the terminal type \"") + term + "\".";
-    return nullptr;
-  }
+  if (!t->screen_) return Unexpected{std::string("faithedit cannot use the terminal type \"") + term + "\"."};
   set_term(t->screen_);
   t->unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   if (!std::getenv("ESCDELAY")) set_escdelay(kEscDelayMs);
@@ -191,7 +199,7 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::Start(std::string& reason) {
   leaveok(stdscr, TRUE);
   curs_set(0);
   if (has_colors()) start_color();
-  return t;
+  return std::unique_ptr<Terminal>(std::move(t));
 }
 
 NcursesTerminal::~NcursesTerminal() {
@@ -217,24 +225,16 @@ short NcursesTerminal::Pair(std::uint8_t fg, std::uint8_t bg) {
 }
 
 void NcursesTerminal::Paint(const Grid& grid) {
-  const std::optional<std::array<std::string, 2>> request = RoomRequest(grid, TerminalSize{COLS, LINES});
-  if (request) {
-    too_small_ = true;
-    erase();
-    mvaddstr(0, 0, (*request)[0].c_str());
-    mvaddstr(1, 0, (*request)[1].c_str());
-    refresh();
-    return;
-  }
-  if (too_small_) {
-    erase();
-    too_small_ = false;
-  }
-  // A terminal of 24 rows lacks row 25, which then holds nothing.
+  const std::optional<Grid> request = RoomRequest(grid, TerminalSize{COLS, LINES});
+  too_small_ = request.has_value();
+  const Grid& shown = request ? *request : grid;
+  // A terminal of 24 rows lacks row 25, which then holds nothing; one too
+  // small for the grid shows the part of the request that fits.
   const int rows = std::min(LINES, Grid::kRows);
+  const int cols = std::min(COLS, Grid::kCols);
   for (int row = 1; row <= rows; ++row) {
-    for (int col = 1; col <= Grid::kCols; ++col) {
-      const Cell& c = grid.At(row, col);
+    for (int col = 1; col <= cols; ++col) {
+      const Cell& c = shown.At(row, col);
       attr_t attr = A_NORMAL;
       short pair = 0;
       if (has_colors()) {
@@ -290,11 +290,9 @@ Key NcursesTerminal::ReadKey(const Grid& grid) {
         return key;
       }
       if (too_small_) continue;
-      if (wc == 127) return Key::Char(ch::Backspace);
-      if (wc == WEOF) return Key::Extended(scan::Unmapped);
-      bool ok = false;
-      const std::uint8_t byte = UnicodeToCp437(static_cast<wchar_t>(wc), ok);
-      return ok ? Key::Char(byte) : Key::Extended(scan::Unmapped);
+      // WEOF, a byte the character set lacks, is no character of the code
+      // page either.
+      return KeyOfCharacter(static_cast<char32_t>(wc));
     }
     if (errno == EIO) {
       // The terminal refuses to be read, as it does a job in the background

@@ -1,5 +1,6 @@
-#include "ui/win32/console_terminal.h"
-
+// The terminal of Windows, its console: paints the grid as console cells and
+// turns console key events into the program's key form. The only code that
+// talks to the console.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -9,20 +10,23 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <csignal>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ui/cp437.h"
+#include "ui/terminal.h"
 #include "ui/terminal_size.h"
 
 namespace faithedit {
+namespace {
 
-struct ConsoleTerminal::Console {
+// The handles, and the console as it was found, to be put back at the end.
+struct Console {
   HANDLE in = INVALID_HANDLE_VALUE;
   HANDLE out = INVALID_HANDLE_VALUE;
   DWORD input_mode = 0;
@@ -32,8 +36,6 @@ struct ConsoleTerminal::Console {
   SMALL_RECT window{};
   std::vector<CHAR_INFO> cells;
 };
-
-namespace {
 
 // The console has no SIGHUP; the program ends with the status a terminal that
 // went away gives on the other platforms.
@@ -79,15 +81,6 @@ COORD SizeOf(const SMALL_RECT& window) {
   return COORD{static_cast<SHORT>(window.Right - window.Left + 1), static_cast<SHORT>(window.Bottom - window.Top + 1)};
 }
 
-std::uint8_t UnicodeToCp437(wchar_t wc, bool& ok) {
-  ok = true;
-  if (wc < 0x7F) return static_cast<std::uint8_t>(wc);  // control keys as typed
-  for (int b = 0x80; b <= 0xFF; ++b)
-    if (Cp437ToUnicode(static_cast<std::uint8_t>(b)) == static_cast<char32_t>(wc)) return static_cast<std::uint8_t>(b);
-  ok = false;
-  return 0;
-}
-
 bool IsExtendedScan(WORD scan_code) {
   constexpr WORD kF10 = scan::F1 + 9;
   switch (scan_code) {
@@ -118,11 +111,8 @@ std::optional<Key> KeyOf(const KEY_EVENT_RECORD& event) {
     // one; Ctrl with Alt is AltGr, which types characters.
     if (alt && !ctrl) return Key::Extended(scan::Unmapped);
     if (wc >= 0xDC00 && wc <= 0xDFFF) return std::nullopt;
-    if (wc == 0x7F) return Key::Char(ch::Backspace);  // Ctrl-Backspace
     if (wc == L'\t' && shift) return Key::Extended(scan::Unmapped);
-    bool ok = false;
-    const std::uint8_t byte = UnicodeToCp437(wc, ok);
-    return ok ? Key::Char(byte) : Key::Extended(scan::Unmapped);
+    return KeyOfCharacter(wc);  // DEL is Ctrl-Backspace
   }
   switch (event.wVirtualKeyCode) {
     case VK_SHIFT:
@@ -153,24 +143,43 @@ std::optional<Key> KeyOf(const KEY_EVENT_RECORD& event) {
   throw QuitRequested{};
 }
 
+class ConsoleTerminal : public Terminal {
+ public:
+  static Expected<std::unique_ptr<Terminal>> Start();
+  ~ConsoleTerminal() override;
+
+  void Show(const Grid& grid) override;
+  Key ReadKey(const Grid& grid) override;
+
+ private:
+  explicit ConsoleTerminal(std::unique_ptr<Console> console);
+  void Paint(const Grid& grid);
+
+  std::unique_ptr<Console> console_;
+  bool too_small_ = false;
+  // A key the console reported as held down for several repeats.
+  Key repeated_ = Key::Extended(scan::Unmapped);
+  int repeats_left_ = 0;
+};
+
 }  // namespace
 
 void InstallQuitSignals() { SetConsoleCtrlHandler(NoteQuitEvent, TRUE); }
 
 int QuitSignal() { return g_quit_signal; }
 
+Expected<std::unique_ptr<Terminal>> StartTerminal() { return ConsoleTerminal::Start(); }
+
 ConsoleTerminal::ConsoleTerminal(std::unique_ptr<Console> console) : console_(std::move(console)) {}
 
-std::unique_ptr<ConsoleTerminal> ConsoleTerminal::Start(std::string& reason) {
+Expected<std::unique_ptr<Terminal>> ConsoleTerminal::Start() {
   auto console = std::make_unique<Console>();
   console->in = GetStdHandle(STD_INPUT_HANDLE);
   console->out = GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleMode(console->in, &console->input_mode) || !GetConsoleScreenBufferInfo(console->out, &info) ||
-      !GetConsoleCursorInfo(console->out, &console->cursor)) {
-    reason = "faithedit needs a console: standard input and output must be a console.";
-    return nullptr;
-  }
+      !GetConsoleCursorInfo(console->out, &console->cursor))
+    return Unexpected{"faithedit needs a console: standard input and output must be a console."};
   console->cursor_position = info.dwCursorPosition;
   console->window = info.srWindow;
   const COORD size = SizeOf(console->window);
@@ -189,7 +198,7 @@ std::unique_ptr<ConsoleTerminal> ConsoleTerminal::Start(std::string& reason) {
   hidden.bVisible = FALSE;
   SetConsoleCursorInfo(console->out, &hidden);
   g_console_input = console->in;
-  return std::unique_ptr<ConsoleTerminal>(new ConsoleTerminal(std::move(console)));
+  return std::unique_ptr<Terminal>(new ConsoleTerminal(std::move(console)));
 }
 
 ConsoleTerminal::~ConsoleTerminal() {
@@ -215,30 +224,24 @@ void ConsoleTerminal::Paint(const Grid& grid) {
   const COORD size = SizeOf(window);
   const int width = size.X;
   const int height = size.Y;
-  const std::optional<std::array<std::string, 2>> request = RoomRequest(grid, TerminalSize{width, height});
+  const std::optional<Grid> request = RoomRequest(grid, TerminalSize{width, height});
   too_small_ = request.has_value();
+  const Grid& shown = request ? *request : grid;
   CHAR_INFO blank{};
   blank.Char.UnicodeChar = L' ';
   blank.Attributes = kNormalAttribute;
   std::vector<CHAR_INFO> cells(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), blank);
-  if (request) {
-    for (int row = 0; row < height && row < static_cast<int>(request->size()); ++row) {
-      const std::string& line = (*request)[row];
-      for (int col = 0; col < width && col < static_cast<int>(line.size()); ++col)
-        cells[row * width + col].Char.UnicodeChar = static_cast<wchar_t>(line[col]);
-    }
-  } else {
-    // A window of 24 rows lacks row 25, which then holds nothing.
-    for (int row = 1; row <= std::min(height, Grid::kRows); ++row) {
-      for (int col = 1; col <= Grid::kCols; ++col) {
-        const Cell& cell = grid.At(row, col);
-        CHAR_INFO& shown = cells[(row - 1) * width + (col - 1)];
-        // Every code page 437 glyph is in the 16-bit range.
-        shown.Char.UnicodeChar = static_cast<wchar_t>(Cp437ToUnicode(cell.ch));
-        // The cells hold console colour numbers, which are what the
-        // attribute's two halves take.
-        shown.Attributes = static_cast<WORD>((cell.fg & 0x0F) | ((cell.bg & 0x0F) << 4));
-      }
+  // A window of 24 rows lacks row 25, which then holds nothing; one too small
+  // for the grid shows the part of the request that fits.
+  for (int row = 1; row <= std::min(height, Grid::kRows); ++row) {
+    for (int col = 1; col <= std::min(width, Grid::kCols); ++col) {
+      const Cell& cell = shown.At(row, col);
+      CHAR_INFO& painted = cells[(row - 1) * width + (col - 1)];
+      // Every code page 437 glyph is in the 16-bit range.
+      painted.Char.UnicodeChar = static_cast<wchar_t>(Cp437ToUnicode(cell.ch));
+      // The cells hold console colour numbers, which are what the
+      // attribute's two halves take.
+      painted.Attributes = static_cast<WORD>((cell.fg & 0x0F) | ((cell.bg & 0x0F) << 4));
     }
   }
   WriteConsoleOutputW(c.out, cells.data(), size, COORD{0, 0}, &window);
