@@ -44,7 +44,7 @@ RecordIndex Index(SaveFile& file) {
 void BM_ShowMap_WritesAlone(benchmark::State& state) {
   Game game;
   SaveFile file;
-  if (!file.Open(game.save).empty()) return state.SkipWithError("cannot open");
+  if (!file.Open(game.save)) return state.SkipWithError("cannot open");
   const RecordIndex index = Index(file);
   for (auto _ : state) RevealMap(file, index);
 }
@@ -52,7 +52,7 @@ void BM_ShowMap_WritesAlone(benchmark::State& state) {
 void BM_ShowMap_OneWritePerCell(benchmark::State& state) {
   Game game;
   SaveFile file;
-  if (!file.Open(game.save).empty()) return state.SkipWithError("cannot open");
+  if (!file.Open(game.save)) return state.SkipWithError("cannot open");
   const Offset first_cell = *Index(file).spr_tag - 65536;
   for (auto _ : state) {
     for (Offset cell = 0; cell < 16384; ++cell) file.WriteByte(first_cell + 4 * cell, 255);
@@ -65,13 +65,13 @@ void BM_ShowMap_OneWritePerCell(benchmark::State& state) {
 void BM_ShowMap_EndToEnd(benchmark::State& state) {
   Game game;
   SaveFile file;
-  if (!file.Open(game.save).empty()) return state.SkipWithError("cannot open");
+  if (!file.Open(game.save)) return state.SkipWithError("cannot open");
   const RecordIndex index = Index(file);
   std::optional<SafetyNet> net;
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(game.backups);
-    if (!file.Open(game.save).empty()) return state.SkipWithError("cannot open");
+    if (!file.Open(game.save)) return state.SkipWithError("cannot open");
     net.emplace(BackupPlaceOf(game.save_folder), "GAME1.SAV");
     file.Protect(*net);
     state.ResumeTiming();
@@ -84,7 +84,7 @@ void BM_ShowMap_EndToEnd(benchmark::State& state) {
 void BM_ShowMap_LaterChange(benchmark::State& state) {
   Game game;
   SaveFile file;
-  if (!file.Open(game.save).empty()) return state.SkipWithError("cannot open");
+  if (!file.Open(game.save)) return state.SkipWithError("cannot open");
   const RecordIndex index = Index(file);
   SafetyNet net(BackupPlaceOf(game.save_folder), "GAME1.SAV");
   file.Protect(net);
@@ -109,7 +109,7 @@ void BM_Restore64MiB_Memory(benchmark::State& state) {
     fs::remove_all(game.backups);
     SaveFile file;
     SaveFile copy;
-    if (!file.Open(game.save).empty() || !copy.Open(copy_path, Access::ReadOnly).empty())
+    if (!file.Open(game.save) || !copy.Open(copy_path, Access::ReadOnly))
       return state.SkipWithError("cannot open");
     SafetyNet net(BackupPlaceOf(game.save_folder), "GAME1.SAV");
     file.Protect(net);

@@ -49,7 +49,7 @@ void RunSearch(benchmark::State& state, Reader& reader) {
 
 void BM_FindCharacter_SaveFile(benchmark::State& state) {
   SaveFile file;
-  if (!file.Open(GeneratedSave(state.range(0))).empty()) return state.SkipWithError("cannot open");
+  if (!file.Open(GeneratedSave(state.range(0)))) return state.SkipWithError("cannot open");
   RunSearch(state, file);
 }
 

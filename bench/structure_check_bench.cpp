@@ -30,7 +30,7 @@ void RunCheck(benchmark::State& state, Reader& reader) {
 
 void BM_CheckStructure_SaveFile(benchmark::State& state) {
   SaveFile file;
-  if (!file.Open(GeneratedSave(state.range(0))).empty()) return state.SkipWithError("cannot open");
+  if (!file.Open(GeneratedSave(state.range(0)))) return state.SkipWithError("cannot open");
   RunCheck(state, file);
 }
 

@@ -36,9 +36,8 @@ bool OpenUnderNet(App& app, const std::string& name) {
   const std::string path = app.save_folder + name;
   app.save_path = DisplayName(path);
   const std::string shown_name = DisplayName(name);
-  const std::string reason = app.file.Open(path);
-  if (!reason.empty()) {
-    Notice(app.screen, "Cannot open " + shown_name + " for reading and writing.", reason);
+  if (const Expected<> opened = app.file.Open(path); !opened) {
+    Notice(app.screen, "Cannot open " + shown_name + " for reading and writing.", opened.error());
     return false;
   }
   // The net of the file itself, wherever it was reached from; through the

@@ -20,9 +20,8 @@ namespace {
 bool RestoreInto(App& app, const std::string& name, const BackupCopy& copy) {
   SaveFile source;
   source.SetCalls(app.file.calls());
-  const std::string reason = source.Open(copy.path, Access::ReadOnly);
-  if (!reason.empty()) {
-    Notice(app.screen, "Cannot open the copy of " + copy.TakenAt() + ".", reason);
+  if (const Expected<> opened = source.Open(copy.path, Access::ReadOnly); !opened) {
+    Notice(app.screen, "Cannot open the copy of " + copy.TakenAt() + ".", opened.error());
     return false;
   }
   try {

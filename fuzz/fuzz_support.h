@@ -132,8 +132,8 @@ class MemorySave {
 inline constexpr std::string_view kSavePath = "FUZZ.SAV";
 
 inline void OpenSave(SaveFile& file, const MemorySave& save) {
-  const std::string reason = file.Open(save.Path());
-  FUZZ_CHECK(reason.empty(), "the memory file could not be opened");
+  const bool opened = file.Open(save.Path()).has_value();
+  FUZZ_CHECK(opened, "the memory file could not be opened");
 }
 
 // A scan that tells its progress to nobody.

@@ -1,7 +1,14 @@
-#include "ui/code_page.h"
+// What platform.h declares that is the same on every system.
 #include "savefile/platform.h"
 
+#include "ui/code_page.h"
+
 namespace faithedit {
+
+FileCalls& FileCalls::System() {
+  static FileCalls calls;
+  return calls;
+}
 
 // A name that is no UTF-8 was made in some other encoding, which the system
 // does not tell; its bytes are the best guess there is, and code page 437 is

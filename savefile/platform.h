@@ -1,12 +1,15 @@
 #pragma once
 // What the file code needs of the operating system, in one form for every
-// platform: platform_posix.cpp or platform_win32.cpp gives it. Paths and
-// names are UTF-8 on Windows and the system's bytes elsewhere.
+// platform: platform_posix.cpp or platform_win32.cpp gives it, platform.cpp
+// the few parts that are the same everywhere. Paths and names are UTF-8 on
+// Windows and the system's bytes elsewhere.
 #include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ui/expected.h"
 
 namespace faithedit {
 
@@ -44,10 +47,43 @@ struct FileState {
   friend bool operator==(const FileState&, const FileState&) = default;
 };
 
+// How FileCalls::Open opens a path.
+enum class OpenMode {
+  Read,
+  Replace,  // for writing, created or emptied
+  Folder,   // only to sync it
+};
+
+// The system calls through which the save file, its backups and its journal
+// are reached, so that tests can make any one of them fail. Each returns what
+// the system call returns (kNoFile or -1 on failure), with LastFileError set
+// on failure.
+class FileCalls {
+ public:
+  virtual ~FileCalls() = default;
+  virtual FileHandle Open(const std::string& path, OpenMode mode);
+  virtual std::int64_t Pread(FileHandle file, void* buf, std::size_t count, std::int64_t offset);
+  virtual std::int64_t Pwrite(FileHandle file, const void* buf, std::size_t count, std::int64_t offset);
+  virtual int Fsync(FileHandle file);
+  virtual int Ftruncate(FileHandle file, std::int64_t length);
+  virtual int Rename(const std::string& from, const std::string& to);
+  virtual int Unlink(const std::string& path);
+  virtual int Mkdir(const std::string& path);
+  // Opens path, created when missing, and takes an exclusive lock on it that
+  // lasts until the handle is closed; fails with kErrorLocked at once when
+  // another open of it, in any process, holds the lock.
+  virtual FileHandle Lock(const std::string& path);
+  // The calls of the running system.
+  static FileCalls& System();
+};
+
+struct OpenedFile {
+  FileHandle handle = kNoFile;
+  FileState state;
+};
 // Opens an ordinary file for reading and writing, or for reading only, without
-// ever blocking (a fifo is refused, not waited on). Returns an empty text, or
-// the reason.
-std::string OpenOrdinaryFile(const std::string& path, bool writable, FileHandle& handle, FileState& state);
+// ever blocking (a fifo is refused, not waited on); the reason when it cannot.
+Expected<OpenedFile> OpenOrdinaryFile(const std::string& path, bool writable);
 void CloseFile(FileHandle handle);
 // The state of an open file, and of the file a path names now.
 std::optional<FileState> StateOf(FileHandle handle);
@@ -77,7 +113,7 @@ std::vector<FolderEntry> ListFolder(const std::string& folder);
 // A file name or path as the screen shows it, in code page 437: a name in
 // UTF-8 (as every name is on Windows) converted, with "?" for a character
 // that code page lacks; any other name's bytes as they are. The same on every
-// system, in display_name.cpp.
+// system, in platform.cpp.
 std::string DisplayName(const std::string& name);
 
 std::tm LocalTime(std::time_t at);

@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "savefile/platform.h"
-#include "savefile/save_file.h"
 
 namespace faithedit {
 
@@ -93,26 +92,24 @@ FileHandle FileCalls::Lock(const std::string& path) {
   return fd;
 }
 
-std::string OpenOrdinaryFile(const std::string& path, bool writable, FileHandle& handle, FileState& state) {
+Expected<OpenedFile> OpenOrdinaryFile(const std::string& path, bool writable) {
   // O_NONBLOCK so that a fifo put where a save file was cannot hang us; it is
   // cleared again once the file is known to be an ordinary one.
   const int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::strerror(errno);
+  if (fd < 0) return Unexpected{std::strerror(errno)};
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     const int err = errno;
     ::close(fd);
-    return std::strerror(err);
+    return Unexpected{std::strerror(err)};
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return "Not an ordinary file";
+    return Unexpected{"Not an ordinary file"};
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  handle = fd;
-  state = StateFrom(st);
-  return {};
+  return OpenedFile{fd, StateFrom(st)};
 }
 
 void CloseFile(FileHandle handle) { ::close(FdOf(handle)); }

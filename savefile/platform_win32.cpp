@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "savefile/platform.h"
-#include "savefile/save_file.h"
 
 namespace faithedit {
 
@@ -190,26 +189,24 @@ FileHandle FileCalls::Lock(const std::string& path) {
   return FileHandleOf(file);
 }
 
-std::string OpenOrdinaryFile(const std::string& path, bool writable, FileHandle& handle, FileState& state) {
+Expected<OpenedFile> OpenOrdinaryFile(const std::string& path, bool writable) {
   const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ | (writable ? GENERIC_WRITE : 0), kShareAll,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return FileErrorText(LastFileError());
+  if (file == INVALID_HANDLE_VALUE) return Unexpected{FileErrorText(LastFileError())};
   // A device or a pipe by a save file's name is no save file.
   const std::optional<BY_HANDLE_FILE_INFORMATION> info =
       GetFileType(file) == FILE_TYPE_DISK ? InformationOf(file) : std::nullopt;
   if (!info || (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     CloseHandle(file);
-    return "Not an ordinary file";
+    return Unexpected{"Not an ordinary file"};
   }
   // Windows itself refuses to write a read-only file, but not everywhere:
   // wine run by root writes it all the same.
   if (writable && (info->dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
     CloseHandle(file);
-    return FileErrorText(ERROR_ACCESS_DENIED);
+    return Unexpected{FileErrorText(ERROR_ACCESS_DENIED)};
   }
-  handle = FileHandleOf(file);
-  state = StateFrom(*info);
-  return {};
+  return OpenedFile{FileHandleOf(file), StateFrom(*info)};
 }
 
 void CloseFile(FileHandle handle) { CloseHandle(HandleOf(handle)); }

@@ -27,11 +27,6 @@ FileError FileError::WithEffect(Effect effect) const {
 
 std::string FileError::Reason() const { return FileErrorText(error_); }
 
-FileCalls& FileCalls::System() {
-  static FileCalls calls;
-  return calls;
-}
-
 SaveFile::~SaveFile() { Close(); }
 
 void SaveFile::SetCalls(FileCalls& calls) {
@@ -39,16 +34,14 @@ void SaveFile::SetCalls(FileCalls& calls) {
   calls_ = &calls;
 }
 
-std::string SaveFile::Open(const std::string& path, Access access) {
+Expected<> SaveFile::Open(const std::string& path, Access access) {
   Close();
-  FileHandle handle = kNoFile;
-  FileState state;
-  if (std::string reason = OpenOrdinaryFile(path, access == Access::ReadWrite, handle, state); !reason.empty())
-    return reason;
-  fd_ = handle;
+  const Expected<OpenedFile> opened = OpenOrdinaryFile(path, access == Access::ReadWrite);
+  if (!opened) return Unexpected{opened.error()};
+  fd_ = opened->handle;
   path_ = path;
-  seen_ = state;
-  length_ = state.size;
+  seen_ = opened->state;
+  length_ = opened->state.size;
   return {};
 }
 

@@ -15,6 +15,7 @@
 #include "savefile/change.h"
 #include "savefile/offset.h"
 #include "savefile/platform.h"
+#include "ui/expected.h"
 
 namespace faithedit {
 
@@ -71,36 +72,6 @@ class SafetyNet;
 
 enum class Access { ReadWrite, ReadOnly };
 
-// How FileCalls::Open opens a path.
-enum class OpenMode {
-  Read,
-  Replace,  // for writing, created or emptied
-  Folder,   // only to sync it
-};
-
-// The system calls through which the save file, its backups and its journal
-// are reached, so that tests can make any one of them fail. Each returns what
-// the system call returns (kNoFile or -1 on failure), with LastFileError set
-// on failure.
-class FileCalls {
- public:
-  virtual ~FileCalls() = default;
-  virtual FileHandle Open(const std::string& path, OpenMode mode);
-  virtual std::int64_t Pread(FileHandle file, void* buf, std::size_t count, std::int64_t offset);
-  virtual std::int64_t Pwrite(FileHandle file, const void* buf, std::size_t count, std::int64_t offset);
-  virtual int Fsync(FileHandle file);
-  virtual int Ftruncate(FileHandle file, std::int64_t length);
-  virtual int Rename(const std::string& from, const std::string& to);
-  virtual int Unlink(const std::string& path);
-  virtual int Mkdir(const std::string& path);
-  // Opens path, created when missing, and takes an exclusive lock on it that
-  // lasts until the handle is closed; fails with kErrorLocked at once when
-  // another open of it, in any process, holds the lock.
-  virtual FileHandle Lock(const std::string& path);
-  // The calls of the running system.
-  static FileCalls& System();
-};
-
 // What tells one file from another on the same machine.
 struct FileIdentity {
   std::uint64_t device = 0;
@@ -122,10 +93,10 @@ class SaveFile {
   // blocks were read through the old ones.
   void SetCalls(FileCalls& calls);
 
-  // Opens path and takes its length. Returns an empty text, or the system's
-  // reason why the file cannot be opened. Opens only ordinary files and never
-  // blocks (a fifo is refused, not waited on).
-  std::string Open(const std::string& path, Access access = Access::ReadWrite);
+  // Opens path and takes its length; the system's reason when the file
+  // cannot be opened. Opens only ordinary files and never blocks (a fifo is
+  // refused, not waited on).
+  Expected<> Open(const std::string& path, Access access = Access::ReadWrite);
   void Close();
   bool IsOpen() const { return fd_ != kNoFile; }
   Offset FileLength() const { return length_; }

@@ -287,7 +287,7 @@ TEST_F(SafetyNetProgramTest, AnInterruptedChangeIsUndoneWhenTheFileIsOpened) {
     SCOPED_TRACE(c.name);
     // The first two writes of a change of three reached the file.
     SaveFile file;
-    ASSERT_EQ(file.Open(SavePath()), "");
+    ASSERT_TRUE(file.Open(SavePath()));
     Change change;
     for (Offset at : {100, 101, 102}) change.Byte(at, static_cast<std::uint8_t>(original[at] ^ 0xFF));
     const ChangePlan plan = file.Plan(change);

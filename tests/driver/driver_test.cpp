@@ -260,7 +260,8 @@ TEST_F(ProgramTest, AFileThatCannotBeOpenedIsReported) {
         std::filesystem::remove(path);
         std::filesystem::create_directory(path);
         SaveFile probe;
-        reason = probe.Open(path);
+        const Expected<> opened = probe.Open(path);
+        if (!opened) reason = opened.error();
         return Key::Char(ch::Enter);
       }
       if (reads == 2) {
@@ -322,7 +323,7 @@ TEST_F(StartPlaceTest, AFileIsOpenedAtOnceAndEditNewFileShowsItsFolder) {
   {
     Add("B.SAV", good);
     SaveFile file;
-    ASSERT_EQ(file.Open(save_folder + "B.SAV"), "");
+    ASSERT_TRUE(file.Open(save_folder + "B.SAV"));
     Change change;
     change.Byte(100, cut_short[100]);
     const ChangePlan plan = file.Plan(change);
@@ -515,7 +516,7 @@ class FileCheckTest : public ::testing::Test {
  protected:
   std::optional<RecordIndex> Check(const std::vector<std::uint8_t>& bytes) {
     WriteAll(dir.File("save"), bytes);
-    EXPECT_EQ(file.Open(dir.File("save")), "");
+    EXPECT_TRUE(file.Open(dir.File("save")));
     return CheckFileStructure(screen, file);
   }
   std::string Row(int row) const { return Trimmed(screen.grid().RowText(row)); }
@@ -574,7 +575,7 @@ TEST_F(FileCheckTest, EachFailureShowsItsMessage) {
     testing::RecordingTerminal recorder;
     Screen watched(recorder);
     WriteAll(dir.File("save"), c.bytes);
-    ASSERT_EQ(file.Open(dir.File("save")), "");
+    ASSERT_TRUE(file.Open(dir.File("save")));
     recorder.Push(Key::Char(' '));
     EXPECT_FALSE(CheckFileStructure(watched, file));
     EXPECT_EQ(recorder.KeysLeft(), 0u) << "waits for one key";

@@ -487,7 +487,7 @@ SweptRoad ReopeningAfterAStop(const PreparedSave& save) {
     StoppingCalls stopping(save.path, writes + 1);
     SaveFile file;
     file.SetCalls(stopping);
-    ASSERT_EQ(file.Open(save.path), "");
+    ASSERT_TRUE(file.Open(save.path));
     SafetyNet net(BackupPlaceOf(save.save_folder), testing::kSaveName, stopping);
     file.Protect(net);
     ASSERT_THROW(file.Apply(change), Stopped);

@@ -253,7 +253,7 @@ TEST(RandomKeys, EveryRoadChangesOnlyItsBytesAndOnlyAfterYes) {
         App app(term);
         // The index of the same bytes, checked once: a check per sequence
         // would cost more than the sequence.
-        ASSERT_EQ(app.file.Open(save.path), "");
+        ASSERT_TRUE(app.file.Open(save.path));
         app.index = checked.index;
         app.save_path = checked.save_path;
         ASSERT_NO_FATAL_FAILURE(RunMenu(app, where));

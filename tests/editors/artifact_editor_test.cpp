@@ -251,7 +251,7 @@ TEST_F(ArtifactFileTest, ChangeArtifactWritesTheNumberOfTheChosenName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteAll(path_, before);
-    ASSERT_EQ(file.Open(path_), "");
+    ASSERT_TRUE(file.Open(path_));
     term.PushAll(c.keys);
     EXPECT_EQ(ChangeArtifact(screen, file, tables, Titles(), found, NameAt() + kFoundAt), c.written);
     file.Close();

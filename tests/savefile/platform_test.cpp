@@ -145,9 +145,9 @@ TEST(Paths, KindsSizesAndStatesOfWhatIsThere) {
   // The state of an open file and of its path agree, and tell it from
   // another file of the same size.
   WriteAll(dir.File("other"), {1, 2, 3});
-  FileHandle handle = kNoFile;
-  FileState state;
-  ASSERT_EQ(OpenOrdinaryFile(dir.File("file"), true, handle, state), "");
+  const Expected<OpenedFile> opened = OpenOrdinaryFile(dir.File("file"), true);
+  ASSERT_TRUE(opened);
+  const auto [handle, state] = *opened;
   EXPECT_EQ(state.size, 3);
   EXPECT_EQ(StateOf(handle), state);
   EXPECT_EQ(StateAt(dir.File("file")), state);

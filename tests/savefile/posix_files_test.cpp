@@ -18,6 +18,7 @@
 namespace faithedit {
 namespace {
 
+using testing::RefusalOf;
 using testing::TempDir;
 using testing::WriteAll;
 
@@ -27,10 +28,10 @@ TEST(PosixFiles, AFifoAndAFileThatMayNotBeWrittenAreNotOpened) {
   WriteAll(dir.File("ro"), {1, 2, 3});
   ASSERT_EQ(::chmod(dir.File("ro").c_str(), 0400), 0);
   SaveFile f;
-  EXPECT_EQ(f.Open(dir.File("fifo")), "Not an ordinary file");  // refused without blocking
+  EXPECT_EQ(RefusalOf(f.Open(dir.File("fifo"))), "Not an ordinary file");  // refused without blocking
   // root may write any file.
   if (::geteuid() != 0) {
-    EXPECT_EQ(f.Open(dir.File("ro")), "Permission denied");
+    EXPECT_EQ(RefusalOf(f.Open(dir.File("ro"))), "Permission denied");
   }
   EXPECT_FALSE(f.IsOpen());
 }
@@ -39,7 +40,7 @@ TEST(PosixFiles, AFileReplacedByOneRenameIsSeenBeforeWriting) {
   TempDir dir;
   WriteAll(dir.File("f"), std::vector<std::uint8_t>(1000, 9));
   SaveFile f;
-  ASSERT_EQ(f.Open(dir.File("f")), "");
+  ASSERT_TRUE(f.Open(dir.File("f")));
   WriteAll(dir.File("f.new"), std::vector<std::uint8_t>(1000, 9));
   std::filesystem::rename(dir.File("f.new"), dir.File("f"));
   EXPECT_THROW(f.BeginChange(), FileChangedElsewhere);
@@ -71,7 +72,7 @@ struct SyncHookCalls : FileCalls {
 // change: 0 when it could neither undo that change nor write.
 int SecondProcess(const std::string& save, const BackupPlace& place) {
   SaveFile file;
-  if (!file.Open(save).empty()) return 2;
+  if (!file.Open(save)) return 2;
   SafetyNet net(place, "GAME1.SAV");
   try {
     net.Recover(file);
@@ -111,7 +112,7 @@ TEST(PosixFiles, ASecondProcessCanNeitherUndoNorWriteAChangeInProgress) {
   };
   SaveFile file;
   file.SetCalls(calls);
-  ASSERT_EQ(file.Open(save), "");
+  ASSERT_TRUE(file.Open(save));
   SafetyNet net(place, "GAME1.SAV", calls);
   file.Protect(net);
   Change change;

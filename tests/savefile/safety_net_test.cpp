@@ -131,7 +131,7 @@ TEST(ChangePlanTest, RunsAreSortedJoinedAndHoldWhatTheyReplace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SaveFile file;
-    ASSERT_EQ(file.Open(dir.File("f")), "");
+    ASSERT_TRUE(file.Open(dir.File("f")));
     Change change;
     c.make(change);
     EXPECT_EQ(file.Plan(change), c.plan);
@@ -142,7 +142,7 @@ TEST(BackupsTest, CopiesAreNumberedWhateverTheClockAndListNewestFirst) {
   GameFolder game;
   WriteAll(game.save, Bytes(1000));
   SaveFile file;
-  ASSERT_EQ(file.Open(game.save), "");
+  ASSERT_TRUE(file.Open(game.save));
   fs::create_directories(game.backups);
   const std::time_t noon = 1798113600;
   // The same second, then a clock set back by a day.
@@ -172,7 +172,7 @@ TEST(BackupsTest, PruningKeepsTheTwentyNewestTheFirstOfAllAndTheOneRestoredFrom)
   GameFolder game;
   WriteAll(game.save, Bytes(100));
   SaveFile file;
-  ASSERT_EQ(file.Open(game.save), "");
+  ASSERT_TRUE(file.Open(game.save));
   fs::create_directory(game.backups);
   WriteAll(game.backups + "/keep-me.bak", Bytes(3));
   // The first copy of all was made by an earlier faithedit, under another
@@ -231,7 +231,7 @@ class SafetyNetTest : public ::testing::Test {
   void Open(FileCalls& calls = FileCalls::System()) {
     file.Close();
     file.SetCalls(calls);
-    ASSERT_EQ(file.Open(game.save), "");
+    ASSERT_TRUE(file.Open(game.save));
     net.emplace(game.place, "GAME1.SAV", calls);
     net->save_without_backup = [this](const std::string& reason) {
       asked.push_back(reason);
@@ -256,7 +256,7 @@ class SafetyNetTest : public ::testing::Test {
   // The journal of TwoBytes, written as a change cut short leaves it.
   void LeaveJournal() {
     SaveFile plain;
-    ASSERT_EQ(plain.Open(game.save), "");
+    ASSERT_TRUE(plain.Open(game.save));
     const ChangePlan plan = plain.Plan(TwoBytes());
     fs::create_directories(game.backups);
     WriteAll(SafetyNet(game.place, "GAME1.SAV").JournalPath(), EncodeJournal({game.save, plan, RestHash(plain, plan)}));
@@ -537,7 +537,7 @@ TEST_F(SafetyNetTest, OneChangeAtATime) {
   calls.before_fsync = [&] {
     if (++fsyncs != 6) return;
     SaveFile other;
-    ASSERT_EQ(other.Open(game.save), "");
+    ASSERT_TRUE(other.Open(game.save));
     SafetyNet other_net(game.place, "GAME1.SAV");
     EXPECT_THROW(other_net.Recover(other), ChangeInProgress);
     other.Protect(other_net);
@@ -555,7 +555,7 @@ TEST_F(SafetyNetTest, OneChangeAtATime) {
   EXPECT_EQ(ReadAll(game.save), After());
   // Once done, the lock is free again.
   SaveFile later;
-  ASSERT_EQ(later.Open(game.save), "");
+  ASSERT_TRUE(later.Open(game.save));
   SafetyNet later_net(game.place, "GAME1.SAV");
   EXPECT_EQ(later_net.Recover(later).recovery, SafetyNet::Recovery::Nothing);
 }
@@ -585,12 +585,12 @@ TEST_F(SafetyNetTest, RestoreTakesTheCopysBytesAndLengthInPlace) {
     Open();
     const FileIdentity identity = file.Identity();
     SaveFile copy;
-    ASSERT_EQ(copy.Open(game.dir.File("copy"), Access::ReadOnly), "");
+    ASSERT_TRUE(copy.Open(game.dir.File("copy"), Access::ReadOnly));
     RestoreFromCopy(file, *net, copy);
     EXPECT_EQ(ReadAll(game.save), copy_bytes);
     EXPECT_EQ(file.FileLength(), static_cast<Offset>(copy_length));
     SaveFile again;
-    ASSERT_EQ(again.Open(game.save), "");
+    ASSERT_TRUE(again.Open(game.save));
     EXPECT_EQ(again.Identity(), identity) << "the same file, changed in place";
     EXPECT_EQ(fs::status(game.save).permissions(), permissions);
     // The state before the restore is itself kept.
@@ -604,7 +604,7 @@ TEST_F(SafetyNetTest, RestoreTakesTheCopysBytesAndLengthInPlace) {
 TEST_F(SafetyNetTest, ARestoreNeverPrunesTheCopyItRestoresFrom) {
   fs::create_directories(game.backups);
   SaveFile plain;
-  ASSERT_EQ(plain.Open(game.save), "");
+  ASSERT_TRUE(plain.Open(game.save));
   for (int i = 0; i < kBackupsKept + 1; ++i) MakeBackup(FileCalls::System(), plain, game.backups, "GAME1.SAV", 1000 + i);
   plain.Close();
   WriteAll(game.save, After());
@@ -615,13 +615,13 @@ TEST_F(SafetyNetTest, ARestoreNeverPrunesTheCopyItRestoresFrom) {
   calls.fail_at = 5;  // the copy, the folder, the journal, the folder, the save
   Open(calls);
   SaveFile copy;
-  ASSERT_EQ(copy.Open(chosen.path, Access::ReadOnly), "");
+  ASSERT_TRUE(copy.Open(chosen.path, Access::ReadOnly));
   EXPECT_THROW(RestoreFromCopy(file, *net, copy), FileError);
   EXPECT_EQ(ListBackups(game.backups, "GAME1.SAV").size(), static_cast<std::size_t>(kBackupsKept + 2));
   EXPECT_EQ(ReadAll(game.save), After());
 
   Open();
-  ASSERT_EQ(copy.Open(chosen.path, Access::ReadOnly), "");
+  ASSERT_TRUE(copy.Open(chosen.path, Access::ReadOnly));
   RestoreFromCopy(file, *net, copy);
   EXPECT_EQ(ReadAll(game.save), before);
   EXPECT_TRUE(fs::exists(chosen.path));
@@ -631,7 +631,7 @@ TEST_F(SafetyNetTest, ARestoreNeverPrunesTheCopyItRestoresFrom) {
 TEST_F(SafetyNetTest, AnOldCopyThatCannotBeDeletedIsTold) {
   fs::create_directories(game.backups);
   SaveFile plain;
-  ASSERT_EQ(plain.Open(game.save), "");
+  ASSERT_TRUE(plain.Open(game.save));
   for (int i = 0; i < kBackupsKept + 1; ++i) MakeBackup(FileCalls::System(), plain, game.backups, "GAME1.SAV", 1000 + i);
   FailingCalls calls;
   calls.kind = FailingCalls::kUnlink;

@@ -13,6 +13,7 @@ namespace faithedit {
 namespace {
 
 using testing::ReadAll;
+using testing::RefusalOf;
 using testing::TempDir;
 using testing::WriteAll;
 
@@ -29,7 +30,7 @@ TEST(SaveFile, ReadsEveryByteAndZeroAtAndBeyondTheEnd) {
   const auto bytes = Pattern(5 * SaveFile::kBlockSize + 123);
   WriteAll(dir.File("f"), bytes);
   SaveFile f;
-  ASSERT_EQ(f.Open(dir.File("f")), "");
+  ASSERT_TRUE(f.Open(dir.File("f")));
   ASSERT_EQ(f.FileLength(), static_cast<Offset>(bytes.size()));
   std::mt19937 rng(1);
   for (int i = 0; i < 20000; ++i) {
@@ -48,7 +49,7 @@ TEST(SaveFile, WritesReachTheFileAtOnceAndTheCacheAgrees) {
   TempDir dir;
   WriteAll(dir.File("f"), Pattern(200000));
   SaveFile f;
-  ASSERT_EQ(f.Open(dir.File("f")), "");
+  ASSERT_TRUE(f.Open(dir.File("f")));
   EXPECT_NE(f.ReadByte(70000), 0x30);  // the block is cached now
   f.WriteByte(70000, 0x30);
   f.WriteByte(70001, 0x75);
@@ -64,7 +65,7 @@ TEST(SaveFile, AFileCutShortByAnotherProgramReadsAsZeros) {
   TempDir dir;
   WriteAll(dir.File("f"), std::vector<std::uint8_t>(1000, 9));
   SaveFile f;
-  ASSERT_EQ(f.Open(dir.File("f")), "");
+  ASSERT_TRUE(f.Open(dir.File("f")));
   std::filesystem::resize_file(dir.File("f"), 10);
   EXPECT_EQ(f.ReadByte(5), 9);
   EXPECT_EQ(f.ReadByte(500), 0);
@@ -76,8 +77,8 @@ TEST(SaveFile, OpensOnlyOrdinaryFiles) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "sub");
   SaveFile f;
-  EXPECT_EQ(f.Open(dir.File("missing")), FileErrorText(kErrorNotFound));
-  EXPECT_NE(f.Open(dir.File("sub")), "");
+  EXPECT_EQ(RefusalOf(f.Open(dir.File("missing"))), FileErrorText(kErrorNotFound));
+  EXPECT_FALSE(f.Open(dir.File("sub")));
   EXPECT_FALSE(f.IsOpen());
   EXPECT_EQ(f.ReadByte(0), 0);
 }
@@ -90,7 +91,7 @@ TEST(SaveFile, OffsetsPast4GiBReachTheirOwnBytes) {
   WriteAll(dir.File("f"), std::vector<std::uint8_t>(100, 9));
   std::filesystem::resize_file(dir.File("f"), kFar + 100);  // sparse: no disk is used
   SaveFile f;
-  ASSERT_EQ(f.Open(dir.File("f")), "");
+  ASSERT_TRUE(f.Open(dir.File("f")));
   EXPECT_EQ(f.FileLength(), kFar + 100);
   f.WriteByte(kFar, 0x5A);
   f.Sync();
@@ -140,7 +141,7 @@ TEST(SaveFile, AChangeByAnotherProgramIsSeenBeforeWriting) {
     TempDir dir;
     WriteAll(dir.File("f"), std::vector<std::uint8_t>(1000, 9));
     SaveFile f;
-    ASSERT_EQ(f.Open(dir.File("f")), "");
+    ASSERT_TRUE(f.Open(dir.File("f")));
     f.BeginChange();  // nothing has happened yet
     f.WriteByte(3, 1);
     f.Sync();
@@ -154,7 +155,7 @@ TEST(SaveFile, SixteenBitValuesAreLowByteFirstAndSigned) {
   TempDir dir;
   WriteAll(dir.File("f"), std::vector<std::uint8_t>(100, 0));
   SaveFile f;
-  ASSERT_EQ(f.Open(dir.File("f")), "");
+  ASSERT_TRUE(f.Open(dir.File("f")));
   Change change;
   change.I16(10, 30000);
   change.I16(20, -25536);
@@ -177,7 +178,7 @@ TEST(SaveFile, AChangeToAFileChangedElsewhereWritesNothing) {
   TempDir dir;
   WriteAll(dir.File("f"), std::vector<std::uint8_t>(100, 9));
   SaveFile f;
-  ASSERT_EQ(f.Open(dir.File("f")), "");
+  ASSERT_TRUE(f.Open(dir.File("f")));
   WriteAll(dir.File("f"), std::vector<std::uint8_t>(50, 9));
   Change change;
   change.Byte(3, 1);
@@ -220,7 +221,7 @@ TEST(SaveFile, InterruptedAndShortCallsAreRetried) {
   calls.error = kErrorInterrupted;
   SaveFile f;
   f.SetCalls(calls);
-  ASSERT_EQ(f.Open(dir.File("f")), "");
+  ASSERT_TRUE(f.Open(dir.File("f")));
   for (Offset at : {0, 40000, 65535}) EXPECT_EQ(f.ReadByte(at), bytes[static_cast<std::size_t>(at)]) << at;
   f.WriteByte(7, 0xAB);
   EXPECT_EQ(ReadAll(dir.File("f"))[7], 0xAB);
@@ -236,7 +237,7 @@ TEST(SaveFile, FailedCallsThrowWithTheSystemsReason) {
   calls.error = kErrorNoSpace;
   SaveFile f;
   f.SetCalls(calls);
-  ASSERT_EQ(f.Open(dir.File("f")), "");
+  ASSERT_TRUE(f.Open(dir.File("f")));
   try {
     f.ReadByte(1);
     FAIL() << "a failed read returned a byte";

@@ -119,7 +119,7 @@ auto ExpectSameAsByteByByte(const std::vector<std::uint8_t>& bytes, Offset cut, 
   TempDir dir;
   WriteAll(dir.File("save"), bytes);
   SaveFile file;
-  EXPECT_EQ(file.Open(dir.File("save")), "");
+  EXPECT_TRUE(file.Open(dir.File("save")));
   if (cut != kNoCut) std::filesystem::resize_file(dir.File("save"), static_cast<std::uintmax_t>(cut));
   expect_same(file, "SaveFile");
   return reference;
@@ -297,7 +297,7 @@ TEST(SaveFileBytes, HoldTheRestOfTheBlockUpToTheEndOfTheFile) {
   const auto bytes = Counting(static_cast<std::size_t>(2 * SaveFile::kBlockSize + 100));
   WriteAll(dir.File("f"), bytes);
   SaveFile file;
-  ASSERT_EQ(file.Open(dir.File("f")), "");
+  ASSERT_TRUE(file.Open(dir.File("f")));
   const Offset length = file.FileLength();
   struct Case {
     Offset at;
@@ -343,7 +343,7 @@ TEST(SaveFileBytes, AFailedReadInAScanThrowsFileError) {
   calls.fail_from = kEdge1;
   SaveFile file;
   file.SetCalls(calls);
-  ASSERT_EQ(file.Open(dir.File("save")), "");
+  ASSERT_TRUE(file.Open(dir.File("save")));
   Trace told;
   try {
     CheckStructure(file, told);

@@ -29,7 +29,7 @@ class StructureCheckTest : public ::testing::Test {
   // it passed.
   bool Check(const std::vector<std::uint8_t>& bytes) {
     WriteAll(dir.File("save"), bytes);
-    EXPECT_EQ(file.Open(dir.File("save")), "");
+    EXPECT_TRUE(file.Open(dir.File("save")));
     progress = {};
     result = CheckStructure(file, progress);
     if (const auto* found = std::get_if<RecordIndex>(&result)) index = *found;

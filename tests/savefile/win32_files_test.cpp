@@ -16,6 +16,7 @@
 namespace faithedit {
 namespace {
 
+using testing::RefusalOf;
 using testing::TempDir;
 using testing::WriteAll;
 
@@ -36,10 +37,10 @@ TEST(Win32Files, AReadOnlyFileIsNotOpenedAndSaysWhy) {
   WriteAll(dir.File("ro"), {1, 2, 3});
   SetAttributes(dir.File("ro"), FILE_ATTRIBUTE_READONLY);
   SaveFile f;
-  EXPECT_EQ(f.Open(dir.File("ro")), FileErrorText(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(RefusalOf(f.Open(dir.File("ro"))), FileErrorText(ERROR_ACCESS_DENIED));
   EXPECT_FALSE(f.IsOpen());
   SetAttributes(dir.File("ro"), FILE_ATTRIBUTE_NORMAL);  // or the folder cannot be removed
-  EXPECT_EQ(f.Open(dir.File("ro")), "");
+  EXPECT_TRUE(f.Open(dir.File("ro")));
 }
 
 TEST(Win32Files, HiddenAndSystemFilesAreHidden) {
@@ -85,7 +86,7 @@ TEST(Win32Files, ANameOutsideCodePage437IsOpenedByItsNameAndShownWithQuestionMar
     EXPECT_EQ(DisplayName(entries[0].name), name.shown);
     EXPECT_EQ(DisplayName("C:\\SAVEGAME\\" + entries[0].name), std::string("C:\\SAVEGAME\\") + name.shown);
     SaveFile f;
-    ASSERT_EQ(f.Open(dir.File(entries[0].name)), "");
+    ASSERT_TRUE(f.Open(dir.File(entries[0].name)));
     EXPECT_EQ(f.ReadByte(2), 'c');
     EXPECT_EQ(KindOf(dir.File(entries[0].name)), PathKind::OrdinaryFile);
   }

@@ -27,6 +27,10 @@
 
 namespace faithedit::testing {
 
+// Why an open was refused, for a test that expects it to be; "(opened)" when
+// it was not refused.
+inline std::string RefusalOf(const Expected<>& opened) { return opened ? "(opened)" : opened.error(); }
+
 // A path with '/' as its separator in the system's form.
 inline std::string SystemPath(const std::string& path) {
   std::string shown;
@@ -111,8 +115,7 @@ struct NoProgress : ScanProgress {
 // Opens path in file and checks its structure; a test that needs a save file
 // the editor accepts fails at once without one.
 inline RecordIndex OpenChecked(SaveFile& file, const std::string& path) {
-  const std::string reason = file.Open(path);
-  EXPECT_EQ(reason, "") << path;
+  EXPECT_TRUE(file.Open(path)) << path;
   NoProgress progress;
   const StructureCheck check = CheckStructure(file, progress);
   if (const auto* index = std::get_if<RecordIndex>(&check)) return *index;
