@@ -25,7 +25,8 @@ struct FieldPlace {
 
 FieldPlace ReadFieldPlace(InputReader& input) {
   FieldPlace place{};
-  place.row = 1 + input.Byte() % 25;
+  // Row 25 is only ever cleared.
+  place.row = 1 + input.Byte() % 24;
   place.col = 1 + input.Byte() % 80;
   place.width = 1 + input.Byte() % 5;
   const std::int32_t a = input.U16() % 32001;

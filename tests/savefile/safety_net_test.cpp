@@ -462,26 +462,26 @@ TEST_F(SafetyNetTest, AJournalThatCannotBeDeletedIsToldAndNeverWritesAgain) {
   std::vector<std::uint8_t> half = before;
   half[3000] = 0xBB;
   WriteAll(game.save, half);
+  struct CountingCalls : FailingCalls {
+    int writes = 0;
+    std::int64_t Pwrite(FileHandle fd, const void* buf, std::size_t n, std::int64_t at) override {
+      ++writes;
+      return FailingCalls::Pwrite(fd, buf, n, at);
+    }
+  } counting;
   for (int opening : {1, 2}) {
     SCOPED_TRACE(opening);
-    int writes = 0;
-    struct CountingCalls : FailingCalls {
-      int* writes;
-      std::int64_t Pwrite(FileHandle fd, const void* buf, std::size_t n, std::int64_t at) override {
-        ++*writes;
-        return FailingCalls::Pwrite(fd, buf, n, at);
-      }
-    } counting;
     counting.kind = FailingCalls::kUnlink;
+    counting.seen = 0;
     counting.fail_at = 1;
-    counting.writes = &writes;
+    counting.writes = 0;
     Open(counting);
     const SafetyNet::Recovered found = net->Recover(file);
     EXPECT_EQ(found.recovery, opening == 1 ? SafetyNet::Recovery::Undone : SafetyNet::Recovery::Nothing);
     ASSERT_TRUE(found.journal_kept);
     EXPECT_EQ(found.journal_kept->subject(), FileError::Subject::Journal);
     EXPECT_EQ(found.journal_kept->path(), SystemPath("faithedit-backups/GAME1.SAV.journal"));
-    EXPECT_EQ(writes > 0, opening == 1) << "the second opening finds the file as before and writes nothing";
+    EXPECT_EQ(counting.writes > 0, opening == 1) << "the second opening finds the file as before and writes nothing";
     EXPECT_EQ(ReadAll(game.save), before);
     EXPECT_TRUE(fs::exists(net->JournalPath()));
   }
