@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "driver/menu_table.h"
 #include "savefile/platform.h"
 
 namespace faithedit {
@@ -42,13 +43,16 @@ constexpr std::string_view kHelp =
     "\n"
     "Every screen's keys and the files it touches: man faithedit.\n";
 
-enum class Option { Help, Version };
+// ListMenu is left out of the help: it serves the terminal tests, which read
+// the menu's labels from the program instead of keeping a copy.
+enum class Option { Help, Version, ListMenu };
 
 struct LongOption {
   std::string_view name;
   Option option;
 };
-constexpr LongOption kLongOptions[] = {{"help", Option::Help}, {"version", Option::Version}};
+constexpr LongOption kLongOptions[] = {
+    {"help", Option::Help}, {"version", Option::Version}, {"list-menu", Option::ListMenu}};
 
 // A name as messages show it: quoted, with control bytes as octal escapes so
 // that none of them reaches the terminal.
@@ -73,6 +77,11 @@ CommandLineExit Wrong(const std::string& why) {
 
 CommandLineExit Act(Option option, std::string_view version) {
   if (option == Option::Help) return {0, CommandLineExit::Stream::Out, std::string(kUsage) + std::string(kHelp)};
+  if (option == Option::ListMenu) {
+    std::string labels;
+    for (const MenuEntry& entry : MenuEntries()) labels += std::string(entry.label) + "\n";
+    return {0, CommandLineExit::Stream::Out, labels};
+  }
   return {0, CommandLineExit::Stream::Out, "faithedit " + std::string(version) + "\n"};
 }
 

@@ -5,14 +5,58 @@
 #include "editors/artifact_list.h"
 #include "savefile/records/artifact.h"
 #include "ui/dialogs.h"
+#include "ui/frame.h"
 #include "ui/layout.h"
+#include "ui/step.h"
 
 namespace faithedit {
 namespace {
 
-void PrintTitles(Screen& screen, const ArtifactTitles& titles) {
-  screen.Print(2, 3, "Active File " + std::string(titles.save_path));
-  screen.Print(3, 3, "Active Character " + std::string(titles.character_name));
+// The artifact the changer replaces: its entry, and its place in the file.
+struct Found {
+  int entry;
+  Offset place;
+};
+
+struct State {
+  const Tables& tables;
+  ArtifactTitles titles;
+  std::optional<Found> found;  // the changer's; none in the chooser
+  int entry;                   // the one highlighted
+};
+
+void Draw(Screen& screen, const State& s) {
+  DrawFrame(screen);
+  screen.Print(2, 3, "Active File " + std::string(s.titles.save_path));
+  screen.Print(3, 3, "Active Character " + std::string(s.titles.character_name));
+  int row = layout::kStatusTop;
+  if (s.found) {
+    screen.Print(4, 3, "Offset  " + std::to_string(s.found->place + 1));
+    screen.Print(19, 3, "* Greater Artifacts");
+    screen.Print(row++, 1, s.tables.artifact_names[static_cast<std::size_t>(s.found->entry)] + " found!");
+  }
+  screen.Print(row, 1, "Use arrow keys to hilite choice.");
+  screen.Print(row + 1, 1,
+               s.found ? "Press <Enter> to change or <ESC> to exit." : "Press <Enter> to select or <ESC> to exit.");
+  DrawArtifactPage(screen, s.tables, s.entry);
+}
+
+Step Press(State& s, Key key) {
+  if (key.IsChar(ch::Enter)) return Step::Accept;
+  if (key.IsChar(ch::Esc)) return Step::Cancel;
+  if (const std::optional<int> moved = MoveArtifactEntry(s.entry, key)) s.entry = *moved;
+  return Step::Stay;
+}
+
+// The entry Enter was pressed on; none after Esc.
+std::optional<int> Choose(Screen& screen, State state) {
+  Step step = Step::Stay;
+  while (step == Step::Stay) {
+    Draw(screen, state);
+    step = Press(state, screen.Poll());
+  }
+  if (step == Step::Cancel) return std::nullopt;
+  return state.entry;
 }
 
 }  // namespace
@@ -22,27 +66,15 @@ std::uint8_t ArtifactCodeOfEntry(const Tables& tables, int entry) {
 }
 
 std::optional<int> ChooseArtifact(Screen& screen, const Tables& tables, const ArtifactTitles& titles) {
-  return RunArtifactList(screen, tables, 1, [&] {
-    PrintTitles(screen, titles);
-    screen.Print(layout::kStatusTop, 1, "Use arrow keys to hilite choice.");
-    screen.Print(layout::kStatusTop + 1, 1, "Press <Enter> to select or <ESC> to exit.");
-  });
+  return Choose(screen, {tables, titles, std::nullopt, 1});
 }
 
-bool ChangeArtifact(Screen& screen, SaveFile& file, const Tables& tables, const ArtifactTitles& titles, int choice,
-                    Offset place) {
-  const std::optional<int> replacement = RunArtifactList(screen, tables, choice, [&] {
-    PrintTitles(screen, titles);
-    screen.Print(4, 3, "Offset  " + std::to_string(place + 1));
-    screen.Print(19, 3, "* Greater Artifacts");
-    screen.Print(layout::kStatusTop, 1, tables.artifact_names[static_cast<std::size_t>(choice)] + " found!");
-    screen.Print(layout::kStatusTop + 1, 1, "Use arrow keys to hilite choice.");
-    screen.Print(layout::kStatusTop + 2, 1, "Press <Enter> to change or <ESC> to exit.");
-  });
-  if (!replacement) return false;
-  if (!Confirm(screen, "Do you want to save the change? (Y/N)")) return false;
+Written ChangeArtifact(Screen& screen, SaveFile& file, const Tables& tables, const ArtifactTitles& titles, int choice,
+                       Offset place) {
+  const std::optional<int> replacement = Choose(screen, {tables, titles, Found{choice, place}, choice});
+  if (!replacement || !Confirm(screen, "Do you want to save the change? (Y/N)")) return Written::Nothing;
   WriteArtifact(file, place, ArtifactCodeOfEntry(tables, *replacement));
-  return true;
+  return Written::Saved;
 }
 
 }  // namespace faithedit

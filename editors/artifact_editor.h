@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "editors/character_lookup.h"
+#include "editors/written.h"
 
 namespace faithedit {
 
@@ -22,9 +23,9 @@ std::uint8_t ArtifactCodeOfEntry(const Tables& tables, int entry);
 // carries; none after Esc.
 std::optional<int> ChooseArtifact(Screen& screen, const Tables& tables, const ArtifactTitles& titles);
 // Lets the user pick the new artifact for the place found for entry choice,
-// and writes its code there after the question. Whether a confirmed change
-// was written.
-bool ChangeArtifact(Screen& screen, SaveFile& file, const Tables& tables, const ArtifactTitles& titles, int choice,
-                    Offset place);
+// and writes its code there after the question: Saved after a confirmed
+// change.
+Written ChangeArtifact(Screen& screen, SaveFile& file, const Tables& tables, const ArtifactTitles& titles, int choice,
+                       Offset place);
 
 }  // namespace faithedit

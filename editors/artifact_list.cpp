@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "ui/frame.h"
-
 namespace faithedit {
 namespace {
 
@@ -45,7 +43,7 @@ std::optional<int> MoveArtifactEntry(int entry, Key key) {
   return moved;
 }
 
-void ShowArtifactPage(Screen& screen, const Tables& tables, int entry) {
+void DrawArtifactPage(Screen& screen, const Tables& tables, int entry) {
   const auto name = [&](int e) -> const std::string& { return tables.artifact_names[static_cast<std::size_t>(e)]; };
   const int start = PageStart(entry);
   for (int i = 1; i <= kColumnSize; ++i) {
@@ -54,23 +52,6 @@ void ShowArtifactPage(Screen& screen, const Tables& tables, int entry) {
   }
   const ScreenPlace place = ArtifactListPlace(entry);
   screen.Print(place.row, place.col, name(entry), Style::Highlight);
-}
-
-std::optional<int> RunArtifactList(Screen& screen, const Tables& tables, int entry,
-                                   const std::function<void()>& print_texts) {
-  DrawFrame(screen);
-  print_texts();
-  ShowArtifactPage(screen, tables, entry);
-  for (;;) {
-    const Key key = screen.Poll();
-    if (key.IsChar(ch::Enter)) return entry;
-    if (key.IsChar(ch::Esc)) return std::nullopt;
-    if (const std::optional<int> moved = MoveArtifactEntry(entry, key)) {
-      entry = *moved;
-      print_texts();
-      ShowArtifactPage(screen, tables, entry);
-    }
-  }
 }
 
 }  // namespace faithedit

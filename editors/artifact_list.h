@@ -1,7 +1,6 @@
 #pragma once
 // The artifact list that both artifact screens share: 4 pages of 24 names in
 // two columns of 12, the current entry highlighted, moved with the arrow keys.
-#include <functional>
 #include <optional>
 
 #include "tables/tables.h"
@@ -22,13 +21,7 @@ ScreenPlace ArtifactListPlace(int entry);
 // other key.
 std::optional<int> MoveArtifactEntry(int entry, Key key);
 
-// Prints the page that holds entry, then the entry again highlighted.
-void ShowArtifactPage(Screen& screen, const Tables& tables, int entry);
-
-// Draws the frame once, then shows the screen's own texts and the list until
-// Enter or Esc; every move redraws both in full. The entry Enter was pressed
-// on; none after Esc.
-std::optional<int> RunArtifactList(Screen& screen, const Tables& tables, int entry,
-                                   const std::function<void()>& print_texts);
+// Draws the page that holds entry, then the entry again highlighted.
+void DrawArtifactPage(Screen& screen, const Tables& tables, int entry);
 
 }  // namespace faithedit

@@ -11,6 +11,7 @@
 #include "ui/frame.h"
 #include "ui/key.h"
 #include "ui/layout.h"
+#include "ui/step.h"
 
 namespace faithedit {
 namespace {
@@ -32,27 +33,44 @@ std::optional<Unit> UnitOfClassCode(const Tables& tables, std::uint8_t code) {
   return std::nullopt;
 }
 
-}  // namespace
+// The name typed so far: typed characters enter at the right end of the
+// field and the text moves left.
+struct NamePrompt {
+  std::string field = std::string(kFieldWidth, ' ');
+};
 
-std::string PromptCharacterName(Screen& screen) {
+void Draw(Screen& screen, const NamePrompt& prompt) {
   DrawFrame(screen);
   screen.Print(layout::kStatusTop, 1, "Enter character name");
   screen.Print(layout::kStatusTop + 1, 1, "Search is case sensitive and requires the entire name.");
-  std::string field(kFieldWidth, ' ');
-  for (;;) {
-    screen.Print(layout::kStatusTop, kFieldColumn, field, Style::Highlight);
-    const Key k = screen.Poll();
-    if (k.IsChar(ch::Backspace)) {
-      field = ' ' + field.substr(0, kFieldWidth - 1);
-    } else if (k.IsChar('X') || k.IsChar('x')) {
-      return "";
-    } else if (k.IsChar(ch::Enter)) {
-      return TrimBlanks(field);
-    } else if (!k.IsExtended()) {
-      // Control characters (Esc, Tab) are part of the name like any other.
-      field = field.substr(1) + static_cast<char>(k.Code());
-    }
+  screen.Print(layout::kStatusTop, kFieldColumn, prompt.field, Style::Highlight);
+}
+
+Step Press(NamePrompt& prompt, Key k) {
+  if (k.IsChar(ch::Backspace)) {
+    prompt.field = ' ' + prompt.field.substr(0, kFieldWidth - 1);
+  } else if (k.IsChar('X') || k.IsChar('x')) {
+    return Step::Cancel;
+  } else if (k.IsChar(ch::Enter)) {
+    return Step::Accept;
+  } else if (!k.IsExtended()) {
+    // Control characters (Esc, Tab) are part of the name like any other.
+    prompt.field = prompt.field.substr(1) + static_cast<char>(k.Code());
   }
+  return Step::Stay;
+}
+
+}  // namespace
+
+std::string PromptCharacterName(Screen& screen) {
+  NamePrompt prompt;
+  Step step = Step::Stay;
+  while (step == Step::Stay) {
+    Draw(screen, prompt);
+    step = Press(prompt, screen.Poll());
+  }
+  if (step == Step::Cancel) return "";
+  return TrimBlanks(prompt.field);
 }
 
 std::optional<Character> FindCharacter(Screen& screen, SaveFile& file, const RecordIndex& index) {

@@ -11,6 +11,7 @@
 #include "ui/frame.h"
 #include "ui/layout.h"
 #include "ui/number_field.h"
+#include "ui/step.h"
 
 namespace faithedit {
 namespace {
@@ -44,116 +45,106 @@ struct Bounds {
   int width;
 };
 
-struct CityEditor {
-  Screen& screen;
+struct State {
   const Tables& tables;
   std::string_view save_path;
   Cities cities;
   Cursor cursor;
-
-  CityRecord& City() { return cities[static_cast<std::size_t>(cursor.faith)]; }
-
-  void PrintFixedTexts() {
-    screen.Print(kHeadingRow, 20, "Level");
-    screen.Print(kHeadingRow, 33, "Training");
-    screen.Print(kHeadingRow, 66, "Followers");
-    for (std::size_t i = 0; i < kBuildingNames.size(); ++i)
-      screen.Print(kFirstValueRow + 1 + static_cast<int>(i), kRowNameColumn, kBuildingNames[i]);
-    for (std::size_t i = 0; i < kFollowerNames.size(); ++i)
-      screen.Print(kFirstValueRow + 1 + static_cast<int>(i), kFollowerNameColumn, kFollowerNames[i]);
-    screen.Print(layout::kStatusTop, 1, "Use <PgUp> and <PgDn> to select faith.");
-    screen.Print(layout::kStatusTop + 1, 1, "Use arrow keys to select field.");
-    screen.Print(layout::kStatusTop + 2, 1, "Press <ESC> to exit or <S> to save.");
-  }
-
-  void ShowFaith() {
-    const CityRecord& city = City();
-    // Whole cells, not just the field widths: a value read from the file may
-    // be wider than its field (a level of 255, a negative training) and must
-    // not leave digits behind for the next faith.
-    for (int row = kFirstValueRow + 1; row <= kFirstValueRow + kRowsOf[kFollowers]; ++row)
-      for (int column = kLevel; column <= kColumnCount; ++column) BlankNumberCell(screen, row, kCellEnd[column]);
-    // The trailing blanks wipe out what a longer name of another faith left.
-    const std::string wipe(10, ' ');
-    const int left = layout::kInteriorLeft;
-    screen.Print(3, left, "Editing file - " + std::string(save_path));
-    screen.Print(4, left, "Editing - " + tables.faith_names[static_cast<std::size_t>(cursor.faith)] + wipe);
-    screen.Print(5, left, "City Name - " + city.name + wipe);
-    for (std::size_t r = 1; r <= 4; ++r)
-      PrintIntegerRight(screen, kFirstValueRow + static_cast<int>(r), kCellEnd[kLevel], city.level[r]);
-    for (std::size_t r = 1; r <= 3; ++r)
-      PrintLongRight(screen, kFirstValueRow + static_cast<int>(r), kCellEnd[kTraining], city.training[r]);
-    for (std::size_t r = 1; r <= 5; ++r)
-      PrintIntegerRight(screen, kFirstValueRow + static_cast<int>(r), kCellEnd[kFollowers], city.followers[r]);
-  }
-
-  Bounds FieldBounds() {
-    switch (cursor.column) {
-      case kLevel: return {cursor.row == kCityRow ? 1 : 0, 3, 1};
-      case kTraining: return {0, 32000, 5};
-      default:
-        if (cursor.row == kUnassigned) return {0, 999, 3};
-        return {0, FollowerLimit(City().level[kCityRow]), 2};
-    }
-  }
-
-  FieldExit EditField() {
-    CityRecord& city = City();
-    const auto r = static_cast<std::size_t>(cursor.row);
-    const int row = kFirstValueRow + cursor.row;
-    const int end = kCellEnd[cursor.column];
-    // What stood left of the field would read as part of the number being
-    // typed, and a wide value gives back what it covered when it narrows.
-    BlankNumberCell(screen, row, end);
-    const Bounds b = FieldBounds();
-    const int col = end - b.width;
-    switch (cursor.column) {
-      case kLevel: return EditIntegerField(screen, row, col, city.level[r], b.minimum, b.maximum, b.width);
-      case kTraining: return EditLongField(screen, row, col, city.training[r], b.minimum, b.maximum, b.width);
-      default: return EditIntegerField(screen, row, col, city.followers[r], b.minimum, b.maximum, b.width);
-    }
-  }
-
-  // A lowered city level leaves room for fewer followers; Magistrate keeps its
-  // count.
-  void ClampFollowers() {
-    CityRecord& city = City();
-    const std::int16_t limit = FollowerLimit(city.level[kCityRow]);
-    for (std::size_t k = 1; k <= 4; ++k)
-      if (city.followers[k] > limit) city.followers[k] = limit;
-  }
-
-  void ChangeColumn(int step) {
-    cursor.column = Cycle(cursor.column, step, kColumnCount);
-    if (cursor.row > kRowsOf[cursor.column]) cursor.row = kRowsOf[cursor.column];
-  }
-
-  // Up and Down wrap within the column; a change of faith keeps column and row.
-  void Move(FieldExit key) {
-    switch (key) {
-      case FieldExit::Up: cursor.row = Cycle(cursor.row, -1, kRowsOf[cursor.column]); break;
-      case FieldExit::Down: cursor.row = Cycle(cursor.row, 1, kRowsOf[cursor.column]); break;
-      case FieldExit::Right: ChangeColumn(1); break;
-      case FieldExit::Left: ChangeColumn(-1); break;
-      case FieldExit::PageUp: cursor.faith = Cycle(cursor.faith, -1, kFaithCount); break;
-      case FieldExit::PageDown: cursor.faith = Cycle(cursor.faith, 1, kFaithCount); break;
-      default: break;
-    }
-  }
-
-  // Whether the user asked to save; false after Esc.
-  bool Run() {
-    PrintFixedTexts();
-    for (;;) {
-      ShowFaith();
-      const FieldExit exit = EditField();
-      if (cursor.column == kLevel && cursor.row == kCityRow) ClampFollowers();
-      if (IsCancelled(exit)) return false;
-      if (exit == FieldExit::Save) return true;
-      Move(exit);
-    }
-  }
 };
+
+const CityRecord& City(const State& s) { return s.cities[static_cast<std::size_t>(s.cursor.faith)]; }
+CityRecord& City(State& s) { return s.cities[static_cast<std::size_t>(s.cursor.faith)]; }
+
+void DrawFixedTexts(Screen& screen) {
+  screen.Print(kHeadingRow, 20, "Level");
+  screen.Print(kHeadingRow, 33, "Training");
+  screen.Print(kHeadingRow, 66, "Followers");
+  for (std::size_t i = 0; i < kBuildingNames.size(); ++i)
+    screen.Print(kFirstValueRow + 1 + static_cast<int>(i), kRowNameColumn, kBuildingNames[i]);
+  for (std::size_t i = 0; i < kFollowerNames.size(); ++i)
+    screen.Print(kFirstValueRow + 1 + static_cast<int>(i), kFollowerNameColumn, kFollowerNames[i]);
+  screen.Print(layout::kStatusTop, 1, "Use <PgUp> and <PgDn> to select faith.");
+  screen.Print(layout::kStatusTop + 1, 1, "Use arrow keys to select field.");
+  screen.Print(layout::kStatusTop + 2, 1, "Press <ESC> to exit or <S> to save.");
+}
+
+// The values of the faith shown; the field under the cursor is left to its
+// field editor, which shows it.
+void Draw(Screen& screen, const State& s) {
+  DrawFrame(screen);
+  DrawFixedTexts(screen);
+  const CityRecord& city = City(s);
+  const int left = layout::kInteriorLeft;
+  screen.Print(3, left, "Editing file - " + std::string(s.save_path));
+  screen.Print(4, left, "Editing - " + s.tables.faith_names[static_cast<std::size_t>(s.cursor.faith)]);
+  screen.Print(5, left, "City Name - " + city.name);
+  const auto print = [&](int column, int r, auto value) {
+    const bool edited = column == s.cursor.column && r == s.cursor.row;
+    if (!edited) PrintLongRight(screen, kFirstValueRow + r, kCellEnd[column], value);
+  };
+  for (std::size_t r = 1; r <= 4; ++r) print(kLevel, static_cast<int>(r), city.level[r]);
+  for (std::size_t r = 1; r <= 3; ++r) print(kTraining, static_cast<int>(r), city.training[r]);
+  for (std::size_t r = 1; r <= 5; ++r) print(kFollowers, static_cast<int>(r), city.followers[r]);
+}
+
+Bounds FieldBounds(const State& s) {
+  switch (s.cursor.column) {
+    case kLevel: return {s.cursor.row == kCityRow ? 1 : 0, 3, 1};
+    case kTraining: return {0, 32000, 5};
+    default:
+      if (s.cursor.row == kUnassigned) return {0, 999, 3};
+      return {0, FollowerLimit(City(s).level[kCityRow]), 2};
+  }
+}
+
+FieldExit EditField(Screen& screen, State& s) {
+  CityRecord& city = City(s);
+  const auto r = static_cast<std::size_t>(s.cursor.row);
+  const int row = kFirstValueRow + s.cursor.row;
+  const Bounds b = FieldBounds(s);
+  const int col = kCellEnd[s.cursor.column] - b.width;
+  switch (s.cursor.column) {
+    case kLevel: return EditIntegerField(screen, row, col, city.level[r], b.minimum, b.maximum, b.width);
+    case kTraining: return EditLongField(screen, row, col, city.training[r], b.minimum, b.maximum, b.width);
+    default: return EditIntegerField(screen, row, col, city.followers[r], b.minimum, b.maximum, b.width);
+  }
+}
+
+// A lowered city level leaves room for fewer followers; Magistrate keeps its
+// count.
+void ClampFollowers(CityRecord& city) {
+  const std::int16_t limit = FollowerLimit(city.level[kCityRow]);
+  for (std::size_t k = 1; k <= 4; ++k)
+    if (city.followers[k] > limit) city.followers[k] = limit;
+}
+
+void ChangeColumn(Cursor& cursor, int step) {
+  cursor.column = Cycle(cursor.column, step, kColumnCount);
+  if (cursor.row > kRowsOf[cursor.column]) cursor.row = kRowsOf[cursor.column];
+}
+
+// Up and Down wrap within the column; a change of faith keeps column and row.
+void Move(Cursor& cursor, FieldKey key) {
+  switch (key) {
+    case FieldKey::Up: cursor.row = Cycle(cursor.row, -1, kRowsOf[cursor.column]); break;
+    case FieldKey::Down: cursor.row = Cycle(cursor.row, 1, kRowsOf[cursor.column]); break;
+    case FieldKey::Right: ChangeColumn(cursor, 1); break;
+    case FieldKey::Left: ChangeColumn(cursor, -1); break;
+    case FieldKey::PageUp: cursor.faith = Cycle(cursor.faith, -1, kFaithCount); break;
+    case FieldKey::PageDown: cursor.faith = Cycle(cursor.faith, 1, kFaithCount); break;
+    default: break;
+  }
+}
+
+// How the field was left. The city level clamps the followers whatever key
+// left it; an Esc leaves the editor whatever key then left the field.
+Step Take(State& s, FieldExit exit) {
+  if (s.cursor.column == kLevel && s.cursor.row == kCityRow) ClampFollowers(City(s));
+  if (exit.key == FieldKey::Save) return exit.esc_pressed ? Step::Cancel : Step::Accept;
+  if (exit.esc_pressed) return Step::Cancel;
+  Move(s.cursor, exit.key);
+  return Step::Stay;
+}
 
 }  // namespace
 
@@ -163,18 +154,21 @@ std::int16_t FollowerLimit(std::int16_t level) {
   return static_cast<std::int16_t>(4 << level);
 }
 
-bool EditCities(Screen& screen, SaveFile& file, const RecordIndex& index, const Tables& tables,
-                std::string_view save_path) {
+Written EditCities(Screen& screen, SaveFile& file, const RecordIndex& index, const Tables& tables,
+                   std::string_view save_path) {
   if (!HasAllCityRecords(index, file.FileLength())) {
     Notice(screen, "Cannot find the cities and buildings of all eight faiths.");
-    return false;
+    return Written::Nothing;
   }
-  DrawFrame(screen);
-  CityEditor editor{screen, tables, save_path, ReadCities(file, index), {}};
-  if (!editor.Run()) return false;
-  if (!Confirm(screen, "Are you sure you want to save changes? (Y/N)")) return false;
-  WriteCities(file, index, editor.cities);
-  return true;
+  State state{tables, save_path, ReadCities(file, index), {}};
+  Step step = Step::Stay;
+  while (step == Step::Stay) {
+    Draw(screen, state);
+    step = Take(state, EditField(screen, state));
+  }
+  if (step == Step::Cancel || !Confirm(screen, "Are you sure you want to save changes? (Y/N)")) return Written::Nothing;
+  WriteCities(file, index, state.cities);
+  return Written::Saved;
 }
 
 }  // namespace faithedit

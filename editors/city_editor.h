@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "editors/written.h"
 #include "savefile/record_index.h"
 #include "savefile/save_file.h"
 #include "tables/tables.h"
@@ -18,8 +19,8 @@ namespace faithedit {
 // limit would.
 std::int16_t FollowerLimit(std::int16_t level);
 
-// Whether a confirmed change was written.
-bool EditCities(Screen& screen, SaveFile& file, const RecordIndex& index, const Tables& tables,
-                std::string_view save_path);
+// Saved after a confirmed change.
+Written EditCities(Screen& screen, SaveFile& file, const RecordIndex& index, const Tables& tables,
+                   std::string_view save_path);
 
 }  // namespace faithedit

@@ -1,7 +1,6 @@
 #include "editors/resources_editor.h"
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +10,7 @@
 #include "ui/frame.h"
 #include "ui/layout.h"
 #include "ui/number_field.h"
+#include "ui/step.h"
 
 namespace faithedit {
 namespace {
@@ -62,50 +62,54 @@ MaybeOffset LocateResourceName(Screen& screen, SaveFile& file, const RecordIndex
   return std::nullopt;
 }
 
-void PrintCounterTexts(Screen& screen, std::string_view save_path) {
-  screen.Print(2, layout::kInteriorLeft, "Editing " + std::string(save_path));
-  for (int i = 1; i <= kCounterCount; ++i) screen.Print(CounterRow(i), kLabelColumn, kLabels[i]);
+struct State {
+  std::string_view save_path;
+  Counters counters;
+  int field = 1;  // the counter being edited
+};
+
+// The counter being edited is left to its field editor, which shows it.
+void Draw(Screen& screen, const State& s) {
+  DrawFrame(screen);
+  screen.Print(2, layout::kInteriorLeft, "Editing " + std::string(s.save_path));
+  for (int i = 1; i <= kCounterCount; ++i) {
+    screen.Print(CounterRow(i), kLabelColumn, kLabels[i]);
+    if (i != s.field) PrintIntegerRight(screen, CounterRow(i), kCounterColumn, s.counters[static_cast<std::size_t>(i)]);
+  }
   screen.Print(layout::kStatusTop, 1, "Use up or down arrows to select field.");
   screen.Print(layout::kStatusTop + 1, 1, "Press <Enter> to save or <ESC> to exit.");
   screen.Print(layout::kStatusTop + 2, 1, "Numbers over 9999 do not always display properly.");
 }
 
-// The counters to save, or none after Esc.
-std::optional<Counters> EditCounters(Screen& screen, Counters counters) {
-  int field = 1;
-  for (;;) {
-    // A negative counter takes a sixth column; blanking the whole cell keeps
-    // its minus from standing beside a later value or the field being typed,
-    // which gives back what it covered when it narrows.
-    for (int i = 1; i <= kCounterCount; ++i) {
-      BlankNumberCell(screen, CounterRow(i), kCounterColumn);
-      PrintIntegerRight(screen, CounterRow(i), kCounterColumn, counters[static_cast<std::size_t>(i)]);
-    }
-    BlankNumberCell(screen, CounterRow(field), kCounterColumn);
-    const FieldExit exit = EditIntegerField(screen, CounterRow(field), kFieldColumn,
-                                            counters[static_cast<std::size_t>(field)], 0, kCounterMaximum, kFieldWidth);
-    // Save is tested before the cancel: after an Esc that was answered with a
-    // crossed bound, Enter still leads to the question, with the field's old
-    // value.
-    if (ExitKey(exit) == FieldExit::Save) return counters;
-    if (IsCancelled(exit)) return std::nullopt;
-    if (exit == FieldExit::Up) field = Cycle(field, -1, kCounterCount);
-    if (exit == FieldExit::Down) field = Cycle(field, 1, kCounterCount);
-  }
+FieldExit EditField(Screen& screen, State& s) {
+  return EditIntegerField(screen, CounterRow(s.field), kFieldColumn, s.counters[static_cast<std::size_t>(s.field)], 0,
+                          kCounterMaximum, kFieldWidth);
+}
+
+// How the field was left. After an Esc that a crossed bound kept in the
+// field, Enter still leads to the question, with the field's old value.
+Step Take(State& s, FieldExit exit) {
+  if (exit.key == FieldKey::Save) return Step::Accept;
+  if (exit.esc_pressed) return Step::Cancel;
+  if (exit.key == FieldKey::Up) s.field = Cycle(s.field, -1, kCounterCount);
+  if (exit.key == FieldKey::Down) s.field = Cycle(s.field, 1, kCounterCount);
+  return Step::Stay;
 }
 
 }  // namespace
 
-bool EditResources(Screen& screen, SaveFile& file, const RecordIndex& index, std::string_view save_path) {
+Written EditResources(Screen& screen, SaveFile& file, const RecordIndex& index, std::string_view save_path) {
   const MaybeOffset name = LocateResourceName(screen, file, index);
-  if (!name) return false;
-  DrawFrame(screen);
-  const Counters read = ReadCounters(file, *name);
-  PrintCounterTexts(screen, save_path);
-  const std::optional<Counters> counters = EditCounters(screen, read);
-  if (!counters || !Confirm(screen, "Do you want to save changes? (Y/N)")) return false;
-  WriteCounters(file, *name, *counters);
-  return true;
+  if (!name) return Written::Nothing;
+  State state{save_path, ReadCounters(file, *name)};
+  Step step = Step::Stay;
+  while (step == Step::Stay) {
+    Draw(screen, state);
+    step = Take(state, EditField(screen, state));
+  }
+  if (step == Step::Cancel || !Confirm(screen, "Do you want to save changes? (Y/N)")) return Written::Nothing;
+  WriteCounters(file, *name, state.counters);
+  return Written::Saved;
 }
 
 }  // namespace faithedit

@@ -3,13 +3,14 @@
 // lets the user change Ale, Fame, Gold and Crystals.
 #include <string_view>
 
+#include "editors/written.h"
 #include "savefile/record_index.h"
 #include "savefile/save_file.h"
 #include "ui/screen.h"
 
 namespace faithedit {
 
-// Whether a confirmed change was written.
-bool EditResources(Screen& screen, SaveFile& file, const RecordIndex& index, std::string_view save_path);
+// Saved after a confirmed change.
+Written EditResources(Screen& screen, SaveFile& file, const RecordIndex& index, std::string_view save_path);
 
 }  // namespace faithedit

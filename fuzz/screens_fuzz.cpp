@@ -47,10 +47,9 @@ Key LastKeyGiven(const ScriptedTerminal& terminal, const std::vector<Key>& keys)
 // or one inside the bounds.
 template <class Value>
 void CheckField(FieldExit exit, Value start, Value value, const FieldPlace& place) {
-  FUZZ_CHECK(ExitKey(exit) <= FieldExit::Save, "unknown exit");
-  FUZZ_CHECK(exit == ExitKey(exit) || exit == MarkCancelled(ExitKey(exit)), "an exit with other bits than the mark");
-  FUZZ_CHECK(exit != MarkCancelled(FieldExit::Cancel), "Esc marked as cancelled");
-  if (IsCancelled(exit)) {
+  FUZZ_CHECK(exit.key <= FieldKey::Esc, "unknown exit key");
+  FUZZ_CHECK(exit.key != FieldKey::Esc || exit.esc_pressed, "left with Esc that was not pressed");
+  if (exit.esc_pressed) {
     FUZZ_CHECK(value == start, "the value changed after Esc");
   } else if (value != start) {
     FUZZ_CHECK(value >= place.minimum && value <= place.maximum, "the stored value lies outside its bounds");

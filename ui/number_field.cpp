@@ -32,15 +32,15 @@ std::int64_t SpelledNumber(std::string_view text) {
   return negative ? -magnitude : magnitude;
 }
 
-// The exit an extended key makes, if it makes one.
-std::optional<FieldExit> ExitOfScan(std::uint8_t scan_code) {
+// The exit key an extended key makes, if it makes one.
+std::optional<FieldKey> ExitOfScan(std::uint8_t scan_code) {
   switch (scan_code) {
-    case scan::Left: return FieldExit::Left;
-    case scan::Right: return FieldExit::Right;
-    case scan::Up: return FieldExit::Up;
-    case scan::Down: return FieldExit::Down;
-    case scan::PgUp: return FieldExit::PageUp;
-    case scan::PgDn: return FieldExit::PageDown;
+    case scan::Left: return FieldKey::Left;
+    case scan::Right: return FieldKey::Right;
+    case scan::Up: return FieldKey::Up;
+    case scan::Down: return FieldKey::Down;
+    case scan::PgUp: return FieldKey::PageUp;
+    case scan::PgDn: return FieldKey::PageDown;
     default: return std::nullopt;
   }
 }
@@ -120,14 +120,14 @@ FieldExit EditField(Screen& screen, int row, int col, Value& value, std::int32_t
                     int width) {
   FieldEntry field(value, width);
   FieldPainter painter(screen, row, col, width);
-  bool cancelled = false;
+  bool esc_pressed = false;
   bool show = true;
   for (;;) {
     if (show) painter.Show(field.Text(), Style::Highlight);
     show = true;
     const Key key = screen.Poll();
 
-    std::optional<FieldExit> exit;
+    std::optional<FieldKey> exit;
     if (key.IsExtended()) {
       exit = ExitOfScan(key.Code());
       if (!exit) {
@@ -135,10 +135,10 @@ FieldExit EditField(Screen& screen, int row, int col, Value& value, std::int32_t
         continue;
       }
     } else if (key.IsChar(ch::Esc)) {
-      cancelled = true;
-      exit = FieldExit::Cancel;
+      esc_pressed = true;
+      exit = FieldKey::Esc;
     } else if (key.IsChar(ch::Enter) || key.IsChar('S') || key.IsChar('s')) {
-      exit = FieldExit::Save;
+      exit = FieldKey::Save;
     } else if (key.IsChar(ch::Backspace)) {
       field.Backspace();
     } else if (key.Code() >= '0' && key.Code() <= '9') {
@@ -156,10 +156,9 @@ FieldExit EditField(Screen& screen, int row, int col, Value& value, std::int32_t
       field.ShowBound(number > maximum ? maximum : minimum);
       continue;
     }
-    if (!cancelled) value = static_cast<Value>(number);
+    if (!esc_pressed) value = static_cast<Value>(number);
     painter.Show(FieldText(std::to_string(value), width), Style::Normal);
-    if (cancelled && *exit != FieldExit::Cancel) return MarkCancelled(*exit);
-    return *exit;
+    return {*exit, esc_pressed};
   }
 }
 
@@ -182,7 +181,5 @@ FieldExit EditLongField(Screen& screen, int row, int col, std::int32_t& value, s
                         std::int32_t maximum, int width) {
   return EditField(screen, row, col, value, minimum, maximum, width);
 }
-
-void BlankNumberCell(Screen& screen, int row, int col) { screen.Print(row, std::max(1, col - 6), std::string(6, ' ')); }
 
 }  // namespace faithedit

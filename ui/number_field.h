@@ -8,24 +8,19 @@
 
 namespace faithedit {
 
-// How a field edit ended: the key that left the field. Cancel is Esc, and
-// the old value is kept. An Esc that was answered with a crossed bound keeps
-// the user in the field; the exit key that follows comes back marked as
-// cancelled, the value again kept, and each screen decides what that key
-// still means.
-enum class FieldExit : std::uint8_t { Cancel, Left, Right, Up, Down, PageUp, PageDown, Save };
+// The key that left a field.
+enum class FieldKey : std::uint8_t { Left, Right, Up, Down, PageUp, PageDown, Save, Esc };
 
-inline constexpr std::uint8_t kCancelMark = 0x80;
-constexpr FieldExit MarkCancelled(FieldExit key) {
-  return static_cast<FieldExit>(static_cast<std::uint8_t>(key) | kCancelMark);
-}
-constexpr bool IsCancelled(FieldExit exit) {
-  return exit == FieldExit::Cancel || (static_cast<std::uint8_t>(exit) & kCancelMark) != 0;
-}
-// The key that left the field, without the cancel mark.
-constexpr FieldExit ExitKey(FieldExit exit) {
-  return static_cast<FieldExit>(static_cast<std::uint8_t>(exit) & ~kCancelMark);
-}
+// How a field edit ended: the key that left the field, and whether Esc was
+// pressed on the way, which keeps the old value. An Esc that was answered
+// with a crossed bound keeps the user in the field; the key that then leaves
+// it comes back with esc_pressed set, and each screen decides what that key
+// still means.
+struct FieldExit {
+  FieldKey key;
+  bool esc_pressed = false;
+  friend bool operator==(const FieldExit&, const FieldExit&) = default;
+};
 
 // Prints value so that it ends in column col - 1 (or starts at column 1 when
 // it would start left of it).
@@ -42,9 +37,5 @@ FieldExit EditIntegerField(Screen& screen, int row, int col, std::int16_t& value
                            std::int32_t maximum, int width);
 FieldExit EditLongField(Screen& screen, int row, int col, std::int32_t& value, std::int32_t minimum,
                         std::int32_t maximum, int width);
-
-// Blanks the columns that a 16-bit or 32-bit value printed to end in column
-// col - 1 can take up to six of them: a minus and five digits.
-void BlankNumberCell(Screen& screen, int row, int col);
 
 }  // namespace faithedit

@@ -253,7 +253,7 @@ TEST_F(ArtifactFileTest, ChangeArtifactWritesTheNumberOfTheChosenName) {
     WriteAll(path_, before);
     ASSERT_TRUE(file.Open(path_));
     term.PushAll(c.keys);
-    EXPECT_EQ(ChangeArtifact(screen, file, tables, Titles(), found, NameAt() + kFoundAt), c.written);
+    EXPECT_EQ(ChangeArtifact(screen, file, tables, Titles(), found, NameAt() + kFoundAt) == Written::Saved, c.written);
     file.Close();
     EXPECT_EQ(term.KeysLeft(), 0u);
 

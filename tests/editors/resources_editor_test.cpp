@@ -52,7 +52,7 @@ class ResourcesEditorTest : public ::testing::Test {
     if (patch) patch(original, layout);
     index = OpenChecked(file, dir.File("save"), original);
   }
-  bool Edit() { return EditResources(screen, file, index, "SAVEGAME\\GAME1.SAV"); }
+  bool Edit() { return EditResources(screen, file, index, "SAVEGAME\\GAME1.SAV") == Written::Saved; }
   // Whether the editor wrote a confirmed change.
   bool Run(const std::string& keys) {
     PushKeys(term, keys);

@@ -75,62 +75,62 @@ struct EditCase {
 };
 
 const EditCase kEditCases[] = {
-    {"typed digits replace the value", 250, 0, 32000, 5, "75{Enter}", true, "   75", FieldExit::Save, 75},
-    {"backspace drops the last digit", 250, 0, 32000, 5, "{Bs}{Enter}", true, "   25", FieldExit::Save, 25},
-    {"backspace twice", 250, 0, 32000, 5, "{Bs}{Bs}{Enter}", true, "    2", FieldExit::Save, 2},
-    {"backspace to a lone zero", 250, 0, 32000, 5, "{Bs}{Bs}{Bs}{Enter}", true, "    0", FieldExit::Save, 0},
-    {"the field never turns blank", 250, 0, 32000, 5, "{Bs}{Bs}{Bs}{Bs}{Bs}{Enter}", true, "    0", FieldExit::Save, 0},
-    {"a digit replaces the lone zero", 250, 0, 32000, 5, "{Bs}{Bs}{Bs}{Bs}4{Enter}", true, "    4", FieldExit::Save, 4},
-    {"digits after the lone zero append", 250, 0, 32000, 5, "{Bs}{Bs}{Bs}46{Enter}", true, "   46", FieldExit::Save, 46},
-    {"backspace starts typing, so a digit appends", 250, 0, 32000, 5, "{Bs}3{Enter}", true, "  253", FieldExit::Save, 253},
-    {"above the maximum shows it and stays", 250, 0, 32000, 5, "99999{Enter}", false, "32000", FieldExit::Cancel, 250},
-    {"the maximum shown is then accepted", 250, 0, 32000, 5, "99999{Enter}{Enter}", true, "32000", FieldExit::Save, 32000},
-    {"no digit fits after the maximum", 250, 0, 32000, 5, "99999{Enter}1{Enter}", true, "32000", FieldExit::Save, 32000},
-    {"a sixth digit is ignored", 250, 0, 32000, 5, "123456{Enter}", true, "12345", FieldExit::Save, 12345},
-    {"the minimum shown counts as its own length", 250, 100, 32000, 5, "5{Enter}789{Enter}", true, "10078", FieldExit::Save, 10078},
-    {"below the minimum shows a lone zero", -5, 0, 32000, 5, "{Enter}", false, "    0", FieldExit::Cancel, -5},
-    {"the next exit leaves with the minimum", -5, 0, 32000, 5, "{Up}{Down}", true, "    0", FieldExit::Down, 0},
-    {"a negative start shows as it is", -5, -10, 10, 5, "{Right}", true, "   -5", FieldExit::Right, -5},
-    {"width one", 7, 0, 9, 1, "{Bs}5{Enter}", true, "5", FieldExit::Save, 5},
-    {"Esc in range keeps the old value", 250, 0, 32000, 5, "12{Esc}", true, "  250", FieldExit::Cancel, 250},
-    {"Esc out of range shows the bound and stays", 250, 0, 32000, 5, "99999{Esc}", false, "32000", FieldExit::Cancel, 250},
-    {"after Esc the next exit stores nothing", 250, 0, 32000, 5, "99999{Esc}{Up}", true, "  250", MarkCancelled(FieldExit::Up), 250},
-    {"ignored keys change nothing", 250, 0, 32000, 5, "aXl-+{Tab} {F1}{F12}{Home}{Del}{Enter}", true, "  250", FieldExit::Save, 250},
-    {"ignored keys do not start typing", 250, 0, 32000, 5, "x{F1}7{Enter}", true, "    7", FieldExit::Save, 7},
-    {"Left", 250, 0, 32000, 5, "{Left}", true, "  250", FieldExit::Left, 250},
-    {"Right", 250, 0, 32000, 5, "{Right}", true, "  250", FieldExit::Right, 250},
-    {"Up", 250, 0, 32000, 5, "{Up}", true, "  250", FieldExit::Up, 250},
-    {"Down", 250, 0, 32000, 5, "{Down}", true, "  250", FieldExit::Down, 250},
-    {"PgUp", 250, 0, 32000, 5, "{PgUp}", true, "  250", FieldExit::PageUp, 250},
-    {"PgDn", 250, 0, 32000, 5, "{PgDn}", true, "  250", FieldExit::PageDown, 250},
-    {"Enter", 250, 0, 32000, 5, "{Enter}", true, "  250", FieldExit::Save, 250},
-    {"S", 250, 0, 32000, 5, "S", true, "  250", FieldExit::Save, 250},
-    {"s", 250, 0, 32000, 5, "s", true, "  250", FieldExit::Save, 250},
-    {"Esc", 250, 0, 32000, 5, "{Esc}", true, "  250", FieldExit::Cancel, 250},
-    {"a value wider than the field is shown whole and kept", -25536, -32768, 32767, 5, "{Enter}", true, "-25536", FieldExit::Save, -25536},
-    {"Esc keeps a value wider than the field", -25536, -32768, 32767, 5, "{Esc}", true, "-25536", FieldExit::Cancel, -25536},
-    {"a wide value below the minimum shows it and stays", -25536, 0, 32000, 5, "{Enter}", false, "    0", FieldExit::Cancel, -25536},
-    {"the next exit leaves with that minimum", -25536, 0, 32000, 5, "{Enter}{Up}", true, "    0", FieldExit::Up, 0},
-    {"a digit replaces a wide value", -25536, -32768, 32767, 5, "7{Enter}", true, "    7", FieldExit::Save, 7},
-    {"backspace drops the last character of a wide value", -25536, -32768, 32767, 5, "{Bs}{Enter}", true, "-2553", FieldExit::Save, -2553},
-    {"no digit is added to a wide value cut by backspace", -25536, -32768, 32767, 5, "{Bs}9{Enter}", true, "-2553", FieldExit::Save, -2553},
-    {"a stored 1500 in a three-digit field is not read as 500", 1500, 0, 999, 3, "{Down}", false, "999", FieldExit::Cancel, 1500},
-    {"it leaves with the maximum it crossed", 1500, 0, 999, 3, "{Down}{Down}", true, "999", FieldExit::Down, 999},
-    {"a bound wider than the field is shown whole", 50, 100, 999, 2, "{Enter}", false, "100", FieldExit::Cancel, 50},
-    {"and is then accepted whole", 50, 100, 999, 2, "{Enter}{Enter}", true, "100", FieldExit::Save, 100},
-    {"a 32-bit value keeps its width", 40000, 0, 99999, 5, "{Up}", true, "40000", FieldExit::Up, 40000,
+    {"typed digits replace the value", 250, 0, 32000, 5, "75{Enter}", true, "   75", {FieldKey::Save}, 75},
+    {"backspace drops the last digit", 250, 0, 32000, 5, "{Bs}{Enter}", true, "   25", {FieldKey::Save}, 25},
+    {"backspace twice", 250, 0, 32000, 5, "{Bs}{Bs}{Enter}", true, "    2", {FieldKey::Save}, 2},
+    {"backspace to a lone zero", 250, 0, 32000, 5, "{Bs}{Bs}{Bs}{Enter}", true, "    0", {FieldKey::Save}, 0},
+    {"the field never turns blank", 250, 0, 32000, 5, "{Bs}{Bs}{Bs}{Bs}{Bs}{Enter}", true, "    0", {FieldKey::Save}, 0},
+    {"a digit replaces the lone zero", 250, 0, 32000, 5, "{Bs}{Bs}{Bs}{Bs}4{Enter}", true, "    4", {FieldKey::Save}, 4},
+    {"digits after the lone zero append", 250, 0, 32000, 5, "{Bs}{Bs}{Bs}46{Enter}", true, "   46", {FieldKey::Save}, 46},
+    {"backspace starts typing, so a digit appends", 250, 0, 32000, 5, "{Bs}3{Enter}", true, "  253", {FieldKey::Save}, 253},
+    {"above the maximum shows it and stays", 250, 0, 32000, 5, "99999{Enter}", false, "32000", {FieldKey::Esc, true}, 250},
+    {"the maximum shown is then accepted", 250, 0, 32000, 5, "99999{Enter}{Enter}", true, "32000", {FieldKey::Save}, 32000},
+    {"no digit fits after the maximum", 250, 0, 32000, 5, "99999{Enter}1{Enter}", true, "32000", {FieldKey::Save}, 32000},
+    {"a sixth digit is ignored", 250, 0, 32000, 5, "123456{Enter}", true, "12345", {FieldKey::Save}, 12345},
+    {"the minimum shown counts as its own length", 250, 100, 32000, 5, "5{Enter}789{Enter}", true, "10078", {FieldKey::Save}, 10078},
+    {"below the minimum shows a lone zero", -5, 0, 32000, 5, "{Enter}", false, "    0", {FieldKey::Esc, true}, -5},
+    {"the next exit leaves with the minimum", -5, 0, 32000, 5, "{Up}{Down}", true, "    0", {FieldKey::Down}, 0},
+    {"a negative start shows as it is", -5, -10, 10, 5, "{Right}", true, "   -5", {FieldKey::Right}, -5},
+    {"width one", 7, 0, 9, 1, "{Bs}5{Enter}", true, "5", {FieldKey::Save}, 5},
+    {"Esc in range keeps the old value", 250, 0, 32000, 5, "12{Esc}", true, "  250", {FieldKey::Esc, true}, 250},
+    {"Esc out of range shows the bound and stays", 250, 0, 32000, 5, "99999{Esc}", false, "32000", {FieldKey::Esc, true}, 250},
+    {"after Esc the next exit stores nothing", 250, 0, 32000, 5, "99999{Esc}{Up}", true, "  250", {FieldKey::Up, true}, 250},
+    {"ignored keys change nothing", 250, 0, 32000, 5, "aXl-+{Tab} {F1}{F12}{Home}{Del}{Enter}", true, "  250", {FieldKey::Save}, 250},
+    {"ignored keys do not start typing", 250, 0, 32000, 5, "x{F1}7{Enter}", true, "    7", {FieldKey::Save}, 7},
+    {"Left", 250, 0, 32000, 5, "{Left}", true, "  250", {FieldKey::Left}, 250},
+    {"Right", 250, 0, 32000, 5, "{Right}", true, "  250", {FieldKey::Right}, 250},
+    {"Up", 250, 0, 32000, 5, "{Up}", true, "  250", {FieldKey::Up}, 250},
+    {"Down", 250, 0, 32000, 5, "{Down}", true, "  250", {FieldKey::Down}, 250},
+    {"PgUp", 250, 0, 32000, 5, "{PgUp}", true, "  250", {FieldKey::PageUp}, 250},
+    {"PgDn", 250, 0, 32000, 5, "{PgDn}", true, "  250", {FieldKey::PageDown}, 250},
+    {"Enter", 250, 0, 32000, 5, "{Enter}", true, "  250", {FieldKey::Save}, 250},
+    {"S", 250, 0, 32000, 5, "S", true, "  250", {FieldKey::Save}, 250},
+    {"s", 250, 0, 32000, 5, "s", true, "  250", {FieldKey::Save}, 250},
+    {"Esc", 250, 0, 32000, 5, "{Esc}", true, "  250", {FieldKey::Esc, true}, 250},
+    {"a value wider than the field is shown whole and kept", -25536, -32768, 32767, 5, "{Enter}", true, "-25536", {FieldKey::Save}, -25536},
+    {"Esc keeps a value wider than the field", -25536, -32768, 32767, 5, "{Esc}", true, "-25536", {FieldKey::Esc, true}, -25536},
+    {"a wide value below the minimum shows it and stays", -25536, 0, 32000, 5, "{Enter}", false, "    0", {FieldKey::Esc, true}, -25536},
+    {"the next exit leaves with that minimum", -25536, 0, 32000, 5, "{Enter}{Up}", true, "    0", {FieldKey::Up}, 0},
+    {"a digit replaces a wide value", -25536, -32768, 32767, 5, "7{Enter}", true, "    7", {FieldKey::Save}, 7},
+    {"backspace drops the last character of a wide value", -25536, -32768, 32767, 5, "{Bs}{Enter}", true, "-2553", {FieldKey::Save}, -2553},
+    {"no digit is added to a wide value cut by backspace", -25536, -32768, 32767, 5, "{Bs}9{Enter}", true, "-2553", {FieldKey::Save}, -2553},
+    {"a stored 1500 in a three-digit field is not read as 500", 1500, 0, 999, 3, "{Down}", false, "999", {FieldKey::Esc, true}, 1500},
+    {"it leaves with the maximum it crossed", 1500, 0, 999, 3, "{Down}{Down}", true, "999", {FieldKey::Down}, 999},
+    {"a bound wider than the field is shown whole", 50, 100, 999, 2, "{Enter}", false, "100", {FieldKey::Esc, true}, 50},
+    {"and is then accepted whole", 50, 100, 999, 2, "{Enter}{Enter}", true, "100", {FieldKey::Save}, 100},
+    {"a 32-bit value keeps its width", 40000, 0, 99999, 5, "{Up}", true, "40000", {FieldKey::Up}, 40000,
      Editors::LongOnly},
-    {"a 32-bit value wider than the field is kept whole", 123456, 0, 999999, 5, "{Up}", true, "123456", FieldExit::Up,
+    {"a 32-bit value wider than the field is kept whole", 123456, 0, 999999, 5, "{Up}", true, "123456", {FieldKey::Up},
      123456, Editors::LongOnly},
     {"a 32-bit value above the maximum shows it and stays", 123456, 0, 99999, 5, "{Enter}", false, "99999",
-     FieldExit::Cancel, 123456, Editors::LongOnly},
-    {"and leaves with it", 123456, 0, 99999, 5, "{Enter}{Enter}", true, "99999", FieldExit::Save, 99999,
+     {FieldKey::Esc, true}, 123456, Editors::LongOnly},
+    {"and leaves with it", 123456, 0, 99999, 5, "{Enter}{Enter}", true, "99999", {FieldKey::Save}, 99999,
      Editors::LongOnly},
 };
 
 struct Outcome {
   bool left = false;
-  FieldExit returned = FieldExit::Cancel;
+  FieldExit returned{FieldKey::Esc, true};
   std::int32_t value = 0;
 };
 
@@ -147,7 +147,7 @@ void CheckCase(const EditCase& c, const Grid& grid, const Outcome& out) {
   EXPECT_EQ(grid.At(kRow, kCol + c.width).ch, ' ') << "right of the field";
   EXPECT_EQ(out.value, c.stored);
   if (c.leaves) {
-    EXPECT_EQ(static_cast<int>(out.returned), static_cast<int>(c.exit));
+    EXPECT_EQ(out.returned, c.exit);
   }
 }
 
@@ -252,7 +252,7 @@ TEST(EditIntegerFieldTest, IgnoredKeysAreNotRedisplayed) {
   MarkingTerminal term(ParseKeys("a{Tab}-{F1}7{Down}"), 5);
   Screen screen(term);
   std::int16_t value = 250;
-  EXPECT_EQ(EditIntegerField(screen, kRow, kCol, value, 0, 32000, 5), FieldExit::Down);
+  EXPECT_EQ(EditIntegerField(screen, kRow, kCol, value, 0, 32000, 5), FieldExit{FieldKey::Down});
   const std::vector<std::string> expected = {"  250", "#####", "#####", "#####", "#####", "    7"};
   EXPECT_EQ(term.seen, expected);
   EXPECT_EQ(value, 7);

@@ -1,0 +1,36 @@
+#pragma once
+// The main menu's table: every entry's label and what Enter on it runs. An
+// entry that works on the open file runs a road: its screens one after
+// another, from the menu back to the menu.
+#include <span>
+#include <string_view>
+
+#include "driver/app.h"
+#include "editors/written.h"
+
+namespace faithedit {
+
+// How the main menu was left.
+enum class MenuExit { Chooser, StartSequence, Exit };
+
+using Road = Written (*)(App& app);
+
+struct MenuEntry {
+  std::string_view label;
+  Road road = nullptr;              // none for an entry that leaves the menu
+  MenuExit leave = MenuExit::Exit;  // where an entry without a road goes
+};
+
+// The entries, top to bottom.
+std::span<const MenuEntry> MenuEntries();
+
+Written ShowMapRoad(App& app);
+Written EditCitiesRoad(App& app);
+Written EditResourcesRoad(App& app);
+// Find the character, check its unit record, edit the unit, save it.
+Written EditUnitRoad(App& app);
+// Find the character, choose the artifact it carries, find that artifact's
+// place in its bytes, change it.
+Written EditArtifactsRoad(App& app);
+
+}  // namespace faithedit
