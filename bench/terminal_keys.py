@@ -22,7 +22,6 @@ sys.dont_write_bytecode = True
 import harness  # noqa: E402
 
 NAMES = ["GAME1.SAV", "GAME2.SAV", "GAME3.SAV"]
-MENU = ["Show Map", "Edit Cities", "Edit Resources"]
 ROUNDS = 10
 
 
@@ -65,8 +64,9 @@ def measure_bytes(args):
             chooser = bytes_per_arrow(t, NAMES)
             t.keys("Enter")
             t.wait_for(harness.MENU_PROMPT, row=22)
-            t.wait_highlighted(MENU[0])
-            menu = bytes_per_arrow(t, MENU)
+            entries = harness.menu_labels(ctx)[:3]
+            t.wait_highlighted(entries[0])
+            menu = bytes_per_arrow(t, entries)
             t.keys("Escape")
             t.wait_highlighted(NAMES[0])
             t.keys("Escape")
@@ -84,7 +84,7 @@ def esc_to_chooser(args, term_type):
             t.wait_highlighted(NAMES[0])
             t.keys("Enter")
             t.wait_for(harness.MENU_PROMPT, row=22)
-            t.wait_highlighted(MENU[0])
+            t.wait_highlighted(harness.menu_labels(ctx)[0])
             pressed = time.monotonic()
             t.keys("Escape")
             while "hilite file." not in t.row(22):

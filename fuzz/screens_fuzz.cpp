@@ -102,10 +102,11 @@ void RunSaveFileChooser(Screen& screen, ScriptedTerminal& terminal, InputReader&
     FUZZ_CHECK(std::find(names.begin(), names.end(), chosen->name) != names.end(), "the chosen name is not in the list");
 }
 
-// How many of the seven entries stand highlighted.
+// How many of the menu's entries stand highlighted.
 int HighlightedEntries(const Grid& grid) {
   int highlighted = 0;
-  for (int row = 5; row <= 11; ++row) highlighted += grid.At(row, 30).fg == kHighlightColors.fg;
+  for (std::size_t e = 0; e < MenuEntries().size(); ++e)
+    highlighted += grid.At(MenuRow(e), kMenuColumn).fg == kHighlightColors.fg;
   return highlighted;
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "driver/menu_table.h"
 #include "support/test_support.h"
 
 namespace faithedit {
@@ -48,6 +49,15 @@ TEST(CommandLine, TheHelpTellsTheArgumentsAndTheOptions) {
                            "Keys:", "  B  ", "PgDn", "Quit the game first.", "man faithedit"})
     EXPECT_NE(help.find(part), std::string::npos) << part;
   EXPECT_TRUE(help.ends_with(".\n"));
+  EXPECT_EQ(help.find("list-menu"), std::string::npos) << "the option for the terminal tests stays hidden";
+}
+
+// The terminal tests read the menu from the program: each label on a line of
+// its own, top to bottom.
+TEST(CommandLine, ListMenuPrintsTheLabelsOfTheMenu) {
+  std::string labels;
+  for (const MenuEntry& entry : MenuEntries()) labels += std::string(entry.label) + "\n";
+  EXPECT_EQ(Read({"--list-menu"}), CommandLine(CommandLineExit{0, CommandLineExit::Stream::Out, labels}));
 }
 
 // Each case runs in a fresh current directory that holds a game folder with

@@ -8,6 +8,7 @@
 #include "driver/program.h"
 #include "savefile/backups.h"
 #include "savefile/journal.h"
+#include "support/roads.h"
 #include "support/test_support.h"
 
 namespace faithedit {
@@ -21,13 +22,11 @@ const Key kDown = Key::Extended(scan::Down);
 const Key kEnter = Key::Char(ch::Enter);
 const Key kEsc = Key::Char(ch::Esc);
 
-const char* const kEntryNames[] = {"", "Show Map", "Edit Cities", "Edit Resources", "Edit Unit", "Edit Artifacts"};
-
 std::string Trimmed(std::string text) { return text.erase(text.find_last_not_of(' ') + 1); }
 
 std::string HighlightedEntry(const Grid& grid) {
-  for (int row = 5; row <= 11; ++row)
-    if (grid.At(row, 30).fg == 11) return Trimmed(grid.RowText(row, 30, 40));
+  for (std::size_t e = 0; e < MenuEntries().size(); ++e)
+    if (grid.At(MenuRow(e), kMenuColumn).fg == 11) return Trimmed(grid.RowText(MenuRow(e), kMenuColumn, 40));
   return "";
 }
 
@@ -76,8 +75,9 @@ TEST(MainMenu, EntriesSixAndSevenAndEachMenuStartsOnTheFirstEntry) {
 }
 
 TEST(MainMenu, WithoutAFileTheEditorsSayNoFileIsOpen) {
-  for (int entry = 1; entry <= 5; ++entry) {
-    SCOPED_TRACE(kEntryNames[entry]);
+  for (const testing::Road road : testing::kRoads) {
+    const int entry = testing::EntryNumber(road);
+    SCOPED_TRACE(testing::RoadName(road));
     testing::RecordingTerminal term;
     App app(term);
     PushDowns(term, entry - 1);
@@ -89,7 +89,7 @@ TEST(MainMenu, WithoutAFileTheEditorsSayNoFileIsOpen) {
               std::string::npos);
     // Then the menu in full again, the same entry highlighted.
     EXPECT_EQ(term.screens[at_enter + 2], term.screens[at_enter]);
-    EXPECT_EQ(HighlightedEntry(app.screen.grid()), kEntryNames[entry]);
+    EXPECT_EQ(HighlightedEntry(app.screen.grid()), testing::RoadName(road));
   }
 }
 
@@ -476,27 +476,28 @@ TEST_F(StartPlaceTest, TheFolderTheUserMeant) {
 // Every writing road checks the file before its writes; a change by another
 // program stops it before the first byte and sends the user to the chooser.
 TEST(MainMenuChangedFile, NothingIsWrittenAndTheChooserFollows) {
-  struct Road {
-    int entry;
+  using testing::Road;
+  struct Case {
+    Road road;
     const char* keys;  // after Enter on the entry, up to the question answered Y
-  } roads[] = {
-      {1, "Y"},
-      {2, "SY"},
-      {3, "{Enter}Y"},
-      {4, "Aldric{Enter}{Enter}Y"},
+  } cases[] = {
+      {Road::ShowMap, "Y"},
+      {Road::EditCities, "SY"},
+      {Road::EditResources, "{Enter}Y"},
+      {Road::EditUnit, "Aldric{Enter}{Enter}Y"},
       // Aldric carries Thunderblade*, the 93rd name of the list.
-      {5, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Enter}Y"},
+      {Road::EditArtifacts, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Enter}Y"},
   };
-  for (const Road& road : roads) {
-    SCOPED_TRACE(kEntryNames[road.entry]);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::RoadName(c.road));
     TempDir dir;
     const auto original = savegen::Build(savegen::DefaultSpec(2));
     testing::RecordingTerminal term;
     App app(term);
     app.index = testing::OpenChecked(app.file, dir.File("save"), original);
-    PushDowns(term, road.entry - 1);
+    PushDowns(term, testing::EntryNumber(c.road) - 1);
     term.Push(kEnter);
-    testing::PushKeys(term, road.keys);
+    testing::PushKeys(term, c.keys);
     term.Push(Key::Char(' '));
     // Another program appends to the file while the user works.
     std::ofstream(dir.File("save"), std::ios::app | std::ios::binary) << 'x';

@@ -4,6 +4,7 @@
 
 #include "driver/app.h"
 #include "driver/main_menu.h"
+#include "support/roads.h"
 #include "support/test_support.h"
 
 namespace faithedit {
@@ -19,24 +20,25 @@ const std::string kSaved = "Changes saved.";
 // saved." below the menu once their change is written, until the next key.
 // Show Map and Edit Unit tell of their change on their own screens.
 TEST(MainMenu, ChangesSavedFollowsAWrittenChangeUntilTheNextKey) {
+  using testing::Road;
   struct Case {
     const char* name;
-    int entry;
+    Road road;
     const char* keys;  // after Enter on the entry, until the menu is back
     bool saved;
   };
   const Case cases[] = {
-      {"cities saved", 2, "SY", true},
-      {"cities answered N", 2, "SN", false},
-      {"cities left with Esc", 2, "{Esc}", false},
-      {"resources saved", 3, "{Enter}Y", true},
-      {"resources answered N", 3, "{Enter}N", false},
-      {"Show Map tells of its own change", 1, "Y ", false},
-      {"Edit Unit tells of its own change", 4, "Aldric{Enter}{Enter}Y ", false},
+      {"cities saved", Road::EditCities, "SY", true},
+      {"cities answered N", Road::EditCities, "SN", false},
+      {"cities left with Esc", Road::EditCities, "{Esc}", false},
+      {"resources saved", Road::EditResources, "{Enter}Y", true},
+      {"resources answered N", Road::EditResources, "{Enter}N", false},
+      {"Show Map tells of its own change", Road::ShowMap, "Y ", false},
+      {"Edit Unit tells of its own change", Road::EditUnit, "Aldric{Enter}{Enter}Y ", false},
       // Aldric carries Thunderblade*, the 93rd name of the list.
-      {"artifacts saved", 5, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Enter}Y", true},
-      {"artifacts answered N", 5, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Enter}N", false},
-      {"artifacts left with Esc", 5, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Esc}", false},
+      {"artifacts saved", Road::EditArtifacts, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Enter}Y", true},
+      {"artifacts answered N", Road::EditArtifacts, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Enter}N", false},
+      {"artifacts left with Esc", Road::EditArtifacts, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Esc}", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -44,7 +46,7 @@ TEST(MainMenu, ChangesSavedFollowsAWrittenChangeUntilTheNextKey) {
     GridRecordingTerminal term;
     App app(term);
     app.index = testing::OpenChecked(app.file, dir.File("save"), savegen::Build(savegen::DefaultSpec(2)));
-    for (int i = 1; i < c.entry; ++i) term.Push(Key::Extended(scan::Down));
+    for (int i = 1; i < testing::EntryNumber(c.road); ++i) term.Push(Key::Extended(scan::Down));
     term.Push(Key::Char(ch::Enter));
     PushKeys(term, c.keys);
     term.Push(Key::Extended(scan::Up));

@@ -249,7 +249,7 @@ TEST(RandomKeys, EveryRoadChangesOnlyItsBytesAndOnlyAfterYes) {
         const std::vector<Key> keys = RandomKeys(road, seed, checked.tables, save);
         const std::string where = std::string(testing::RoadName(road)) + ", variant " + std::to_string(variant) +
                                   ", seed " + std::to_string(seed) + ", keys " + KeyText(keys);
-        WatchingTerminal term(testing::MenuEntry(road) - 1, keys);
+        WatchingTerminal term(testing::EntryNumber(road) - 1, keys);
         App app(term);
         // The index of the same bytes, checked once: a check per sequence
         // would cost more than the sequence.

@@ -1,6 +1,7 @@
 #pragma once
 // The five menu roads that write to the save file, for the tests that drive
-// them all through the main menu: which entry starts each, the keys that make
+// them all through the main menu: the road the program runs for each, the
+// entry of the program's menu that starts it, the keys that make
 // it confirm one change, its success message and the only bytes it may write;
 // and the restore of a backup from the chooser.
 #include <gtest/gtest.h>
@@ -10,10 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "driver/app.h"
+#include "driver/menu_table.h"
 #include "driver/open_save.h"
 #include "driver/restore_road.h"
 #include "savefile/backups.h"
@@ -29,19 +32,30 @@ enum class Road { ShowMap, EditCities, EditResources, EditUnit, EditArtifacts };
 inline constexpr std::array<Road, 5> kRoads = {Road::ShowMap, Road::EditCities, Road::EditResources, Road::EditUnit,
                                                Road::EditArtifacts};
 
-inline const char* RoadName(Road road) {
+// The program's road that its menu entry runs.
+inline faithedit::Road RoadFunction(Road road) {
   switch (road) {
-    case Road::ShowMap: return "Show Map";
-    case Road::EditCities: return "Edit Cities";
-    case Road::EditResources: return "Edit Resources";
-    case Road::EditUnit: return "Edit Unit";
-    case Road::EditArtifacts: return "Edit Artifacts";
+    case Road::ShowMap: return ShowMapRoad;
+    case Road::EditCities: return EditCitiesRoad;
+    case Road::EditResources: return EditResourcesRoad;
+    case Road::EditUnit: return EditUnitRoad;
+    case Road::EditArtifacts: break;
   }
-  return "";
+  return EditArtifactsRoad;
 }
 
-// The road's entry in the main menu, 1 to 5.
-inline int MenuEntry(Road road) { return static_cast<int>(road) + 1; }
+// The number of the road's entry in the main menu, from 1.
+inline int EntryNumber(Road road) {
+  const std::span<const faithedit::MenuEntry> entries = MenuEntries();
+  for (std::size_t e = 0; e < entries.size(); ++e)
+    if (entries[e].road == RoadFunction(road)) return static_cast<int>(e) + 1;
+  ADD_FAILURE() << "no menu entry runs the road";
+  return 1;
+}
+
+inline std::string RoadName(Road road) {
+  return std::string(MenuEntries()[static_cast<std::size_t>(EntryNumber(road) - 1)].label);
+}
 
 // Shown only once the change is on disk.
 inline std::string SuccessMessage(Road road) {
@@ -157,7 +171,7 @@ inline std::set<Offset> RoadOffsets(Road road, const RecordIndex& index, const P
 // closing message, and then leave the menu with Esc.
 inline std::vector<Key> ChangeKeys(Road road, const Tables& tables, const PreparedSave& save, std::size_t character) {
   const Key down = Key::Extended(scan::Down), enter = Key::Char(ch::Enter);
-  std::vector<Key> keys(static_cast<std::size_t>(MenuEntry(road) - 1), down);
+  std::vector<Key> keys(static_cast<std::size_t>(EntryNumber(road) - 1), down);
   keys.push_back(enter);
   if (NeedsCharacter(road)) {
     for (char c : save.spec.characters[character].name) keys.push_back(Key::Char(static_cast<std::uint8_t>(c)));

@@ -15,6 +15,7 @@ import shutil
 import signal as signals
 import subprocess
 import sys
+import tempfile
 import time
 
 ROWS = 25
@@ -89,6 +90,7 @@ class Context:
     def __init__(self, name, faithedit, savegen, tmpdir, under_wine=False):
         self.name = name
         self.under_wine = under_wine
+        self.program = faithedit  # as given, whatever a test wraps it in
         self.faithedit = faithedit
         self.savegen = savegen
         self.tmpdir = tmpdir
@@ -160,7 +162,21 @@ def run_as_foreground_job(ctx):
     run_faithedit_through(ctx, [sys.executable, os.path.join(HERE, "foreground_job.py")])
 
 
-MENU = ["Show Map", "Edit Cities", "Edit Resources", "Edit Unit", "Edit Artifacts", "Edit New File", "Exit"]
+_menu_labels = {}
+
+
+def menu_labels(ctx):
+    """The main menu's labels, top to bottom, as the program lists them. The
+    list goes through a file: under wine the processes a program leaves behind
+    would hold a pipe open for ever."""
+    if ctx.program not in _menu_labels:
+        with tempfile.TemporaryFile() as out:
+            subprocess.run([ctx.program, "--list-menu"], stdout=out, stderr=subprocess.DEVNULL, check=True)
+            out.seek(0)
+            _menu_labels[ctx.program] = out.read().decode("ascii").splitlines()
+    return _menu_labels[ctx.program]
+
+
 MENU_PROMPT = "Use up or down arrow to make selection and press <enter>."
 
 
@@ -220,7 +236,7 @@ def choose_menu_entry(term, entry):
 
     term.wait_until(settled, "the highlight on 'Show Map' or %r" % entry)
     if on != [entry]:
-        term.keys(*["Down"] * MENU.index(entry))
+        term.keys(*["Down"] * menu_labels(term.ctx).index(entry))
     term.wait_highlighted(entry)
     term.keys("Enter")
 

@@ -4,9 +4,9 @@ Show Map, and a clean exit that gives the terminal back."""
 import os
 import signal
 
-from harness import (MENU, MENU_PROMPT, WINE_C_LOCALE_INPUT_SKIP, Skipped, Term, assert_only_changed, file_bytes,
-                     leave_program, make_broken_savegame, make_savegame, open_from_chooser, run_as_foreground_job,
-                     save_folder, shown_path)
+from harness import (MENU_PROMPT, WINE_C_LOCALE_INPUT_SKIP, Skipped, Term, assert_only_changed, file_bytes,
+                     leave_program, make_broken_savegame, make_savegame, menu_labels, open_from_chooser,
+                     run_as_foreground_job, save_folder, shown_path)
 
 MAP_CELLS = 16384
 LOOK_AGAIN = "Press <Enter> to look again or <ESC> to exit."
@@ -68,7 +68,7 @@ def test_main_menu_entries_and_wrapping_highlight(ctx):
     with Term(ctx) as t:
         open_from_chooser(t, ctx, "GAME2.SAV", ["BROKEN.SAV", "GAME1.SAV", "GAME2.SAV", "GAME3.SAV"])
         t.wait_for(MENU_PROMPT, row=22)
-        for i, entry in enumerate(MENU):
+        for i, entry in enumerate(menu_labels(ctx)):
             row = t.row(5 + i)
             assert row[29:].rstrip().startswith(entry) and row[28] == " ", "row %d: %r" % (5 + i, row)
         assert t.wait_highlighted("Show Map") == (5, 30)
@@ -256,7 +256,7 @@ def test_keys_the_console_never_had_do_nothing_elsewhere(ctx):
                 t.keys("Up")
                 t.wait_highlighted("Show Map")
                 assert t.screen_text() == menu
-            t.keys(*["Down"] * MENU.index("Edit Unit"))
+            t.keys(*["Down"] * menu_labels(ctx).index("Edit Unit"))
             t.wait_highlighted("Edit Unit")
             t.keys("Enter")
             t.wait_for("Enter character name", row=22)

@@ -7,7 +7,7 @@ import os
 import re
 import shutil
 
-from harness import MENU_PROMPT, Skipped, Term, make_broken_savegame, make_savegame
+from harness import MENU_PROMPT, Skipped, Term, make_broken_savegame, make_savegame, menu_labels
 from test_artifacts import CARRIED, entry_of
 
 SIZES = (24, 25)
@@ -103,14 +103,15 @@ def test_an_arrow_key_sends_fewer_than_100_bytes_on_24_and_25_rows(ctx):
     for name in ("GAME1.SAV", "GAME2.SAV", "GAME3.SAV"):
         make_savegame(ctx, name=name)
     chooser_keys = [("Down", "GAME2.SAV"), ("Down", "GAME3.SAV"), ("Up", "GAME2.SAV"), ("Up", "GAME1.SAV")]
-    menu_keys = [("Down", "Edit Cities"), ("Down", "Edit Resources"), ("Up", "Edit Cities"), ("Up", "Show Map")]
+    labels = menu_labels(ctx)
+    menu_keys = [("Down", labels[1]), ("Down", labels[2]), ("Up", labels[1]), ("Up", labels[0])]
     for rows in SIZES:
         with Term(ctx, height=rows) as t:
             t.wait_highlighted("GAME1.SAV")
             in_chooser = bytes_per_key(t, chooser_keys)
             t.keys("Enter")
             t.wait_for(MENU_PROMPT, row=22)
-            t.wait_highlighted("Show Map")
+            t.wait_highlighted(labels[0])
             in_menu = bytes_per_key(t, menu_keys)
             for where, count in (("chooser", in_chooser), ("main menu", in_menu)):
                 assert count < 100, "%.0f bytes an arrow key in the %s on 80x%d" % (count, where, rows)
