@@ -27,9 +27,9 @@ std::string TrimBlanks(const std::string& text) {
 
 // The faith and class whose code the tables give as code, in table order.
 std::optional<Unit> UnitOfClassCode(const Tables& tables, std::uint8_t code) {
-  for (int f = 1; f <= kFaithCount; ++f)
-    for (int k = 1; k <= kClassCount; ++k)
-      if (tables.class_codes[static_cast<std::size_t>(f)][static_cast<std::size_t>(k)] == code) return Unit{f, k};
+  for (int f = 0; f < kFaithCount; ++f)
+    for (int k = 0; k < kClassCount; ++k)
+      if (tables.class_codes[f][k] == code) return Unit{f, k};
   return std::nullopt;
 }
 

@@ -21,8 +21,8 @@ struct Character {
 // A unit as the unit editor shows it: faith and class as indexes of the
 // tables, the numbers as read.
 struct Unit {
-  int faith = 1;
-  int klass = 1;
+  int faith = 0;
+  int klass = 0;
   std::int32_t experience = 0;
   std::int16_t hit_points = 0;
   friend bool operator==(const Unit&, const Unit&) = default;

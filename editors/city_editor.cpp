@@ -34,7 +34,7 @@ constexpr std::array<const char*, 4> kBuildingNames = {"Barracks", "Thieves Guli
 constexpr std::array<const char*, 5> kFollowerNames = {"Unassigned", "Market", "Temple", "Tavern", "Magistrate"};
 
 struct Cursor {
-  int faith = 1;
+  int faith = 0;
   int column = kLevel;
   int row = 1;
 };
@@ -52,8 +52,8 @@ struct State {
   Cursor cursor;
 };
 
-const CityRecord& City(const State& s) { return s.cities[static_cast<std::size_t>(s.cursor.faith)]; }
-CityRecord& City(State& s) { return s.cities[static_cast<std::size_t>(s.cursor.faith)]; }
+const CityRecord& City(const State& s) { return s.cities[s.cursor.faith]; }
+CityRecord& City(State& s) { return s.cities[s.cursor.faith]; }
 
 void DrawFixedTexts(Screen& screen) {
   screen.Print(kHeadingRow, 20, "Level");
@@ -76,15 +76,16 @@ void Draw(Screen& screen, const State& s) {
   const CityRecord& city = City(s);
   const int left = layout::kInteriorLeft;
   screen.Print(3, left, "Editing file - " + std::string(s.save_path));
-  screen.Print(4, left, "Editing - " + s.tables.faith_names[static_cast<std::size_t>(s.cursor.faith)]);
+  screen.Print(4, left, "Editing - " + s.tables.faith_names[s.cursor.faith]);
   screen.Print(5, left, "City Name - " + city.name);
   const auto print = [&](int column, int r, auto value) {
     const bool edited = column == s.cursor.column && r == s.cursor.row;
     if (!edited) PrintLongRight(screen, kFirstValueRow + r, kCellEnd[column], value);
   };
-  for (std::size_t r = 1; r <= 4; ++r) print(kLevel, static_cast<int>(r), city.level[r]);
-  for (std::size_t r = 1; r <= 3; ++r) print(kTraining, static_cast<int>(r), city.training[r]);
-  for (std::size_t r = 1; r <= 5; ++r) print(kFollowers, static_cast<int>(r), city.followers[r]);
+  // The record's fields count from 0, the rows from 1.
+  for (int r = 1; r <= 4; ++r) print(kLevel, r, city.level[r - 1]);
+  for (int r = 1; r <= 3; ++r) print(kTraining, r, city.training[r - 1]);
+  for (int r = 1; r <= 5; ++r) print(kFollowers, r, city.followers[r - 1]);
 }
 
 Bounds FieldBounds(const State& s) {
@@ -93,13 +94,13 @@ Bounds FieldBounds(const State& s) {
     case kTraining: return {0, 32000, 5};
     default:
       if (s.cursor.row == kUnassigned) return {0, 999, 3};
-      return {0, FollowerLimit(City(s).level[kCityRow]), 2};
+      return {0, FollowerLimit(City(s).level[kCityLevel]), 2};
   }
 }
 
 FieldExit EditField(Screen& screen, State& s) {
   CityRecord& city = City(s);
-  const auto r = static_cast<std::size_t>(s.cursor.row);
+  const int r = s.cursor.row - 1;
   const int row = kFirstValueRow + s.cursor.row;
   const Bounds b = FieldBounds(s);
   const int col = kCellEnd[s.cursor.column] - b.width;
@@ -113,8 +114,8 @@ FieldExit EditField(Screen& screen, State& s) {
 // A lowered city level leaves room for fewer followers; Magistrate keeps its
 // count.
 void ClampFollowers(CityRecord& city) {
-  const std::int16_t limit = FollowerLimit(city.level[kCityRow]);
-  for (std::size_t k = 1; k <= 4; ++k)
+  const std::int16_t limit = FollowerLimit(city.level[kCityLevel]);
+  for (std::size_t k = 0; k < 4; ++k)
     if (city.followers[k] > limit) city.followers[k] = limit;
 }
 
@@ -130,8 +131,8 @@ void Move(Cursor& cursor, FieldKey key) {
     case FieldKey::Down: cursor.row = Cycle(cursor.row, 1, kRowsOf[cursor.column]); break;
     case FieldKey::Right: ChangeColumn(cursor, 1); break;
     case FieldKey::Left: ChangeColumn(cursor, -1); break;
-    case FieldKey::PageUp: cursor.faith = Cycle(cursor.faith, -1, kFaithCount); break;
-    case FieldKey::PageDown: cursor.faith = Cycle(cursor.faith, 1, kFaithCount); break;
+    case FieldKey::PageUp: cursor.faith = CycleIndex(cursor.faith, -1, kFaithCount); break;
+    case FieldKey::PageDown: cursor.faith = CycleIndex(cursor.faith, 1, kFaithCount); break;
     default: break;
   }
 }

@@ -22,7 +22,7 @@ constexpr int kFieldColumn = 45;
 constexpr int kFieldWidth = 5;
 constexpr std::int32_t kCounterMaximum = 32000;
 
-constexpr const char* kLabels[kCounterCount + 1] = {"", "Ale:", "Fame:", "Gold:", "Crystals:"};
+constexpr const char* kLabels[kCounterCount] = {"Ale:", "Fame:", "Gold:", "Crystals:"};
 
 int CounterRow(int i) { return kFirstCounterRow - 1 + i; }
 
@@ -73,8 +73,8 @@ void Draw(Screen& screen, const State& s) {
   DrawFrame(screen);
   screen.Print(2, layout::kInteriorLeft, "Editing " + std::string(s.save_path));
   for (int i = 1; i <= kCounterCount; ++i) {
-    screen.Print(CounterRow(i), kLabelColumn, kLabels[i]);
-    if (i != s.field) PrintIntegerRight(screen, CounterRow(i), kCounterColumn, s.counters[static_cast<std::size_t>(i)]);
+    screen.Print(CounterRow(i), kLabelColumn, kLabels[i - 1]);
+    if (i != s.field) PrintIntegerRight(screen, CounterRow(i), kCounterColumn, s.counters[i - 1]);
   }
   screen.Print(layout::kStatusTop, 1, "Use up or down arrows to select field.");
   screen.Print(layout::kStatusTop + 1, 1, "Press <Enter> to save or <ESC> to exit.");
@@ -82,8 +82,8 @@ void Draw(Screen& screen, const State& s) {
 }
 
 FieldExit EditField(Screen& screen, State& s) {
-  return EditIntegerField(screen, CounterRow(s.field), kFieldColumn, s.counters[static_cast<std::size_t>(s.field)], 0,
-                          kCounterMaximum, kFieldWidth);
+  return EditIntegerField(screen, CounterRow(s.field), kFieldColumn, s.counters[s.field - 1], 0, kCounterMaximum,
+                          kFieldWidth);
 }
 
 // How the field was left. After an Esc that a crossed bound kept in the

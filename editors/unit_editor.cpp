@@ -27,7 +27,7 @@ Field Next(Field field, int step) {
 constexpr int kTitleColumn = 5;
 constexpr int kTitleValueColumn = 25;
 constexpr int kHeadingRow = 9;
-constexpr int kListTopRow = 10;  // item i stands on row 10 + i
+constexpr int kListTopRow = 11;  // item i, from 0, stands on row 11 + i
 constexpr int kFaithColumn = 10;
 constexpr int kClassColumn = 25;
 constexpr int kValueRow = 11;
@@ -54,10 +54,8 @@ struct State {
 
 bool InList(const State& s) { return s.active == Field::Faiths || s.active == Field::Class; }
 
-const std::string& FaithName(const State& s, int f) { return s.tables.faith_names[static_cast<std::size_t>(f)]; }
-const std::string& ClassName(const State& s, int f, int k) {
-  return s.tables.class_names[static_cast<std::size_t>(f)][static_cast<std::size_t>(k)];
-}
+const std::string& FaithName(const State& s, int f) { return s.tables.faith_names[f]; }
+const std::string& ClassName(const State& s, int f, int k) { return s.tables.class_names[f][k]; }
 
 // A class of the selected faith as its list shows it, blanks after it; on
 // the value row it stops short of the Experience marker.
@@ -101,8 +99,8 @@ Place MarkerPlace(const State& s) {
 void Draw(Screen& screen, const State& s) {
   DrawFrame(screen);
   DrawTop(screen, s);
-  for (int f = 1; f <= kFaithCount; ++f) screen.Print(kListTopRow + f, kFaithColumn, FaithName(s, f));
-  for (int k = 1; k <= kClassCount; ++k) screen.Print(kListTopRow + k, kClassColumn, ClassText(s, k, 0));
+  for (int f = 0; f < kFaithCount; ++f) screen.Print(kListTopRow + f, kFaithColumn, FaithName(s, f));
+  for (int k = 0; k < kClassCount; ++k) screen.Print(kListTopRow + k, kClassColumn, ClassText(s, k, 0));
   screen.Print(kListTopRow + s.unit.faith, kFaithColumn, FaithName(s, s.unit.faith), Style::Highlight);
   screen.Print(kListTopRow + s.unit.klass, kClassColumn,
                ClassText(s, s.unit.klass, InList(s) ? kClassHighlightBlanks : 0), Style::Highlight);
@@ -123,9 +121,9 @@ Step Press(State& s, Key k) {
   if (k.IsScan(scan::Up) || k.IsScan(scan::Down)) {
     const int step = k.IsScan(scan::Up) ? -1 : 1;
     if (s.active == Field::Faiths) {
-      s.unit.faith = Cycle(s.unit.faith, step, kFaithCount);
+      s.unit.faith = CycleIndex(s.unit.faith, step, kFaithCount);
     } else {
-      s.unit.klass = Cycle(s.unit.klass, step, kClassCount);
+      s.unit.klass = CycleIndex(s.unit.klass, step, kClassCount);
     }
   } else if (k.IsScan(scan::Left) || k.IsScan(scan::Right)) {
     s.active = Next(s.active, k.IsScan(scan::Left) ? -1 : 1);
@@ -168,8 +166,7 @@ std::optional<Unit> EditUnit(Screen& screen, const Tables& tables, std::string_v
 
 Written SaveUnit(Screen& screen, SaveFile& file, const Tables& tables, Offset name, const Unit& unit) {
   if (!Confirm(screen, "Are you sure you want to save? (Y/N)")) return Written::Nothing;
-  const std::int16_t code =
-      tables.class_codes[static_cast<std::size_t>(unit.faith)][static_cast<std::size_t>(unit.klass)];
+  const std::int16_t code = tables.class_codes[unit.faith][unit.klass];
   WriteUnit(file, name,
             {static_cast<std::uint8_t>(code), static_cast<std::int16_t>(unit.experience),
              static_cast<std::uint8_t>(unit.hit_points)});

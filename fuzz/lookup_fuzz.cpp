@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "editors/character_lookup.h"
+#include "savefile/layouts/unit.h"
 #include "fuzz_support.h"
 
 namespace faithedit::fuzz {
@@ -74,19 +75,19 @@ void CheckFound(Bytes file, const RecordIndex& ix, const std::string& typed, con
 }
 
 void CheckRecord(Bytes file, const Tables& tables, Offset n, const std::optional<Unit>& unit) {
-  const std::uint8_t code = At(file, n - 52);
+  const std::uint8_t code = At(file, n + unit_layout::kClassCodeAt);
   bool known = false;
-  for (std::size_t f = 1; f <= kFaithCount; ++f)
-    for (std::size_t k = 1; k <= kClassCount; ++k) known = known || tables.class_codes[f][k] == code;
+  for (const auto& codes : tables.class_codes)
+    for (const std::int16_t class_code : codes) known = known || class_code == code;
   FUZZ_CHECK(known == unit.has_value(), "verdict does not match the class code");
   if (!unit) return;
-  FUZZ_CHECK(unit->faith >= 1 && unit->faith <= kFaithCount, "faith out of range");
-  FUZZ_CHECK(unit->klass >= 1 && unit->klass <= kClassCount, "class out of range");
-  FUZZ_CHECK(tables.class_codes[static_cast<std::size_t>(unit->faith)][static_cast<std::size_t>(unit->klass)] == code,
+  FUZZ_CHECK(unit->faith >= 0 && unit->faith < kFaithCount, "faith out of range");
+  FUZZ_CHECK(unit->klass >= 0 && unit->klass < kClassCount, "class out of range");
+  FUZZ_CHECK(tables.class_codes[unit->faith][unit->klass] == code,
              "faith and class do not hold the code");
-  FUZZ_CHECK(unit->hit_points == At(file, n - 48), "hit points not the byte before the name");
+  FUZZ_CHECK(unit->hit_points == At(file, n + unit_layout::kHitPointsAt), "hit points not the byte before the name");
   const auto experience =
-      static_cast<std::int16_t>(static_cast<std::uint16_t>(At(file, n - 35) | At(file, n - 34) << 8));
+      static_cast<std::int16_t>(static_cast<std::uint16_t>(At(file, n + unit_layout::kExperienceAt) | At(file, n + unit_layout::kExperienceAt + 1) << 8));
   FUZZ_CHECK(unit->experience == experience, "experience not the 16-bit value before the name");
 }
 

@@ -66,26 +66,27 @@ void CheckRecords(Bytes file, const RecordIndex& ix) {
     const MaybeOffset a = ix.city_record[f];
     if (!a) continue;
     FUZZ_CHECK(*a >= kScanStart && *a < limit, "city record outside the scanned region");
-    FUZZ_CHECK(At(file, *a) == 0xFC && At(file, *a + 764) == 4, "city record without its marks");
-    FUZZ_CHECK(At(file, *a + 48) == f, "city record indexed under another faith");
+    FUZZ_CHECK(At(file, *a) == city_layout::kMark && At(file, *a + city_layout::kEndMarkAt) == city_layout::kEndMark,
+               "city record without its marks");
+    FUZZ_CHECK(At(file, *a + city_layout::kFaithAt) == f, "city record indexed under another faith");
   }
-  for (std::size_t q = 1; q <= 8; ++q) {
-    for (std::size_t b = 1; b <= 4; ++b) {
-      const MaybeOffset level = ix.building_level[q][b];
+  namespace building = building_layout;
+  for (std::size_t f = 0; f < ix.building_level.size(); ++f) {
+    for (const MaybeOffset& level : ix.building_level[f]) {
       if (!level) continue;
-      const Offset t = *level - 20;
+      const Offset t = *level - building::kLevelAt;
       FUZZ_CHECK(t >= kScanStart && t < limit, "building record outside the scanned region");
-      FUZZ_CHECK(At(file, t) == 0x44 && At(file, t + 1) == 0 && At(file, t - 7) == 2,
+      FUZZ_CHECK(At(file, t) == building::kTagMark && At(file, t + building::kZeroAt) == 0 &&
+                     At(file, t + building::kKindAt) == building::kKind,
                  "building record without its marks");
     }
-    for (std::size_t b = 1; b <= 3; ++b) {
-      const MaybeOffset training = ix.building_training[q][b];
+    for (const MaybeOffset& training : ix.building_training[f]) {
       if (!training) continue;
-      FUZZ_CHECK(ix.building_level[q][1].has_value(), "training offset of a faith without levels");
-      FUZZ_CHECK(*training >= kScanStart - 31 && *training < limit + 81, "training offset out of reach");
+      FUZZ_CHECK(ix.building_level[f][kBarracks].has_value(), "training offset of a faith without levels");
+      FUZZ_CHECK(*training >= kScanStart + building::kTrainingBeforeNextTag && *training < limit + building::kLastTrainingAt,
+                 "training offset out of reach");
     }
   }
-  FUZZ_CHECK(!ix.building_level[0][1] && !ix.building_training[0][1], "faith index 0 was set");
 }
 
 // What the check tells while it runs: the map, then each search with its dots

@@ -3,10 +3,14 @@
 // building its RecordIndex on the way.
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 #include <variant>
 
+#include "savefile/layouts/building.h"
+#include "savefile/layouts/city.h"
+#include "savefile/layouts/map.h"
 #include "savefile/record_index.h"
 #include "savefile/save_file.h"
 #include "savefile/scan_progress.h"
@@ -34,38 +38,34 @@ StructureCheck CheckStructureWith(Reader& file, ScanProgress& progress);
 
 namespace structure_detail {
 
-inline constexpr int kCityRecords = 8;
-inline constexpr int kBuildingRecords = 32;
-inline constexpr Offset kBuildingSpacing = 111;
-
 // The city and building records met in the search for "LS_USE".
 struct RecordCollector {
-  // The first byte of a city record, and of a building record's tag.
-  static constexpr std::uint8_t kCityMark = 0xFC;
-  static constexpr std::uint8_t kBuildingMark = 0x44;
-  static bool IsMark(std::uint8_t b) { return (b == kCityMark) | (b == kBuildingMark); }
+  static bool IsMark(std::uint8_t b) { return (b == city_layout::kMark) | (b == building_layout::kTagMark); }
 
   int cities = 0;
-  int buildings = 0;
-  std::array<Offset, kBuildingRecords + 1> tags{};  // T(1)..T(n)
+  std::size_t buildings = 0;
+  std::array<Offset, building_layout::kRecordCount> tags{};  // in file order
   RecordIndex* index = nullptr;
 
   // Takes the record whose mark b stands at o, when the bytes around it say
   // it is one and its kind still has room.
   template <class Reader>
   void Test(Reader& file, Offset o, std::uint8_t b) {
-    if (b == kCityMark) {
-      if (cities < kCityRecords && file.ReadByte(o + 764) == 4) {
+    namespace city = city_layout;
+    namespace building = building_layout;
+    if (b == city::kMark) {
+      if (cities < city::kRecordCount && file.ReadByte(o + city::kEndMarkAt) == city::kEndMark) {
         ++cities;
-        const std::uint8_t faith = file.ReadByte(o + 48);
+        const std::size_t faith = file.ReadByte(o + city::kFaithAt);
         // A faith number above 7 has no place in the index; the record still
         // counts toward the eight.
-        if (faith <= 7) index->city_record[faith] = o;
+        if (faith < index->city_record.size()) index->city_record[faith] = o;
       }
-    } else if (b == kBuildingMark) {
-      if (buildings < kBuildingRecords && file.ReadByte(o + 1) == 0 && file.ReadByte(o - 7) == 2 &&
-          (buildings == 0 || o >= tags[static_cast<std::size_t>(buildings)] + kBuildingSpacing)) {
-        tags[static_cast<std::size_t>(++buildings)] = o;
+    } else if (b == building::kTagMark) {
+      if (buildings < tags.size() && file.ReadByte(o + building::kZeroAt) == 0 &&
+          file.ReadByte(o + building::kKindAt) == building::kKind &&
+          (buildings == 0 || o >= tags[buildings - 1] + building::kMinimumSpacing)) {
+        tags[buildings++] = o;
       }
     }
   }
@@ -136,27 +136,27 @@ MaybeOffset FindTag(Reader& file, std::string_view tag, Offset start, ScanProgre
   return std::nullopt;
 }
 
-// The building entries of the index, from the records T(1)..T(n) in file
-// order, four to a faith's group.
+// The building entries of the index, from the records taken in file order,
+// a group of four to a faith.
 template <class Reader>
 void IndexBuildings(RecordIndex& ix, Reader& file, const RecordCollector& records) {
-  const auto T = [&](int n) { return records.tags[static_cast<std::size_t>(n)]; };
-  for (int e = 1; e <= 8; ++e) {
-    // A group with a missing record, or whose faith number has no place in
-    // the index, leaves its entries none.
-    if (records.buildings < 4 * e) break;
-    const Offset r1 = T(4 * e - 3), r2 = T(4 * e - 2), r3 = T(4 * e - 1), r4 = T(4 * e);
-    const int q = file.ReadByte(r1 + 12) + 1;
-    if (q > 8) continue;
-    const auto fq = static_cast<std::size_t>(q);
-    ix.building_level[fq] = {std::nullopt, r1 + 20, r2 + 20, r4 + 20, r3 + 20};
-    MaybeOffset mage_training;
-    if (e == 8) {
-      mage_training = r4 + 81;
-    } else if (records.buildings >= 4 * e + 1) {
-      mage_training = T(4 * e + 1) - 31;
-    }
-    ix.building_training[fq] = {std::nullopt, r2 - 31, r3 - 31, mage_training};
+  using namespace building_layout;
+  const auto level = [&](std::size_t record) -> MaybeOffset { return records.tags[record] + kLevelAt; };
+  // A training value that would lie by a record not taken is none.
+  const auto training = [&](std::size_t record) -> MaybeOffset {
+    if (record + 1 < records.buildings) return records.tags[record + 1] + kTrainingBeforeNextTag;
+    if (record + 1 == records.tags.size()) return records.tags[record] + kLastTrainingAt;
+    return std::nullopt;
+  };
+  for (std::size_t first = 0; first + kGroupSize <= records.buildings; first += kGroupSize) {
+    // A group whose faith number has no place in the index leaves its entries
+    // none.
+    const std::size_t faith = file.ReadByte(records.tags[first] + kFaithAt);
+    if (faith >= ix.building_level.size()) continue;
+    const std::size_t barracks = first + kBarracksRecord, thieves_gulid = first + kThievesGulidRecord,
+                      fourth = first + kFourthRecord, mage_tower = first + kMageTowerRecord;
+    ix.building_level[faith] = {level(barracks), level(thieves_gulid), level(mage_tower), level(fourth)};
+    ix.building_training[faith] = {training(barracks), training(thieves_gulid), training(mage_tower)};
   }
 }
 

@@ -85,10 +85,10 @@ bool TextGreater(const std::string& a, const std::string& b) {
 
 Tables BuildTables() {
   Tables tables;
-  for (int f = 1; f <= kFaithCount; ++f) {
-    tables.faith_names[f] = kFaithNames[f - 1];
-    for (int k = 1; k <= kClassCount; ++k) {
-      const ClassEntry& entry = kClasses[f - 1][k - 1];
+  for (std::size_t f = 0; f < kFaithNames.size(); ++f) {
+    tables.faith_names[f] = kFaithNames[f];
+    for (std::size_t k = 0; k < kClasses[f].size(); ++k) {
+      const ClassEntry& entry = kClasses[f][k];
       tables.class_names[f][k] = entry.name;
       tables.class_codes[f][k] = entry.code;
     }

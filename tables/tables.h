@@ -1,7 +1,8 @@
 #pragma once
 // The game's fixed vocabulary: faith names, class names with their codes, and
-// the artifact names in display order with their numbers. Indexes are 1-based
-// as the screens count them; entry 0 of every table is unused.
+// the artifact names in display order with their numbers. Faiths and classes
+// are indexed from 0 in the order the screens list them; the artifact entries
+// are 1-based as the screens count them, entry 0 unused.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -13,10 +14,10 @@ inline constexpr int kClassCount = 6;
 inline constexpr int kArtifactCount = 95;
 
 struct Tables {
-  std::array<std::string, kFaithCount + 1> faith_names;
+  std::array<std::string, kFaithCount> faith_names;
   // [faith][class]
-  std::array<std::array<std::string, kClassCount + 1>, kFaithCount + 1> class_names;
-  std::array<std::array<std::int16_t, kClassCount + 1>, kFaithCount + 1> class_codes{};
+  std::array<std::array<std::string, kClassCount>, kFaithCount> class_names;
+  std::array<std::array<std::int16_t, kClassCount>, kFaithCount> class_codes{};
   // Entries 1 to 95 sorted by name; entry 96 is 23 blanks, the empty last place
   // of the artifact screens.
   std::array<std::string, kArtifactCount + 2> artifact_names;

@@ -6,30 +6,48 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "savefile/layouts/artifact.h"
+#include "savefile/layouts/building.h"
+#include "savefile/layouts/city.h"
+#include "savefile/layouts/counters.h"
+#include "savefile/layouts/map.h"
+#include "savefile/layouts/unit.h"
+
 namespace savegen {
 namespace {
 
-constexpr Offset kMapSize = 65536;
+namespace artifact = faithedit::artifact_layout;
+namespace building = faithedit::building_layout;
+namespace city = faithedit::city_layout;
+namespace counters = faithedit::counters_layout;
+namespace map = faithedit::map_layout;
+namespace unit = faithedit::unit_layout;
+
 // Past the last byte of every possible "LS_SPR" place, so that no record can
 // spell a tag at one of the other two places.
 constexpr Offset kRecordRegionStart = 0x30100;
-// A city record is 765 bytes; the rest of each slot is filler.
+// A city record fills the start of its slot; the rest is filler.
 constexpr Offset kCitySlot = 800;
-constexpr Offset kCityEndMarker = 764;
-// Building tags lie kBuildingSlot apart, well beyond the 111 bytes the index
-// needs between two records, and the training bytes at T - 31 and T + 81 stay
-// inside the slot.
+static_assert(city::kLength <= kCitySlot);
+// Building tags lie kBuildingSlot apart, well beyond the spacing the index
+// needs between two records, and the training bytes before the next tag and
+// after the last one stay inside the slot.
 constexpr Offset kBuildingSlot = 160;
 constexpr Offset kBuildingTagInSlot = 40;
-// Room for the unit record in front of a name (its first byte is N - 52).
+static_assert(kBuildingSlot >= building::kMinimumSpacing);
+static_assert(kBuildingTagInSlot >= -building::kKindAt && kBuildingTagInSlot >= -building::kTrainingBeforeNextTag);
+static_assert(kBuildingSlot - kBuildingTagInSlot > building::kLastTrainingAt + 1);
+// Room for the unit record in front of a name.
 constexpr Offset kCharacterLeadIn = 64;
-// The artifact search reads up to N + 2017; nothing of the next character may
-// lie that close.
+static_assert(kCharacterLeadIn >= -unit::kFirstByteAt);
+// The artifact search reads up to its last place's decisive mark; nothing of
+// the next character may lie that close.
 constexpr Offset kCharacterAreaAfterName = 2048;
-// Room for the resource record in front of a name (its first byte is N - 280)
-// and behind it (its last byte is N + 39).
+static_assert(kCharacterAreaAfterName > artifact::kSearchLength + artifact::kDecisiveMarkAt);
+// Room for the resource record in front of a name and behind it.
 constexpr Offset kResourceLeadIn = 288;
 constexpr Offset kResourceTail = 48;
+static_assert(kResourceLeadIn >= -counters::kFirstByteAt && kResourceTail > counters::kLastByteAt);
 constexpr Offset kTagGap = 32;
 constexpr Offset kEndFiller = 64;
 
@@ -52,12 +70,8 @@ constexpr std::array<std::uint8_t, 59> kFillerBytes = [] {
 }();
 
 Offset SprOffsetOf(int variant) {
-  switch (variant) {
-    case 2: return 0x30024;
-    case 3: return 0x300DC;
-    case 4: return 0x300D4;
-    default: throw std::invalid_argument("save variant must be 2, 3 or 4");
-  }
+  if (variant < 2 || variant > 4) throw std::invalid_argument("save variant must be 2, 3 or 4");
+  return map::SprTagOf(variant);
 }
 
 class Writer {
@@ -110,20 +124,26 @@ void WriteCities(Writer& out, const std::vector<CitySpec>& cities, Layout& layou
   for (const CitySpec& city : cities) {
     const Offset a = out.Here();
     out.Filler(kCitySlot);
-    out.Put(a, 0xFC);
-    const std::size_t name_length = std::min<std::size_t>(city.name.size(), 20);
+    out.Put(a, city::kMark);
+    constexpr auto kNameLength = static_cast<std::size_t>(city::kNameLength);
+    const std::size_t name_length = std::min(city.name.size(), kNameLength);
+    CityFields fields;
+    fields.name = a + city::kNameAt;
+    fields.level = a + city::kLevelAt;
     for (std::size_t i = 0; i < name_length; ++i)
-      out.Put(a + 4 + static_cast<Offset>(i), static_cast<std::uint8_t>(city.name[i]));
-    if (name_length < 20) out.Put(a + 4 + static_cast<Offset>(name_length), 0);
-    out.Put(a + 48, city.faith_number);
-    out.Put(a + 144, city.level);
-    out.Put16(a + 156, city.unassigned);
-    out.Put(a + 224, city.market);
-    out.Put(a + 292, city.temple);
-    out.Put(a + 360, city.tavern);
-    out.Put(a + 428, city.magistrate);
-    out.Put(a + kCityEndMarker, 4);
+      out.Put(fields.name + static_cast<Offset>(i), static_cast<std::uint8_t>(city.name[i]));
+    if (name_length < kNameLength) out.Put(fields.name + static_cast<Offset>(name_length), 0);
+    out.Put(a + city::kFaithAt, city.faith_number);
+    for (std::size_t k = 0; k < fields.followers.size(); ++k) fields.followers[k] = a + city::kFollowersAt[k];
+    out.Put(fields.level, city.level);
+    out.Put16(fields.followers[0], city.unassigned);
+    out.Put(fields.followers[1], city.market);
+    out.Put(fields.followers[2], city.temple);
+    out.Put(fields.followers[3], city.tavern);
+    out.Put(fields.followers[4], city.magistrate);
+    out.Put(a + city::kEndMarkAt, city::kEndMark);
     layout.cities.push_back(a);
+    layout.city_fields.push_back(fields);
   }
 }
 
@@ -134,19 +154,21 @@ void WriteBuildings(Writer& out, const std::vector<BuildingGroupSpec>& groups,
     for (std::size_t r = 0; r < 4; ++r) {
       const Offset t = out.Here() + kBuildingTagInSlot;
       out.Filler(kBuildingSlot);
-      out.Put(t - 7, 2);
-      out.Put(t, 'D');
-      out.Put(t + 1, 0);
-      out.Put(t + 12, group.faith_number);
-      out.Put(t + 20, group.levels[r]);
+      out.Put(t + building::kKindAt, building::kKind);
+      out.Put(t, building::kTagMark);
+      out.Put(t + building::kZeroAt, 0);
+      out.Put(t + building::kFaithAt, group.faith_number);
+      out.Put(t + building::kLevelAt, group.levels[r]);
       layout.building_tags.push_back(t);
       training.push_back(group.training[r]);
     }
   }
   const std::vector<Offset>& tags = layout.building_tags;
   for (std::size_t k = 0; k < tags.size(); ++k) {
-    const Offset at = k + 1 < tags.size() ? tags[k + 1] - 31 : tags[k] + 81;
+    const Offset at = k + 1 < tags.size() ? tags[k + 1] + building::kTrainingBeforeNextTag
+                                          : tags[k] + building::kLastTrainingAt;
     out.Put16(at, training[k]);
+    layout.building_fields.push_back({tags[k] + building::kLevelAt, at});
   }
 }
 
@@ -160,16 +182,18 @@ void WriteCharacters(Writer& out, const std::vector<CharacterSpec>& characters,
     Offset area = std::max(kCharacterAreaAfterName, out.Here() - n);
     for (const auto& placed : character.bytes) area = std::max<Offset>(area, placed.first + 1);
     out.FillerUpTo(n + area);
-    out.Put(n - 52, character.class_code);
-    out.Put(n - 48, character.hit_points);
-    out.Put16(n - 35, character.experience);
+    const UnitFields fields{n + unit::kClassCodeAt, n + unit::kHitPointsAt, n + unit::kExperienceAt};
+    out.Put(fields.class_code, character.class_code);
+    out.Put(fields.hit_points, character.hit_points);
+    out.Put16(fields.experience, character.experience);
     for (const auto& [distance, value] : character.bytes) out.Put(n + distance, value);
     layout.character_names.push_back(n);
+    layout.unit_fields.push_back(fields);
   }
 }
 
 // Everything from "LS_PLR" to the end of the file; the resource record's bytes
-// go in last, since a name that touches "LS_REG" puts its N + 35 and N + 39
+// go in last, since a name that touches "LS_REG" puts the record's last bytes
 // behind the tag.
 void WritePlayerSection(Writer& out, const SaveSpec& spec, Layout& layout) {
   const ResourceSpec& resources = spec.resources;
@@ -186,20 +210,19 @@ void WritePlayerSection(Writer& out, const SaveSpec& spec, Layout& layout) {
   out.Filler(kEndFiller);
   if (resources.record_at < 0) return;
   const Offset n = layout.resource_names.at(static_cast<std::size_t>(resources.record_at));
-  out.Put(n - 280, 0);
-  out.Put(n - 276, 0);
-  for (std::size_t i = 0; i < resources.counters.size(); ++i)
-    out.Put16(n - 103 + 12 * static_cast<Offset>(i), resources.counters[i]);
-  out.Put(n + 35, 1);
-  out.Put(n + 39, 1);
+  for (const counters::SignatureByte& signature : counters::kSignature) out.Put(n + signature.at, signature.value);
+  for (std::size_t i = 0; i < resources.counters.size(); ++i) {
+    layout.counters[i] = n + counters::kCounterAt[i];
+    out.Put16(layout.counters[i], resources.counters[i]);
+  }
 }
 
 std::vector<std::uint8_t> BuildPadded(const SaveSpec& spec, Offset padding, Layout& layout) {
   layout = Layout{};
   Writer out(spec.seed);
   const Offset spr = SprOffsetOf(spec.variant);
-  out.Filler(spr - kMapSize);  // the map area is filler too: no cell byte is 255
-  out.Filler(kMapSize);
+  out.Filler(spr - map::kAreaLength);  // the map area is filler too: no cell byte is 255
+  out.Filler(map::kAreaLength);
   layout.spr = out.TagOrFiller(spec.spr_tag, "LS_SPR");
   out.FillerUpTo(kRecordRegionStart);
   WriteCities(out, spec.cities, layout);
@@ -221,11 +244,12 @@ CharacterSpec Character(std::string name, std::uint8_t class_code, std::uint8_t 
   character.hit_points = hit_points;
   character.experience = experience;
   // One artifact place that passes every test of the artifact search: zeros
-  // around a non-zero, non-255 byte at P + 8; P + 18 stays filler (never 0x80).
+  // around a value byte that is neither 0 nor 255; the decisive mark's byte
+  // stays filler (never the mark).
   const int p = kDefaultArtifactDistance;
   character.bytes.emplace_back(p, artifact_code);
-  for (int i = 1; i <= 14; ++i)
-    character.bytes.emplace_back(p + i, static_cast<std::uint8_t>(i == 8 ? 3 : 0));
+  for (int i = 1; i <= artifact::kLastZeroAt; ++i)
+    character.bytes.emplace_back(p + i, static_cast<std::uint8_t>(i == artifact::kValueAt ? 3 : 0));
   return character;
 }
 

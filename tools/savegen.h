@@ -85,6 +85,28 @@ struct SaveSpec {
   std::uint32_t seed = 1;
 };
 
+// Where the generator put the fields an editor writes, of one city record, one
+// building record and one character's unit record.
+struct CityFields {
+  Offset name = -1;  // its first byte
+  Offset level = -1;
+  std::array<Offset, 5> followers{};  // Unassigned (16 bits), Market, Temple, Tavern, Magistrate
+
+  friend bool operator==(const CityFields&, const CityFields&) = default;
+};
+struct BuildingFields {
+  Offset level = -1;
+  Offset training = -1;  // low byte of the record's training value
+
+  friend bool operator==(const BuildingFields&, const BuildingFields&) = default;
+};
+struct UnitFields {
+  Offset class_code = -1, hit_points = -1;
+  Offset experience = -1;  // low byte
+
+  friend bool operator==(const UnitFields&, const UnitFields&) = default;
+};
+
 // Where the generator put things.
 struct Layout {
   Offset spr = -1, use = -1, plr = -1, reg = -1;
@@ -92,6 +114,12 @@ struct Layout {
   std::vector<Offset> building_tags;   // T of each building record, in file order
   std::vector<Offset> character_names; // N of each character, in spec order
   std::vector<Offset> resource_names;  // start of each resource name run
+  std::vector<CityFields> city_fields;          // of each city, in spec order
+  std::vector<BuildingFields> building_fields;  // of each building record, in file order
+  std::vector<UnitFields> unit_fields;          // of each character, in spec order
+  // Low byte of Ale, Fame, Gold and Crystals in the resource record; -1
+  // without one.
+  std::array<Offset, 4> counters = {-1, -1, -1, -1};
   Offset size = 0;
 
   friend bool operator==(const Layout&, const Layout&) = default;

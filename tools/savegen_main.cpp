@@ -100,19 +100,33 @@ void PrintLayout(const savegen::Layout& layout, const savegen::SaveSpec& spec) {
             << "plr " << layout.plr << '\n'
             << "reg " << layout.reg << '\n'
             << "size " << layout.size << '\n';
-  for (std::size_t i = 0; i < layout.cities.size(); ++i)
-    std::cout << "city" << i << ' ' << layout.cities[i] << '\n';
+  for (std::size_t i = 0; i < layout.cities.size(); ++i) {
+    const savegen::CityFields& fields = layout.city_fields[i];
+    std::cout << "city" << i << ' ' << layout.cities[i] << '\n'
+              << "city" << i << "_name_at " << fields.name << '\n'
+              << "city" << i << "_level " << fields.level << '\n';
+    for (std::size_t k = 0; k < fields.followers.size(); ++k)
+      std::cout << "city" << i << "_follower" << k << ' ' << fields.followers[k] << '\n';
+  }
   for (std::size_t i = 0; i < layout.building_tags.size(); ++i)
-    std::cout << "building" << i << ' ' << layout.building_tags[i] << '\n';
+    std::cout << "building" << i << ' ' << layout.building_tags[i] << '\n'
+              << "building" << i << "_level " << layout.building_fields[i].level << '\n'
+              << "building" << i << "_training " << layout.building_fields[i].training << '\n';
   for (std::size_t i = 0; i < layout.character_names.size(); ++i) {
     const savegen::Offset name = layout.character_names[i];
+    const savegen::UnitFields& unit = layout.unit_fields[i];
     std::cout << "character" << i << ' ' << name << '\n'
               << "character" << i << "_name " << spec.characters[i].name << '\n'
+              << "character" << i << "_class_code " << unit.class_code << '\n'
+              << "character" << i << "_hit_points " << unit.hit_points << '\n'
+              << "character" << i << "_experience " << unit.experience << '\n'
               << "character" << i << "_artifact " << name + savegen::kDefaultArtifactDistance
               << '\n';
   }
   for (std::size_t i = 0; i < layout.resource_names.size(); ++i)
     std::cout << "resource" << i << ' ' << layout.resource_names[i] << '\n';
+  for (std::size_t i = 0; i < layout.counters.size(); ++i)
+    std::cout << "counter" << i << ' ' << layout.counters[i] << '\n';
 }
 
 bool WriteDemo(const Options& options) {

@@ -1,9 +1,10 @@
 #pragma once
-// The artifact bytes that follow a character's name: a code of 160 plus the
-// artifact's number, in one of the places the search recognises.
+// The artifact bytes that follow a character's name: a code of its own for
+// each artifact, in one of the places the search recognises.
 #include <array>
 #include <cstdint>
 
+#include "savefile/layouts/artifact.h"
 #include "savefile/save_file.h"
 
 namespace faithedit {
@@ -17,7 +18,7 @@ struct ArtifactPlaces {
   std::array<Offset, kMaxArtifactPlaces> offsets{};  // the first min(count, 20)
 };
 
-constexpr std::uint8_t ArtifactCode(int artifact_number) { return static_cast<std::uint8_t>(160 + artifact_number); }
+constexpr std::uint8_t ArtifactCode(int artifact_number) { return static_cast<std::uint8_t>(artifact_layout::kCodeBase + artifact_number); }
 
 // The places within the character's bytes, from the name at name on, that
 // hold code.

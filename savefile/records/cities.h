@@ -2,27 +2,33 @@
 // The city record and the four building records of each of the eight faiths,
 // as the record index locates them.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "savefile/layouts/city.h"
 #include "savefile/record_index.h"
 #include "savefile/save_file.h"
 
 namespace faithedit {
 
-// One faith's city and its buildings. Indexes are 1-based; entry 0 is unused.
+// One faith's city and its buildings.
 struct CityRecord {
   std::string name;
-  // [s]: 1 Barracks, 2 Thieves Gulid, 3 Mage Tower, 4 the city itself.
-  std::array<std::int16_t, 5> level{};
-  // [s]: 1 Barracks, 2 Thieves Gulid, 3 Mage Tower. 16 bits in the file.
-  std::array<std::int32_t, 4> training{};
-  // [k]: 1 Unassigned, 2 Market, 3 Temple, 4 Tavern, 5 Magistrate.
-  std::array<std::int16_t, 6> followers{};
+  // [building] as the index lists them (kBarracks, kThievesGulid,
+  // kMageTower), then the city itself at kCityLevel.
+  std::array<std::int16_t, 4> level{};
+  // [building]. 16 bits in the file.
+  std::array<std::int32_t, kTrainedBuildings> training{};
+  // [follower]: Unassigned, Market, Temple, Tavern, Magistrate.
+  std::array<std::int16_t, city_layout::kFollowersAt.size()> followers{};
 };
 
-// [faith index 1..8]; entry 0 unused.
-using Cities = std::array<CityRecord, 9>;
+// Where CityRecord::level holds the city's own level.
+inline constexpr std::size_t kCityLevel = 3;
+
+// [faith]
+using Cities = std::array<CityRecord, city_layout::kRecordCount>;
 
 // Whether the index holds every city, level and training offset of all eight
 // faiths, each with its bytes inside a file of file_length bytes; without them

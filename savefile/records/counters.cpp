@@ -1,13 +1,11 @@
 #include "savefile/records/counters.h"
 
+#include <algorithm>
+
 namespace faithedit {
 namespace {
 
-// Ale, Fame, Gold, Crystals, each 16 bits, low byte first.
-constexpr Offset kFirstCounterAt = -103;
-constexpr Offset kCounterSpacing = 12;
-
-Offset CounterOffset(Offset name, int i) { return name + kFirstCounterAt + kCounterSpacing * (i - 1); }
+using counters_layout::kCounterAt;
 
 bool IsNameCharacter(std::uint8_t b) {
   return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == ' ' || b == '_' || b == '-' || b == '\'';
@@ -34,19 +32,20 @@ NameRun ScanName(SaveFile& file, Offset start, Offset last) {
 }
 
 bool HasCounterRecord(SaveFile& file, Offset name) {
-  return file.ReadByte(name - 280) == 0 && file.ReadByte(name - 276) == 0 && file.ReadByte(name + 35) == 1 &&
-         file.ReadByte(name + 39) == 1;
+  return std::ranges::all_of(counters_layout::kSignature, [&](const counters_layout::SignatureByte& signature) {
+    return file.ReadByte(name + signature.at) == signature.value;
+  });
 }
 
 Counters ReadCounters(SaveFile& file, Offset name) {
   Counters counters{};
-  for (int i = 1; i <= kCounterCount; ++i) counters[static_cast<std::size_t>(i)] = file.ReadI16(CounterOffset(name, i));
+  for (std::size_t i = 0; i < counters.size(); ++i) counters[i] = file.ReadI16(name + kCounterAt[i]);
   return counters;
 }
 
 void WriteCounters(SaveFile& file, Offset name, const Counters& counters) {
   Change change;
-  for (int i = 1; i <= kCounterCount; ++i) change.I16(CounterOffset(name, i), counters[static_cast<std::size_t>(i)]);
+  for (std::size_t i = 0; i < counters.size(); ++i) change.I16(name + kCounterAt[i], counters[i]);
   file.Apply(change);
 }
 

@@ -6,16 +6,17 @@
 #include <cstdint>
 #include <string>
 
+#include "savefile/layouts/counters.h"
 #include "savefile/save_file.h"
 
 namespace faithedit {
 
-inline constexpr int kCounterCount = 4;
-// [i]: 1 Ale, 2 Fame, 3 Gold, 4 Crystals; entry 0 unused.
-using Counters = std::array<std::int16_t, kCounterCount + 1>;
+inline constexpr int kCounterCount = static_cast<int>(counters_layout::kCounterAt.size());
+// Ale, Fame, Gold, Crystals.
+using Counters = std::array<std::int16_t, counters_layout::kCounterAt.size()>;
 
 // The first byte of the names after the "LS_PLR" tag at plr_tag.
-constexpr Offset FirstNameScanOffset(Offset plr_tag) { return plr_tag + 7; }
+constexpr Offset FirstNameScanOffset(Offset plr_tag) { return plr_tag + counters_layout::kFirstNameAfterTag; }
 
 // What a name scan stopped with. start stays where the last run began (or
 // where the scan began) even after a run too short to be a name is dropped.

@@ -1,13 +1,10 @@
 #include "savefile/records/unit.h"
 
+#include "savefile/layouts/unit.h"
+
 namespace faithedit {
-namespace {
 
-constexpr Offset kExperienceAt = -35;
-constexpr Offset kHitPointsAt = -48;
-constexpr Offset kClassCodeAt = -52;
-
-}  // namespace
+using namespace unit_layout;
 
 UnitRecord ReadUnit(SaveFile& file, Offset name) {
   return {file.ReadByte(name + kClassCodeAt), file.ReadI16(name + kExperienceAt), file.ReadByte(name + kHitPointsAt)};

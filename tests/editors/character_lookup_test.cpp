@@ -234,7 +234,7 @@ TEST_F(LookupTest, CheckCharacterReadsTheUnitRecord) {
     std::uint8_t class_code;
     std::uint16_t experience;  // stored low byte first
     bool valid;
-    int faith, klass;
+    int faith, klass;  // as the unit editor's lists number them, from 1
     std::int32_t read_experience;
   };
   const Case cases[] = {
@@ -258,7 +258,7 @@ TEST_F(LookupTest, CheckCharacterReadsTheUnitRecord) {
     const std::string progress_row = screen.grid().RowText(24);
     if (!c.valid) term.Push(Key::Char(' '));
     const std::optional<Unit> read = CheckCharacter(screen, file, tables, character->offset);
-    EXPECT_EQ(read, c.valid ? std::optional<Unit>(Unit{c.faith, c.klass, c.read_experience, 250}) : std::nullopt);
+    EXPECT_EQ(read, c.valid ? std::optional<Unit>(Unit{c.faith - 1, c.klass - 1, c.read_experience, 250}) : std::nullopt);
     if (!c.valid) {
       const Grid& g = screen.grid();
       EXPECT_EQ(g.RowText(22).substr(0, 45), "This does not appear to be a valid character.");

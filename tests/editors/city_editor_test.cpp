@@ -91,14 +91,18 @@ class CityEditorTest : public ::testing::Test {
   // Offsets from the generator's layout, independent of the record index;
   // public for the case tables.
  public:
-  Offset City(int q) const { return layout.cities[static_cast<std::size_t>(q - 1)]; }
-  Offset Tag(int q, int r) const { return layout.building_tags[static_cast<std::size_t>(4 * (q - 1) + r - 1)]; }
-  // s = 1 Barracks, 2 Thieves Gulid, 3 Mage Tower (record 4), 4 record 3.
-  Offset LevelAt(int q, int s) const { return Tag(q, s == 3 ? 4 : s == 4 ? 3 : s) + 20; }
-  Offset TrainingAt(int q, int s) const {
-    if (s < 3) return Tag(q, s + 1) - 31;
-    return q < 8 ? Tag(q + 1, 1) - 31 : Tag(8, 4) + 81;
+  // Faith q and row s count from 1, as the screen shows them.
+  const savegen::CityFields& City(int q) const { return layout.city_fields[static_cast<std::size_t>(q - 1)]; }
+  Offset CityLevelAt(int q) const { return City(q).level; }
+  // k = 1 Unassigned (16 bits), 2 Market, 3 Temple, 4 Tavern, 5 Magistrate.
+  Offset FollowerAt(int q, int k) const { return City(q).followers[static_cast<std::size_t>(k - 1)]; }
+  // Record r, 1 to 4, of faith q's group in file order.
+  const savegen::BuildingFields& Record(int q, int r) const {
+    return layout.building_fields[static_cast<std::size_t>(4 * (q - 1) + r - 1)];
   }
+  // s = 1 Barracks, 2 Thieves Gulid, 3 Mage Tower (record 4), 4 record 3.
+  Offset LevelAt(int q, int s) const { return Record(q, s == 3 ? 4 : s == 4 ? 3 : s).level; }
+  Offset TrainingAt(int q, int s) const { return Record(q, s == 3 ? 4 : s).training; }
 
  protected:
 
@@ -202,17 +206,17 @@ TEST_F(CityEditorTest, EachFieldKeepsItsBounds) {
       {"Barracks level at most 3", -1, "9", [](T t) { return t.LevelAt(1, 1); }, 1, 3},
       {"Mage Tower level at most 3", -1, "{Down}{Down}7", [](T t) { return t.LevelAt(1, 3); }, 1, 3},
       {"Thieves Gulid level down to 0", -1, "{Down}0", [](T t) { return t.LevelAt(1, 2); }, 1, 0},
-      {"City level at most 3", -1, "{Up}9", [](T t) { return t.City(1) + 144; }, 1, 3},
-      {"City level at least 1", -1, "{Up}0", [](T t) { return t.City(1) + 144; }, 1, 1},
+      {"City level at most 3", -1, "{Up}9", [](T t) { return t.CityLevelAt(1); }, 1, 3},
+      {"City level at least 1", -1, "{Up}0", [](T t) { return t.CityLevelAt(1); }, 1, 1},
       {"training at most 32000", -1, "{Right}99999", [](T t) { return t.TrainingAt(1, 1); }, 2, 32000},
-      {"Unassigned up to 999", -1, "{Left}9999", [](T t) { return t.City(1) + 156; }, 2, 999},
-      {"Market at city level 1", -1, "{Left}{Down}99", [](T t) { return t.City(1) + 224; }, 1, 8},
-      {"Market at city level 2", -1, "{PgDn}{Left}{Down}99", [](T t) { return t.City(2) + 224; }, 1, 16},
-      {"Magistrate at city level 3", -1, "{PgDn}{PgDn}{Left}{Up}99", [](T t) { return t.City(3) + 428; }, 1, 32},
-      {"Tavern at city level 0 as read", 0, "{Left}{Up}{Up}99", [](T t) { return t.City(1) + 360; }, 1, 8},
-      {"Temple at the edited city level", -1, "{Up}3{Left}{Up}99", [](T t) { return t.City(1) + 292; }, 1, 32},
-      {"Market at city level 13 as read", 13, "{Left}{Down}99", [](T t) { return t.City(1) + 224; }, 1, 99},
-      {"Market at city level 255 as read", 255, "{Left}{Down}99", [](T t) { return t.City(1) + 224; }, 1, 99},
+      {"Unassigned up to 999", -1, "{Left}9999", [](T t) { return t.FollowerAt(1, 1); }, 2, 999},
+      {"Market at city level 1", -1, "{Left}{Down}99", [](T t) { return t.FollowerAt(1, 2); }, 1, 8},
+      {"Market at city level 2", -1, "{PgDn}{Left}{Down}99", [](T t) { return t.FollowerAt(2, 2); }, 1, 16},
+      {"Magistrate at city level 3", -1, "{PgDn}{PgDn}{Left}{Up}99", [](T t) { return t.FollowerAt(3, 5); }, 1, 32},
+      {"Tavern at city level 0 as read", 0, "{Left}{Up}{Up}99", [](T t) { return t.FollowerAt(1, 4); }, 1, 8},
+      {"Temple at the edited city level", -1, "{Up}3{Left}{Up}99", [](T t) { return t.FollowerAt(1, 3); }, 1, 32},
+      {"Market at city level 13 as read", 13, "{Left}{Down}99", [](T t) { return t.FollowerAt(1, 2); }, 1, 99},
+      {"Market at city level 255 as read", 255, "{Left}{Down}99", [](T t) { return t.FollowerAt(1, 2); }, 1, 99},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,8 +248,8 @@ TEST_F(CityEditorTest, LoweringTheCityLevelClampsAllButMagistrate) {
   EXPECT_EQ(Cells(g, 12, 72, 3) + Cells(g, 13, 72, 3) + Cells(g, 14, 72, 3) + Cells(g, 15, 72, 3) +
                 Cells(g, 16, 72, 3),
             "  8  8  5  8 25");
-  const Offset a = City(3);
-  const std::map<Offset, std::uint8_t> expected = {{a + 144, 1}, {a + 156, 8}, {a + 224, 8}, {a + 360, 8}};
+  const std::map<Offset, std::uint8_t> expected = {
+      {CityLevelAt(3), 1}, {FollowerAt(3, 1), 8}, {FollowerAt(3, 2), 8}, {FollowerAt(3, 4), 8}};
   EXPECT_EQ(Changes(), expected);
 }
 
@@ -266,7 +270,7 @@ TEST_F(CityEditorTest, SavingWritesTheValuesOfAllFaithsOnlyAfterY) {
       {"{Enter}N", true, false, [](T) { return ByteMap{}; }},
       {"2{Esc}", false, false, [](T) { return ByteMap{}; }},
       {"{Down}2{PgDn}{Esc}", false, false, [](T) { return ByteMap{}; }},
-      {"{Up}{Left}{Up}5{Enter}Y", true, true, [](T t) { return ByteMap{{t.City(1) + 292, 5}}; }},
+      {"{Up}{Left}{Up}5{Enter}Y", true, true, [](T t) { return ByteMap{{t.FollowerAt(1, 3), 5}}; }},
       {"{Down}3{Enter}Y", true, true, [](T t) { return ByteMap{{t.LevelAt(1, 2), 3}, {t.LevelAt(1, 4), 3}}; }},
       {"{Down}3{PgDn}0{Enter}Y", true, true,
        [](T t) {
@@ -278,8 +282,8 @@ TEST_F(CityEditorTest, SavingWritesTheValuesOfAllFaithsOnlyAfterY) {
        [](T t) { return ByteMap{{t.TrainingAt(8, 3), 7}, {t.TrainingAt(8, 3) + 1, 0}}; }},
       {"{Right}{Enter}{Enter}Y", true, true,  // visited: the stored 40000, read as -25536, comes up to 0
        [](T t) { return ByteMap{{t.TrainingAt(1, 1), 0}, {t.TrainingAt(1, 1) + 1, 0}}; }},
-      {"{Left}300{Enter}Y", true, true, [](T t) { return ByteMap{{t.City(1) + 156, 0x2C}, {t.City(1) + 157, 0x01}}; }},
-      {"{Up}3{Enter}Y", true, true, [](T t) { return ByteMap{{t.City(1) + 144, 3}}; }},
+      {"{Left}300{Enter}Y", true, true, [](T t) { return ByteMap{{t.FollowerAt(1, 1), 0x2C}, {t.FollowerAt(1, 1) + 1, 0x01}}; }},
+      {"{Up}3{Enter}Y", true, true, [](T t) { return ByteMap{{t.CityLevelAt(1), 3}}; }},
   };
   const savegen::SaveSpec spec = CitySpec();
   for (const Case& c : cases) {
@@ -371,16 +375,16 @@ TEST_F(CityEditorTest, AStoredValueWiderThanItsFieldIsShownWholeAndHeldToItsBoun
   using Spec = savegen::SaveSpec&;
   const Case cases[] = {
       {"an Unassigned count of 1500 is not taken for 500", [](Spec spec) { spec.cities[0].unassigned = 1500; },
-       "{Left}{Down}{Down}{Enter}Y", 1, 12, "  1500", "12:71", "   999", [](T t) { return t.City(1) + 156; }, 2, 999},
+       "{Left}{Down}{Down}{Enter}Y", 1, 12, "  1500", "12:71", "   999", [](T t) { return t.FollowerAt(1, 1); }, 2, 999},
       {"a Market of 100 inside the bound of city level 5 is kept",
        [](Spec spec) {
          spec.cities[0].level = 5;
          spec.cities[0].market = 100;
        },
-       "{Left}{Down}{Down}{Enter}Y", 2, 13, "   100", "13:72", "   100", [](T t) { return t.City(1) + 224; }, 1, 100},
+       "{Left}{Down}{Down}{Enter}Y", 2, 13, "   100", "13:72", "   100", [](T t) { return t.FollowerAt(1, 2); }, 1, 100},
       {"an Unassigned count of 1500 is written back as read when not visited",
        [](Spec spec) { spec.cities[0].unassigned = 1500; }, "{Enter}Y", 0, 12, "  1500", "", "",
-       [](T t) { return t.City(1) + 156; }, 2, 1500},
+       [](T t) { return t.FollowerAt(1, 1); }, 2, 1500},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

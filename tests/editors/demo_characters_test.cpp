@@ -38,8 +38,8 @@ TEST(DemoCharacters, EveryEditorCanBeTriedFromTheListAlone) {
 
       const std::optional<Unit> unit = CheckCharacter(screen, file, tables, found->offset);
       ASSERT_TRUE(unit);
-      EXPECT_EQ(tables.faith_names[static_cast<std::size_t>(unit->faith)], c.faith);
-      EXPECT_EQ(tables.class_names[static_cast<std::size_t>(unit->faith)][static_cast<std::size_t>(unit->klass)],
+      EXPECT_EQ(tables.faith_names[unit->faith], c.faith);
+      EXPECT_EQ(tables.class_names[unit->faith][unit->klass],
                 c.class_name);
       EXPECT_EQ(unit->experience, c.experience);
       EXPECT_EQ(unit->hit_points, c.hit_points);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "savefile/layouts/counters.h"
 #include "support/test_support.h"
 #include "ui/screen.h"
 
@@ -23,6 +24,12 @@ using testing::RecordingTerminal;
 using testing::RowStartsWith;
 using testing::TempDir;
 using testing::WriteAll;
+
+// Whether the byte at distance from a name is one of the two of counter i.
+bool IsCounterByte(Offset distance, std::size_t i) {
+  const Offset low = counters_layout::kCounterAt[i];
+  return distance == low || distance == low + 1;
+}
 
 using Patch = std::function<void(std::vector<std::uint8_t>&, const savegen::Layout&)>;
 
@@ -62,9 +69,11 @@ class ResourcesEditorTest : public ::testing::Test {
     return written;
   }
   std::vector<std::uint8_t> OnDisk() const { return ReadAll(dir.File("save")); }
-  std::uint16_t CounterOnDisk(Offset n, int i) const {
+  // Counter i of the record on the name at n, which the user may have taken
+  // for the player's.
+  std::uint16_t CounterOnDisk(Offset n, std::size_t i) const {
     const auto bytes = OnDisk();
-    const auto at = static_cast<std::size_t>(n - 103 + 12 * i);
+    const auto at = static_cast<std::size_t>(n + counters_layout::kCounterAt[i]);
     return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
   }
   bool Asked(const std::string& question) const {
@@ -163,7 +172,7 @@ TEST_F(ResourcesEditorTest, LocatesTheRecordOrAsksOrGivesUp) {
     const Offset n = layout.resource_names[static_cast<std::size_t>(c.anchor)];
     EXPECT_EQ(CounterOnDisk(n, 0), 5);
     for (const std::int64_t changed : ChangedOffsets(original, OnDisk()))
-      EXPECT_TRUE(changed == n - 103 || changed == n - 102) << "changed offset " << changed;
+      EXPECT_TRUE(IsCounterByte(changed - n, 0)) << "changed offset " << changed;
     file.Close();
   }
 }
@@ -214,10 +223,11 @@ TEST_F(ResourcesEditorTest, MovesBetweenFieldsAndWritesAllFourOnlyAfterY) {
     const std::string keys = c.keys;
     EXPECT_EQ(Run(keys), c.asked && (keys.back() == 'Y' || keys.back() == 'y'));
     const Offset n = layout.resource_names[0];
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(CounterOnDisk(n, i), c.on_disk[static_cast<std::size_t>(i)]) << "counter " << i;
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(CounterOnDisk(n, i), c.on_disk[i]) << "counter " << i;
     for (const std::int64_t changed : ChangedOffsets(original, OnDisk())) {
-      const Offset d = changed - (n - 103);
-      EXPECT_TRUE(d >= 0 && d < 48 && d % 12 < 2) << "changed offset " << changed;
+      bool of_a_counter = false;
+      for (std::size_t i = 0; i < 4; ++i) of_a_counter = of_a_counter || IsCounterByte(changed - n, i);
+      EXPECT_TRUE(of_a_counter) << "changed offset " << changed;
     }
     EXPECT_EQ(Asked("Do you want to save changes? (Y/N)"), c.asked);
     file.Close();

@@ -130,7 +130,7 @@ TEST_F(UnitEditorTest, FieldsFormARingWithOneMarker) {
 TEST_F(UnitEditorTest, FaithAndClassWrapAndTheClassRowStays) {
   struct Case {
     const char* keys;  // Enter follows
-    int faith, klass;
+    int faith, klass;  // as the lists number them, from 1: the row below the heading
   };
   const Case cases[] = {
       {"", 2, 1},
@@ -149,11 +149,11 @@ TEST_F(UnitEditorTest, FaithAndClassWrapAndTheClassRowStays) {
     Choose(kBobby);
     Press(c.keys);
     Press("{Enter}");
-    EXPECT_EQ(Edit(), (Unit{c.faith, c.klass, 30000, 40}));
+    EXPECT_EQ(Edit(), (Unit{c.faith - 1, c.klass - 1, 30000, 40}));
     EXPECT_EQ(term.KeysLeft(), 0u);
     const Grid& g = screen.grid();
     for (int k = 1; k <= kClassCount; ++k) {
-      const std::string& name = tables.class_names[static_cast<std::size_t>(c.faith)][static_cast<std::size_t>(k)];
+      const std::string& name = tables.class_names[c.faith - 1][k - 1];
       EXPECT_EQ(Cells(g, 10 + k, 25, static_cast<int>(name.size()) + 1), name + " ") << "class row " << k;
       EXPECT_EQ(g.At(10 + k, 25).fg, k == c.klass ? 11 : 7) << "class row " << k;
     }
@@ -317,7 +317,7 @@ TEST_F(UnitEditorTest, SavingAfterAnEscThatKeptTheUserInAFieldStillSaves) {
     SCOPED_TRACE(keys);
     Choose(kBobby);
     Press(keys);
-    EXPECT_EQ(Edit(), (Unit{2, 1, 30000, 40})) << "the crossed bound is not kept";
+    EXPECT_EQ(Edit(), (Unit{1, 0, 30000, 40})) << "Death's first class, the crossed bound not kept";
     EXPECT_EQ(term.KeysLeft(), 0u);
   }
 }

@@ -141,23 +141,23 @@ TEST(Scans, StructureCheckReadsBlocksAsItReadsBytes) {
     b[static_cast<std::size_t>(l.building_tags[31])] = kFiller;
   };
   const auto city_at = [](std::vector<std::uint8_t>& b, Offset a) {
-    b[static_cast<std::size_t>(a)] = 0xFC;
-    b[static_cast<std::size_t>(a + 48)] = 7;
-    b[static_cast<std::size_t>(a + 764)] = 4;
+    b[static_cast<std::size_t>(a)] = city_layout::kMark;
+    b[static_cast<std::size_t>(a + city_layout::kFaithAt)] = 7;
+    b[static_cast<std::size_t>(a + city_layout::kEndMarkAt)] = city_layout::kEndMark;
   };
   const auto building_at = [](std::vector<std::uint8_t>& b, Offset t) {
-    b[static_cast<std::size_t>(t)] = 0x44;
-    b[static_cast<std::size_t>(t + 1)] = 0;
-    b[static_cast<std::size_t>(t - 7)] = 2;
+    b[static_cast<std::size_t>(t)] = building_layout::kTagMark;
+    b[static_cast<std::size_t>(t + building_layout::kZeroAt)] = 0;
+    b[static_cast<std::size_t>(t + building_layout::kKindAt)] = building_layout::kKind;
   };
   // A file that ends kEdge1 + 100 bytes in, with a city mark at the first
-  // byte of the last block and the three tags after it, all within the 764
-  // bytes to the city's end mark.
+  // byte of the last block and the three tags after it, all before the
+  // city's end mark.
   const auto ending_after_a_city_mark = [&](std::vector<std::uint8_t>& b, const Layout& l) {
     without_last_city(b, l);
     b.resize(static_cast<std::size_t>(kEdge1 + 100));
-    b[static_cast<std::size_t>(kEdge1)] = 0xFC;
-    b[static_cast<std::size_t>(kEdge1 + 48)] = 7;
+    b[static_cast<std::size_t>(kEdge1)] = city_layout::kMark;
+    b[static_cast<std::size_t>(kEdge1 + city_layout::kFaithAt)] = 7;
     Put(b, kEdge1 + 40, "LS_USE");
     Put(b, kEdge1 + 60, "LS_PLR");
     Put(b, kEdge1 + 80, "LS_REG");
@@ -214,19 +214,19 @@ TEST(Scans, StructureCheckReadsBlocksAsItReadsBytes) {
          without_last_building(b, l);
          building_at(b, kEdge1);
        },
-       kNoCut, [](const StructureCheck& c, auto&) { return IndexIn(c).building_level[8][3] == kEdge1 + 20; }},
+       kNoCut, [](const StructureCheck& c, auto&) { return IndexIn(c).building_level[7][kMageTower] == kEdge1 + building_layout::kLevelAt; }},
       {"a building record at the last byte of a block",
        [&](auto& b, const Layout& l) {
          without_last_building(b, l);
          building_at(b, kEdge1 - 1);
        },
-       kNoCut, [](const StructureCheck& c, auto&) { return IndexIn(c).building_level[8][3] == kEdge1 + 19; }},
+       kNoCut, [](const StructureCheck& c, auto&) { return IndexIn(c).building_level[7][kMageTower] == kEdge1 - 1 + building_layout::kLevelAt; }},
       {"a building record at a dot",
        [&](auto& b, const Layout& l) {
          without_last_building(b, l);
          building_at(b, kSecondDot);
        },
-       kNoCut, [](const StructureCheck& c, auto&) { return IndexIn(c).building_level[8][3] == kSecondDot + 20; }},
+       kNoCut, [](const StructureCheck& c, auto&) { return IndexIn(c).building_level[7][kMageTower] == kSecondDot + building_layout::kLevelAt; }},
       {"LS_USE at a dot", [](auto& b, auto&) { Put(b, kSecondDot, "LS_USE"); }, kNoCut,
        [](const StructureCheck& c, auto&) { return IndexIn(c).use_tag == kSecondDot; }},
   };

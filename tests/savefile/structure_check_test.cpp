@@ -61,18 +61,20 @@ TEST_F(StructureCheckTest, IndexesTheThreeVariants) {
     EXPECT_EQ(ix.plr_tag, layout.plr);
     EXPECT_EQ(ix.reg_tag, layout.reg);
     for (int f = 0; f < 8; ++f) EXPECT_EQ(ix.city_record[f], layout.cities[f]) << "faith number " << f;
-    const auto& T = layout.building_tags;
-    ASSERT_EQ(T.size(), 32u);
-    for (int q = 1; q <= 8; ++q) {
-      SCOPED_TRACE("faith index " + std::to_string(q));
-      const std::size_t g = 4 * (q - 1);  // the default groups are in faith order
-      EXPECT_EQ(ix.building_level[q][1], T[g] + 20);
-      EXPECT_EQ(ix.building_level[q][2], T[g + 1] + 20);
-      EXPECT_EQ(ix.building_level[q][3], T[g + 3] + 20);
-      EXPECT_EQ(ix.building_level[q][4], T[g + 2] + 20);
-      EXPECT_EQ(ix.building_training[q][1], T[g + 1] - 31);
-      EXPECT_EQ(ix.building_training[q][2], T[g + 2] - 31);
-      EXPECT_EQ(ix.building_training[q][3], q < 8 ? T[g + 4] - 31 : T[31] + 81);
+    const auto& records = layout.building_fields;
+    ASSERT_EQ(records.size(), 32u);
+    for (std::size_t f = 0; f < 8; ++f) {
+      SCOPED_TRACE("faith " + std::to_string(f));
+      // The default groups are in faith order, their records in file order
+      // Barracks, Thieves Gulid, the fourth building, Mage Tower.
+      const std::size_t g = 4 * f;
+      EXPECT_EQ(ix.building_level[f][kBarracks], records[g].level);
+      EXPECT_EQ(ix.building_level[f][kThievesGulid], records[g + 1].level);
+      EXPECT_EQ(ix.building_level[f][kMageTower], records[g + 3].level);
+      EXPECT_EQ(ix.building_level[f][kFourthBuilding], records[g + 2].level);
+      EXPECT_EQ(ix.building_training[f][kBarracks], records[g].training);
+      EXPECT_EQ(ix.building_training[f][kThievesGulid], records[g + 1].training);
+      EXPECT_EQ(ix.building_training[f][kMageTower], records[g + 3].training);
     }
     const std::vector<std::string> told = {"found LS_MAP",     "searching LS_USE", "found LS_USE", "searching LS_PLR",
                                            "found LS_PLR",     "searching LS_REG", "found LS_REG"};
@@ -130,8 +132,8 @@ TEST_F(StructureCheckTest, BuildingRecordsCloserThan111BytesAreSkipped) {
     bytes[static_cast<std::size_t>(fake - 7)] = 2;
     ASSERT_TRUE(Check(bytes));
     // Taken, it becomes the Thieves Gulid of the first group.
-    const Offset expected = gap == 111 ? fake + 20 : layout.building_tags[1] + 20;
-    EXPECT_EQ(index.building_level[1][2], expected);
+    const Offset expected = gap == 111 ? fake + building_layout::kLevelAt : layout.building_fields[1].level;
+    EXPECT_EQ(index.building_level[0][kThievesGulid], expected);
   }
 }
 
@@ -145,8 +147,8 @@ TEST_F(StructureCheckTest, OnlyRealRecordsBeforeLsUseAreIndexed) {
   const Offset late = layout.use + 10;
   bytes.resize(static_cast<std::size_t>(layout.reg + 2000), 1);
   bytes[static_cast<std::size_t>(late)] = 0xFC;
-  bytes[static_cast<std::size_t>(late + 48)] = 0;
-  bytes[static_cast<std::size_t>(late + 764)] = 4;
+  bytes[static_cast<std::size_t>(late + city_layout::kFaithAt)] = 0;
+  bytes[static_cast<std::size_t>(late + city_layout::kEndMarkAt)] = city_layout::kEndMark;
   ASSERT_TRUE(Check(bytes));
   for (int f = 0; f < 8; ++f) EXPECT_EQ(index.city_record[f], layout.cities[f]) << "faith number " << f;
 }
@@ -162,11 +164,11 @@ TEST_F(StructureCheckTest, MissingRecordsLeaveTheirEntriesNone) {
   EXPECT_FALSE(ix.city_record[0]);
   EXPECT_FALSE(ix.city_record[7]);
   EXPECT_TRUE(ix.city_record[1]);
-  EXPECT_FALSE(ix.building_level[8][1]);
-  // Group 7 has no following record for its Mage Tower training.
-  EXPECT_EQ(ix.building_level[7][3], layout.building_tags[27] + 20);
-  EXPECT_FALSE(ix.building_training[7][3]);
-  EXPECT_EQ(ix.building_training[6][3], layout.building_tags[24] - 31);
+  EXPECT_FALSE(ix.building_level[7][kBarracks]);
+  // The seventh group has no following record for its Mage Tower training.
+  EXPECT_EQ(ix.building_level[6][kMageTower], layout.building_fields[27].level);
+  EXPECT_FALSE(ix.building_training[6][kMageTower]);
+  EXPECT_EQ(ix.building_training[5][kMageTower], layout.building_fields[23].training);
 }
 
 TEST_F(StructureCheckTest, ASecondFileKeepsNothingOfTheFirst) {
@@ -178,7 +180,7 @@ TEST_F(StructureCheckTest, ASecondFileKeepsNothingOfTheFirst) {
   ASSERT_TRUE(Check(savegen::Build(spec)));
   EXPECT_EQ(index.format_variant, 4);
   for (int f = 0; f < 8; ++f) EXPECT_FALSE(index.city_record[f]);
-  for (int q = 1; q <= 8; ++q) EXPECT_FALSE(index.building_level[q][1]);
+  for (const auto& levels : index.building_level) EXPECT_FALSE(levels[kBarracks]);
 }
 
 TEST_F(StructureCheckTest, ADotAtEveryFiftyThousandthOffset) {

@@ -20,6 +20,7 @@
 #include "driver/open_save.h"
 #include "driver/restore_road.h"
 #include "savefile/backups.h"
+#include "savefile/layouts/building.h"
 #include "savefile/record_index.h"
 #include "support/test_support.h"
 #include "tables/tables.h"
@@ -138,27 +139,28 @@ inline std::set<Offset> RoadOffsets(Road road, const RecordIndex& index, const P
       for (Offset k = 0; k < 16384; ++k) out.insert(*index.spr_tag - 65536 + 4 * k);
       break;
     case Road::EditCities:
-      for (std::size_t q = 1; q <= 8; ++q) {
-        for (std::size_t b = 1; b <= 3; ++b) {
-          out.insert(*index.building_training[q][b]);
-          out.insert(*index.building_training[q][b] + 1);
-        }
-        for (std::size_t b = 1; b <= 4; ++b) out.insert(*index.building_level[q][b]);
-        const Offset a = *index.city_record[q - 1];
-        for (Offset d : {144, 156, 157, 224, 292, 360, 428}) out.insert(a + d);
+      for (const savegen::BuildingFields& building : save.layout.building_fields) out.insert(building.level);
+      // Every record's training but that of each group's fourth building.
+      for (std::size_t r = 0; r < save.layout.building_fields.size(); ++r) {
+        if (r % building_layout::kGroupSize == building_layout::kFourthRecord) continue;
+        out.insert(save.layout.building_fields[r].training);
+        out.insert(save.layout.building_fields[r].training + 1);
+      }
+      for (const savegen::CityFields& city : save.layout.city_fields) {
+        out.insert(city.level);
+        out.insert(city.followers[0] + 1);  // Unassigned is 16 bits
+        out.insert(city.followers.begin(), city.followers.end());
       }
       break;
-    case Road::EditResources: {
-      const Offset n = save.layout.resource_names[static_cast<std::size_t>(save.spec.resources.record_at)];
-      for (Offset i = 0; i < 4; ++i) {
-        out.insert(n - 103 + 12 * i);
-        out.insert(n - 102 + 12 * i);
+    case Road::EditResources:
+      for (const Offset counter : save.layout.counters) {
+        out.insert(counter);
+        out.insert(counter + 1);
       }
       break;
-    }
     case Road::EditUnit: {
-      const Offset n = save.layout.character_names[character];
-      out = {n - 35, n - 34, n - 52, n - 48};
+      const savegen::UnitFields& unit = save.layout.unit_fields[character];
+      out = {unit.experience, unit.experience + 1, unit.class_code, unit.hit_points};
       break;
     }
     case Road::EditArtifacts: out = {save.layout.character_names[character] + savegen::kDefaultArtifactDistance}; break;

@@ -39,14 +39,14 @@ TEST(TablesTest, FaithNamesInFaithOrder) {
   const Tables t = Built();
   const std::array<std::string, kFaithCount> expected = {"Life",  "Death", "Order", "Chaos",
                                                          "Fire",  "Water", "Earth", "Air"};
-  for (int f = 1; f <= kFaithCount; ++f) EXPECT_EQ(t.faith_names[f], expected[f - 1]) << "faith " << f;
+  EXPECT_EQ(t.faith_names, expected);
 }
 
 TEST(TablesTest, ClassCodesAreDistinctSoACodeNamesFaithAndClass) {
   const Tables t = Built();
   std::set<std::int16_t> codes;
-  for (int f = 1; f <= kFaithCount; ++f) {
-    for (int k = 1; k <= kClassCount; ++k) {
+  for (int f = 0; f < kFaithCount; ++f) {
+    for (int k = 0; k < kClassCount; ++k) {
       EXPECT_TRUE(codes.insert(t.class_codes[f][k]).second) << "faith " << f << " class " << k;
     }
   }
@@ -55,6 +55,7 @@ TEST(TablesTest, ClassCodesAreDistinctSoACodeNamesFaithAndClass) {
 
 TEST(TablesTest, ClassesThatAreEasyToGetWrong) {
   const Tables t = Built();
+  // Faith and class as the unit editor's lists number them, from 1.
   struct Case {
     int faith, klass;
     std::string name;
@@ -67,8 +68,8 @@ TEST(TablesTest, ClassesThatAreEasyToGetWrong) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "faith " << c.faith << " class " << c.klass);
-    EXPECT_EQ(t.class_names[c.faith][c.klass], c.name);
-    EXPECT_EQ(t.class_codes[c.faith][c.klass], c.code);
+    EXPECT_EQ(t.class_names[c.faith - 1][c.klass - 1], c.name);
+    EXPECT_EQ(t.class_codes[c.faith - 1][c.klass - 1], c.code);
   }
 }
 

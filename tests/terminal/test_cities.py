@@ -5,13 +5,14 @@ from harness import (Term, assert_only_changed, back_in_menu, choose_menu_entry,
                      open_from_chooser)
 
 
-def city(layout, q):
-    return layout["city%d" % (q - 1)]
+def city(layout, q, field):
+    """Where the generator put a field of faith q's city record."""
+    return layout["city%d_%s" % (q - 1, field)]
 
 
-def tag(layout, q, r):
-    """Tag byte of record r (1..4, file order) of faith q's group."""
-    return layout["building%d" % (4 * (q - 1) + r - 1)]
+def building(layout, q, r, field):
+    """Where the generator put a field of record r (1..4, file order) of faith q's group."""
+    return layout["building%d_%s" % (4 * (q - 1) + r - 1, field)]
 
 
 def written_offsets(layout):
@@ -19,13 +20,12 @@ def written_offsets(layout):
     offsets = []
     for q in range(1, 9):
         for r in (1, 2, 3, 4):
-            offsets.append(tag(layout, q, r) + 20)  # levels, record 3 included
-        for r in (2, 3):
-            offsets += [tag(layout, q, r) - 31, tag(layout, q, r) - 30]  # Barracks, Thieves Gulid training
-        mage = tag(layout, q + 1, 1) - 31 if q < 8 else tag(layout, 8, 4) + 81
-        offsets += [mage, mage + 1]
-        a = city(layout, q)
-        offsets += [a + 144, a + 156, a + 157, a + 224, a + 292, a + 360, a + 428]
+            offsets.append(building(layout, q, r, "level"))  # record 3 included
+        for r in (1, 2, 4):  # Barracks, Thieves Gulid, Mage Tower: record 3 has no training of its own
+            training = building(layout, q, r, "training")
+            offsets += [training, training + 1]
+        unassigned = city(layout, q, "follower0")  # 16 bits
+        offsets += [city(layout, q, "level"), unassigned + 1] + [city(layout, q, "follower%d" % k) for k in range(5)]
     return offsets
 
 
@@ -74,8 +74,8 @@ def test_edits_two_faiths_and_writes_only_the_city_and_building_bytes(ctx):
     after = file_bytes(path)
     assert_only_changed(before, after, written_offsets(layout))
     # Leaving Death's City level (2) clamped its 25 unassigned followers to 16.
-    expected = {city(layout, 1) + 144: 3, tag(layout, 2, 2) + 20: 3, tag(layout, 2, 3) + 20: 3,
-                city(layout, 2) + 156: 16}
+    expected = {city(layout, 1, "level"): 3, building(layout, 2, 2, "level"): 3, building(layout, 2, 3, "level"): 3,
+                city(layout, 2, "follower0"): 16}
     changed = {o: after[o] for o in range(len(after)) if after[o] != before[o]}
     assert changed == expected, changed
 

@@ -91,7 +91,7 @@ def test_editor_frame_and_a_city_name_above_127_in_ascii(ctx):
     path, layout = make_savegame(ctx)
     data = bytearray(file_bytes(path))
     city_name = b"M\x81nchen \xae\x9c\xaf\0"
-    data[layout["city0"] + 4: layout["city0"] + 4 + len(city_name)] = city_name
+    data[layout["city0_name_at"]: layout["city0_name_at"] + len(city_name)] = city_name
     with open(path, "wb") as f:
         f.write(data)
     with c_locale_term(ctx) as t:

@@ -351,7 +351,7 @@ def test_control_bytes_in_names_show_as_glyphs_inside_an_intact_frame(ctx):
     path, layout = make_savegame(ctx)
     data = bytearray(file_bytes(path))
     city_name = b"L" + CONTROL_BYTES + b"X\0"
-    data[layout["city0"] + 4: layout["city0"] + 4 + len(city_name)] = city_name
+    data[layout["city0_name_at"]: layout["city0_name_at"] + len(city_name)] = city_name
     character_name = b"E" + CONTROL_BYTES + b"\0"
     data[layout["character0"]: layout["character0"] + len(character_name)] = character_name
     with open(path, "wb") as f:

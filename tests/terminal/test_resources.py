@@ -10,7 +10,7 @@ ALE, FAME, GOLD, CRYSTALS = 1000, 200, 3000, 400
 
 def counter_offsets(layout, i):
     """Low and high byte of counter i (0 Ale .. 3 Crystals)."""
-    low = layout["resource0"] - 103 + 12 * i
+    low = layout["counter%d" % i]
     return low, low + 1
 
 

@@ -51,9 +51,10 @@ def open_unit_editor(t):
 def test_unit_road_writes_the_four_bytes(ctx):
     path, layout = make_savegame(ctx)
     assert layout["character1_name"] == CHARACTER
-    n = layout["character1"]
+    code, hit_points = layout["character1_class_code"], layout["character1_hit_points"]
+    experience = layout["character1_experience"]
     before = file_bytes(path)
-    assert (before[n - 52], before[n - 48], before[n - 35], before[n - 34]) == (0, 40, 0x30, 0x75)
+    assert (before[code], before[hit_points], before[experience], before[experience + 1]) == (0, 40, 0x30, 0x75)
 
     with Term(ctx) as t:
         open_from_chooser(t, ctx)
@@ -88,8 +89,9 @@ def test_unit_road_writes_the_four_bytes(ctx):
         assert back_in_menu(t, "Edit Unit") == (8, 30)
 
         after = file_bytes(path)
-        assert_only_changed(before, after, [n - 35, n - 34, n - 52, n - 48])
-        assert (after[n - 35], after[n - 34], after[n - 52], after[n - 48]) == (1234 & 0xFF, 1234 >> 8, 15, 99)
+        assert_only_changed(before, after, [experience, experience + 1, code, hit_points])
+        assert (after[experience], after[experience + 1], after[code], after[hit_points]) == (1234 & 0xFF, 1234 >> 8,
+                                                                                             15, 99)
 
         assert leave_program(t) == 0
 

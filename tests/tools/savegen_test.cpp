@@ -235,6 +235,7 @@ TEST(Savegen, CityRecordsHoldTheirFields) {
     EXPECT_EQ(At(bytes, a + 360), city.tavern);
     EXPECT_EQ(At(bytes, a + 428), city.magistrate);
     EXPECT_EQ(At(bytes, a + 764), 4);
+    EXPECT_EQ(layout.city_fields.at(i), (CityFields{a + 4, a + 144, {a + 156, a + 224, a + 292, a + 360, a + 428}}));
   }
   EXPECT_NE(At(bytes, layout.cities.back() + 24), 0);
 }
@@ -259,6 +260,7 @@ TEST(Savegen, BuildingRecordsCarryLevelsAndTraining) {
     EXPECT_EQ(At(bytes, t + 20), group.levels[k % 4]);
     const Offset training_at = k + 1 < tags.size() ? tags[k + 1] - 31 : t + 81;
     EXPECT_EQ(Read16(bytes, training_at), group.training[k % 4]);
+    EXPECT_EQ(layout.building_fields.at(k), (BuildingFields{t + 20, training_at}));
   }
 }
 
@@ -291,6 +293,7 @@ TEST(Savegen, CharacterRecordsSitInFrontOfTheirNames) {
     EXPECT_EQ(At(bytes, n - 48), character.hit_points);
     EXPECT_EQ(Read16(bytes, n - 35), character.experience);
     EXPECT_EQ(At(bytes, n - 52), i == 1 ? 115 : character.class_code);
+    EXPECT_EQ(layout.unit_fields.at(i), (UnitFields{n - 52, n - 48, n - 35}));
     const Offset next = i + 1 < spec.characters.size() ? layout.character_names[i + 1] - 52
                                                        : layout.use;
     EXPECT_GT(next, n + 2017);
@@ -341,7 +344,9 @@ TEST(Savegen, ResourceRecordSurroundsTheChosenName) {
       for (std::size_t k = 0; k < 4; ++k)
         EXPECT_EQ(Read16(bytes, n - 103 + 12 * static_cast<Offset>(k)),
                   spec.resources.counters[k]);
+      EXPECT_EQ(layout.counters, (std::array<Offset, 4>{n - 103, n - 91, n - 79, n - 67}));
     }
+    if (c.record_at < 0) EXPECT_EQ(layout.counters, (std::array<Offset, 4>{-1, -1, -1, -1}));
     EXPECT_EQ(TextAt(bytes, layout.reg, 6), "LS_REG");
   }
 }
