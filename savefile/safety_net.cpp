@@ -19,20 +19,22 @@ std::optional<std::vector<std::uint8_t>> ReadWhole(FileCalls& calls, const std::
     if (err == kErrorNotFound || err == kErrorNotFolder) return std::nullopt;
     throw FileError(FileError::Op::Read, err, FileError::Effect::NotChanged);
   }
+  // Closed however the read ends: on Windows an open journal cannot be
+  // deleted.
+  const struct Closer {
+    FileHandle fd;
+    ~Closer() { CloseFile(fd); }
+  } closer{fd};
   std::vector<std::uint8_t> bytes;
   std::vector<std::uint8_t> buffer(64 * 1024);
   for (;;) {
     const std::int64_t n = calls.Pread(fd, buffer.data(), buffer.size(), static_cast<std::int64_t>(bytes.size()));
     const int err = n < 0 ? LastFileError() : 0;
     if (n < 0 && err == kErrorInterrupted) continue;
-    if (n < 0) {
-      CloseFile(fd);
-      throw FileError(FileError::Op::Read, err, FileError::Effect::NotChanged);
-    }
+    if (n < 0) throw FileError(FileError::Op::Read, err, FileError::Effect::NotChanged);
     if (n == 0) break;
     bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
   }
-  CloseFile(fd);
   return bytes;
 }
 

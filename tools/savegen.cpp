@@ -320,7 +320,8 @@ std::vector<std::uint8_t> Build(const SaveSpec& spec, Layout* layout) {
 bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  // fwrite may not be given the null data of an empty vector.
+  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   const int write_errno = errno;
   if (std::fclose(file) != 0) return false;
   if (!written) {

@@ -103,7 +103,7 @@ void PutTree(const std::filesystem::path& folder, const std::map<std::string, st
     if (name.ends_with('/'))
       std::filesystem::create_directory(path);
     else
-      testing::WriteAll(path.string(), {bytes.begin(), bytes.end()});
+      testing::PutFile(path.string(), {bytes.begin(), bytes.end()});
   }
 }
 
@@ -381,7 +381,7 @@ struct CutRun {
   bool cut = false;
   bool ended_well = false;  // when not cut
   bool told = false;        // its success was on the screen before the power went
-  bool written_since_sync = false;
+  bool half_written_differs = false;
   int calls = 0;
   std::string where;               // the call at the cut
   std::string mismatch;            // of the model's bytes and the disk's, when not cut
@@ -407,9 +407,8 @@ CutRun RunCut(const PreparedSave& save, int cut_at, Unsynced unsynced, const std
   }
   r.told = term.shown;
   r.calls = calls.made();
-  r.written_since_sync = calls.WrittenSinceSync();
-  r.where = (r.cut ? "call " + std::to_string(cut_at) + " of " + std::to_string(r.calls) + ", " +
-                         calls.Described(cut_at)
+  r.half_written_differs = calls.HalfWrittenDiffers();
+  r.where = (r.cut ? "call " + std::to_string(cut_at) + ", " + calls.Described(cut_at)
                    : "the end, after call " + std::to_string(r.calls)) +
             ", " + OutcomeName(unsynced);
   if (!r.cut) {
@@ -471,8 +470,16 @@ Reopened Reopen(const PreparedSave& save) {
   return r;
 }
 
+// Where a file differs from what it should be, for a failure message.
+std::string Difference(const std::vector<std::uint8_t>& expected, const std::vector<std::uint8_t>& got) {
+  if (expected.size() != got.size())
+    return std::to_string(got.size()) + " bytes instead of " + std::to_string(expected.size());
+  const auto at = std::mismatch(expected.begin(), expected.end(), got.begin());
+  return "the first byte that differs at " + std::to_string(at.first - expected.begin());
+}
+
 // What the power cut may leave of one road.
-struct Expected {
+struct RoadEnds {
   const CutRoad& road;
   const std::vector<std::uint8_t>& after;
   const Copies& started_from;
@@ -484,7 +491,7 @@ struct Expected {
 // from are as they were, any other is the save as before the change, and
 // once the change was told one is there. False after a failure; as_after
 // tells which of the two the save is.
-bool CheckFound(const std::string& where, const PreparedSave& save, const Expected& expected, bool saved_told,
+bool CheckFound(const std::string& where, const PreparedSave& save, const RoadEnds& expected, bool saved_told,
                 bool undone_told, bool& as_after) {
   const Reopened r = Reopen(save);
   [&] {
@@ -492,9 +499,9 @@ bool CheckFound(const std::string& where, const PreparedSave& save, const Expect
     ASSERT_FALSE(r.journal_left) << where << ": the next opening left the journal";
     const bool before = r.bytes == expected.road.before;
     as_after = r.bytes == expected.after;
-    ASSERT_TRUE(before || as_after) << where << ": the save is neither as before nor as after the change ("
-                                    << r.bytes.size() << " bytes; before " << expected.road.before.size()
-                                    << ", after " << expected.after.size() << ")";
+    ASSERT_TRUE(before || as_after) << where << ": the save is neither as before nor as after the change (against "
+                                    << "before, " << Difference(expected.road.before, r.bytes) << "; against after, "
+                                    << Difference(expected.after, r.bytes) << ")";
     ASSERT_TRUE(!saved_told || as_after) << where << ": the change was said to be saved, and the power cut undid it";
     ASSERT_TRUE(!(undone_told || r.undone_told) || before) << where << ": said undone, yet the save is as after";
     const Copies now = CopiesNow(save);
@@ -542,7 +549,7 @@ TEST(PowerCutSweep, AChangeCutShortByAPowerLossIsFoundWholeOrNotAtAll) {
     ASSERT_EQ(clean.mismatch, "") << "the model lost sight of a change";
     ASSERT_NE(clean.left, road.before) << "the road changed nothing";
     const std::vector<std::uint8_t> after = clean.left;
-    const Expected expected{road, after, started_from};
+    const RoadEnds expected{road, after, started_from};
     const int calls = clean.calls;
 
     int points = 0, as_before = 0, as_after = 0, in_openings = 0;
@@ -555,7 +562,7 @@ TEST(PowerCutSweep, AChangeCutShortByAPowerLossIsFoundWholeOrNotAtAll) {
       const int cut_at = k <= calls ? k : 0;
       for (Unsynced unsynced : kOutcomes) {
         const CutRun run = RunRoad(road, save, cut_at, unsynced);
-        const std::string where = road.name + ": power cut at " + run.where;
+        const std::string where = road.name + " (" + std::to_string(calls) + " calls): power cut at " + run.where;
         ASSERT_EQ(run.astray, "") << where;
         ASSERT_EQ(run.cut, cut_at != 0) << where;
         std::optional<std::pair<int, std::vector<std::uint8_t>>> found;
@@ -570,27 +577,29 @@ TEST(PowerCutSweep, AChangeCutShortByAPowerLossIsFoundWholeOrNotAtAll) {
         ++points;
         if (!CheckFound(where, save, expected, run.told, false, found_after)) return;
         ++(found_after ? as_after : as_before);
-        // Half of nothing is nothing: the other outcome leaves the same.
-        const bool same_either_way = !run.written_since_sync;
+        // Where half the writes not synced are the same bytes as none, the
+        // other outcome leaves the same disk.
+        const bool same_either_way = !run.half_written_differs;
         if (found && opened_on.insert(std::move(*found)).second) {
           // The opening that finds the journal, the power cut at each of
           // its calls and past its last, each time on the disk the road's
           // power cut left.
           PutTree(save.dir.path(), disk);
           const CutRun opening = RunOpening(save, 0, Unsynced::kLost);
+          const std::string opening_calls = " (" + std::to_string(opening.calls) + " calls)";
           ASSERT_TRUE(opening.ended_well) << where << ": the opening failed";
           ASSERT_EQ(opening.mismatch, "") << where << ": the model lost sight of a change of the opening";
           for (int j = 1; j <= opening.calls + 1; ++j) {
             for (Unsynced in_opening : kOutcomes) {
               PutTree(save.dir.path(), disk);
               const CutRun reopening = RunOpening(save, j <= opening.calls ? j : 0, in_opening);
-              const std::string also = where + "; then in the opening at " + reopening.where;
+              const std::string also = where + "; then in the opening" + opening_calls + " at " + reopening.where;
               ASSERT_EQ(reopening.astray, "") << also;
               ASSERT_EQ(reopening.cut, j <= opening.calls) << also;
               ++tried;
               ++in_openings;
               if (!CheckFound(also, save, expected, run.told, reopening.told, found_after)) return;
-              if (!reopening.written_since_sync) break;
+              if (!reopening.half_written_differs) break;
             }
           }
         }

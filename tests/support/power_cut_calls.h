@@ -37,6 +37,16 @@ inline std::vector<std::uint8_t> WholeFile(const std::string& path) {
   return bytes;
 }
 
+// Made or emptied and written; an empty file too, which the model leaves
+// often (a lock, a file never synced).
+inline void PutFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!bytes.empty())
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  EXPECT_TRUE(out) << "cannot write " << path;
+}
+
 // Thrown out of the call at which the power goes, before the call is made.
 struct PowerCut {};
 
@@ -64,10 +74,12 @@ class PowerCutCalls : public FileCalls {
     return call >= 1 && call <= made() ? log_[static_cast<std::size_t>(call - 1)] : "no call";
   }
 
-  // Whether any file was written since its last sync: only then does a
-  // power cut that keeps half of such writes leave another disk.
-  bool WrittenSinceSync() const {
-    return std::any_of(files_.begin(), files_.end(), [](const File& f) { return !f.unsynced.empty(); });
+  // Whether a power cut that keeps half the writes since the last syncs
+  // leaves other bytes than one that loses them all.
+  bool HalfWrittenDiffers() const {
+    return std::any_of(files_.begin(), files_.end(), [](const File& f) {
+      return !f.unsynced.empty() && OnDisk(f, Unsynced::kHalfWritten) != f.durable;
+    });
   }
 
   // Leaves every file and folder the calls touched as the disk durably holds
@@ -103,7 +115,7 @@ class PowerCutCalls : public FileCalls {
       // What the disk holds already need not be written again.
       const std::optional<Entry>& now = names_.at(path).current;
       if (now && !now->folder && now->file == entry->file && bytes == file.bytes) continue;
-      WriteAll(path, bytes);
+      PutFile(path, bytes);
     }
     names_.clear();
   }
