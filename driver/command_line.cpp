@@ -11,7 +11,11 @@
 namespace faithedit {
 namespace {
 
-constexpr std::string_view kUsage = "Usage: faithedit [OPTION]... [GAME_FOLDER | SAVE_FILE]\n";
+constexpr std::string_view kUsage =
+    "Usage: faithedit [OPTION]... [GAME_FOLDER | SAVE_FILE]\n"
+    "  or:  faithedit show SAVE_FILE [--json] [--character NAME]...\n"
+    "  or:  faithedit diff OLD_FILE NEW_FILE [--json] [--bytes]\n"
+    "  or:  faithedit backups SAVE_FILE [--json]\n";
 
 constexpr std::string_view kHelp =
     "Edit a game's save files in an 80x25 full-screen text editor.\n"
@@ -24,6 +28,17 @@ constexpr std::string_view kHelp =
     "\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
+    "\n"
+    "Commands, which print and write nothing, and leave the screen as it is:\n"
+    "  show           the resources, the cities of each faith and the map of\n"
+    "                 SAVE_FILE; with --character NAME also that character's\n"
+    "                 faith, class, experience and hit points, as Edit Unit\n"
+    "                 finds them\n"
+    "  diff           what differs between OLD_FILE and NEW_FILE, field by\n"
+    "                 field; --bytes lists the other bytes that differ\n"
+    "  backups        the copies faithedit keeps of SAVE_FILE, newest first,\n"
+    "                 and how each differs from it\n"
+    "      --json     one JSON object instead of text\n"
     "\n"
     "Keys:\n"
     "  arrows         move the highlight\n"
@@ -39,20 +54,40 @@ constexpr std::string_view kHelp =
     "faithedit-backups beside the save files' folder.\n"
     "\n"
     "Exit status: 0 if all went well, 1 after a failure, 2 for a wrong command\n"
-    "line, 128+N when ended by signal N.\n"
+    "line, 128+N when ended by signal N. diff, as diff(1) does: 0 when the saves\n"
+    "are the same, 1 when they differ, 2 on trouble.\n"
     "\n"
     "Every screen's keys and the files it touches: man faithedit.\n";
 
 // ListMenu is left out of the help: it serves the terminal tests, which read
 // the menu's labels from the program instead of keeping a copy.
-enum class Option { Help, Version, ListMenu };
+enum class Option { Help, Version, ListMenu, Json, Bytes, Character };
 
 struct LongOption {
   std::string_view name;
   Option option;
+  bool takes_argument = false;
 };
-constexpr LongOption kLongOptions[] = {
-    {"help", Option::Help}, {"version", Option::Version}, {"list-menu", Option::ListMenu}};
+constexpr LongOption kLongOptions[] = {{"help", Option::Help},
+                                       {"version", Option::Version},
+                                       {"list-menu", Option::ListMenu},
+                                       {"json", Option::Json},
+                                       {"bytes", Option::Bytes},
+                                       {"character", Option::Character, true}};
+
+struct CommandName {
+  std::string_view name;
+  Command::Kind kind;
+  std::size_t files;
+};
+constexpr CommandName kCommands[] = {
+    {"show", Command::Kind::Show, 1}, {"diff", Command::Kind::Diff, 2}, {"backups", Command::Kind::Backups, 1}};
+
+// An option with what was given for it.
+struct GivenOption {
+  const LongOption* option;
+  std::optional<std::string> argument;
+};
 
 // A name as messages show it: quoted, with control bytes as octal escapes so
 // that none of them reaches the terminal.
@@ -86,7 +121,7 @@ CommandLineExit Act(Option option, std::string_view version) {
 }
 
 // "--name" or "--name=value", name being the start of exactly one option's.
-std::variant<Option, CommandLineExit> ReadLongOption(std::string_view arg) {
+std::variant<GivenOption, CommandLineExit> ReadLongOption(std::string_view arg) {
   const std::string_view body = arg.substr(2);
   const std::string_view name = body.substr(0, body.find('='));
   const LongOption* found = nullptr;
@@ -103,9 +138,35 @@ std::variant<Option, CommandLineExit> ReadLongOption(std::string_view arg) {
     }
   }
   if (matches != 1) return Wrong("unrecognized option " + Quoted(arg));
-  if (name.size() != body.size())
+  if (name.size() == body.size()) return GivenOption{found, std::nullopt};
+  if (!found->takes_argument)
     return Wrong("option " + Quoted("--" + std::string(found->name)) + " doesn't allow an argument");
-  return found->option;
+  return GivenOption{found, std::string(body.substr(name.size() + 1))};
+}
+
+std::string OptionName(Option option) {
+  for (const LongOption& o : kLongOptions)
+    if (o.option == option) return "--" + std::string(o.name);
+  return {};
+}
+
+// The command named by the first operand, its options checked against it.
+CommandLine ReadCommand(const CommandName& name, std::vector<std::string> operands, const std::vector<Option>& options,
+                        std::vector<std::string> characters) {
+  const std::string named = Quoted(name.name);
+  if (operands.size() < name.files + 1)
+    return Wrong("missing " + std::string(operands.size() == name.files && name.files == 2 ? "NEW_FILE" : "operand") +
+                 " after " + (operands.size() == 1 ? named : Quoted(operands.back())));
+  if (operands.size() > name.files + 1) return Wrong("extra operand " + Quoted(operands[name.files + 1]));
+  Command command{name.kind, {operands.begin() + 1, operands.end()}, false, false, std::move(characters)};
+  for (const Option option : options) {
+    const bool allowed = option == Option::Json || (option == Option::Bytes && name.kind == Command::Kind::Diff) ||
+                         (option == Option::Character && name.kind == Command::Kind::Show);
+    if (!allowed) return Wrong("option " + Quoted(OptionName(option)) + " is not one of " + named + "'s");
+    command.json |= option == Option::Json;
+    command.bytes |= option == Option::Bytes;
+  }
+  return command;
 }
 
 CommandLine Place(const std::string& path) {
@@ -136,22 +197,42 @@ CommandLine Place(const std::string& path) {
 
 CommandLine ReadCommandLine(const std::vector<std::string>& args, std::string_view version) {
   std::vector<std::string> operands;
+  std::vector<Option> options;
+  std::vector<std::string> characters;
   bool options_ended = false;
-  for (const std::string& arg : args) {
+  bool command_possible = true;  // no operand yet, and none after "--"
+  const CommandName* command = nullptr;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (options_ended || arg.size() < 2 || arg[0] != '-') {
+      if (command_possible && !options_ended)
+        for (const CommandName& name : kCommands)
+          if (arg == name.name) command = &name;
+      command_possible = false;
       operands.push_back(arg);
     } else if (arg == "--") {
       options_ended = true;
     } else if (arg[1] == '-') {
-      const std::variant<Option, CommandLineExit> read = ReadLongOption(arg);
+      const std::variant<GivenOption, CommandLineExit> read = ReadLongOption(arg);
       if (const auto* wrong = std::get_if<CommandLineExit>(&read)) return *wrong;
-      return Act(std::get<Option>(read), version);
+      GivenOption given = std::get<GivenOption>(read);
+      const Option option = given.option->option;
+      if (option == Option::Help || option == Option::Version || option == Option::ListMenu) return Act(option, version);
+      options.push_back(option);
+      if (option != Option::Character) continue;
+      if (!given.argument) {
+        if (i + 1 == args.size()) return Wrong("option '--character' requires an argument");
+        given.argument = args[++i];
+      }
+      characters.push_back(*given.argument);
     } else if (arg[1] == 'h') {
       return Act(Option::Help, version);
     } else {
       return Wrong("invalid option -- " + Quoted(arg.substr(1, 1)));
     }
   }
+  if (command != nullptr) return ReadCommand(*command, std::move(operands), options, std::move(characters));
+  if (!options.empty()) return Wrong("option " + Quoted(OptionName(options[0])) + " needs a command");
   if (operands.empty()) return CurrentGameFolder();
   if (operands.size() > 1) return Wrong("extra operand " + Quoted(operands[1]));
   return Place(operands[0]);

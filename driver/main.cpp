@@ -9,21 +9,34 @@
 
 #include "driver/app.h"
 #include "driver/command_line.h"
+#include "driver/commands.h"
 #include "driver/program.h"
 #include "savefile/platform.h"
 #include "ui/terminal.h"
 
 namespace {
 
-// The help, the version or the complaint about the command line. A help that
-// could not be written is a failure, as a full disk under a redirection.
-int Leave(const faithedit::CommandLineExit& exit) {
-  std::FILE* stream = exit.stream == faithedit::CommandLineExit::Stream::Out ? stdout : stderr;
-  if (std::fputs(exit.text.c_str(), stream) < 0 || std::fflush(stream) != 0) {
+// Text for stream; false after the failure was told. A text that could not
+// be written is a failure, as a full disk under a redirection.
+bool Put(std::FILE* stream, const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stream) != text.size() || std::fflush(stream) != 0) {
     std::perror("faithedit: write error");
-    return faithedit::kStatusFailure;
+    return false;
   }
+  return true;
+}
+
+// The help, the version or the complaint about the command line.
+int Leave(const faithedit::CommandLineExit& exit) {
+  if (!Put(exit.stream == faithedit::CommandLineExit::Stream::Out ? stdout : stderr, exit.text))
+    return faithedit::kStatusFailure;
   return exit.status;
+}
+
+// What a command printed; a failed write is trouble.
+int Leave(const faithedit::Command& command, const faithedit::CommandResult& result) {
+  if (!Put(stdout, result.out) || !Put(stderr, result.err)) return faithedit::TroubleStatus(command.kind);
+  return result.status;
 }
 
 }  // namespace
@@ -33,6 +46,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   const CommandLine command_line = ReadCommandLine(ProgramArguments(argc, argv), FAITHEDIT_VERSION);
   if (const auto* exit = std::get_if<CommandLineExit>(&command_line)) return Leave(*exit);
+  if (const auto* command = std::get_if<Command>(&command_line)) return Leave(*command, RunCommand(*command, BuildTables()));
   InstallQuitSignals();
   Expected<std::unique_ptr<Terminal>> started = StartTerminal();
   if (!started) {

@@ -19,20 +19,6 @@ namespace {
 constexpr int kFieldColumn = 25;
 constexpr std::size_t kFieldWidth = 20;
 
-std::string TrimBlanks(const std::string& text) {
-  const std::size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string::npos) return "";
-  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
-
-// The faith and class whose code the tables give as code, in table order.
-std::optional<Unit> UnitOfClassCode(const Tables& tables, std::uint8_t code) {
-  for (int f = 0; f < kFaithCount; ++f)
-    for (int k = 0; k < kClassCount; ++k)
-      if (tables.class_codes[f][k] == code) return Unit{f, k};
-  return std::nullopt;
-}
-
 // The name typed so far: typed characters enter at the right end of the
 // field and the text moves left.
 struct NamePrompt {
@@ -70,12 +56,36 @@ std::string PromptCharacterName(Screen& screen) {
     step = Press(prompt, screen.Poll());
   }
   if (step == Step::Cancel) return "";
-  return TrimBlanks(prompt.field);
+  return TrimmedName(prompt.field);
+}
+
+std::string TrimmedName(std::string_view typed) {
+  const std::size_t begin = typed.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return "";
+  return std::string(typed.substr(begin, typed.find_last_not_of(' ') - begin + 1));
+}
+
+bool IsRefusedName(std::string_view name) { return name == "Balkoth"; }
+
+UnitCodes UnitClassCodes(const Tables& tables) {
+  UnitCodes codes;
+  for (const auto& faith : tables.class_codes)
+    for (const std::int16_t code : faith) codes.set(static_cast<std::uint8_t>(code));
+  return codes;
+}
+
+// The faith and class are the first whose code the tables give as the
+// record's, in table order.
+std::optional<Unit> UnitOfRecord(const Tables& tables, const UnitRecord& record) {
+  for (int f = 0; f < kFaithCount; ++f)
+    for (int k = 0; k < kClassCount; ++k)
+      if (tables.class_codes[f][k] == record.class_code) return Unit{f, k, record.experience, record.hit_points};
+  return std::nullopt;
 }
 
 std::optional<Character> FindCharacter(Screen& screen, SaveFile& file, const RecordIndex& index) {
   std::string name = PromptCharacterName(screen);
-  if (name == "Balkoth") {
+  if (IsRefusedName(name)) {
     Notice(screen, "Editing Balkoth is not allowed.");
     return std::nullopt;
   }
@@ -87,16 +97,12 @@ std::optional<Character> FindCharacter(Screen& screen, SaveFile& file, const Rec
 }
 
 std::optional<Unit> CheckCharacter(Screen& screen, SaveFile& file, const Tables& tables, Offset name) {
-  const UnitRecord record = ReadUnit(file, name);
-  std::optional<Unit> unit = UnitOfClassCode(tables, record.class_code);
+  std::optional<Unit> unit = UnitOfRecord(tables, ReadUnit(file, name));
   if (!unit) {
     // The name prompt's second line stays behind the continue prompt.
     screen.Print(layout::kStatusTop, 1, "This does not appear to be a valid character.");
     PressAnyKey(screen, layout::kStatusTop + 1, 1);
-    return std::nullopt;
   }
-  unit->experience = record.experience;
-  unit->hit_points = record.hit_points;
   return unit;
 }
 

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "savefile/record_index.h"
+#include "savefile/records/unit.h"
 #include "savefile/save_file.h"
 #include "tables/tables.h"
 #include "ui/screen.h"
@@ -27,6 +29,16 @@ struct Unit {
   std::int16_t hit_points = 0;
   friend bool operator==(const Unit&, const Unit&) = default;
 };
+
+// The name typed at the prompt as it is searched: blanks trimmed.
+std::string TrimmedName(std::string_view typed);
+// The one name that may not be edited.
+bool IsRefusedName(std::string_view name);
+// The class codes of the tables, the unit check's.
+UnitCodes UnitClassCodes(const Tables& tables);
+// The unit a record holds; none when its class code is no class of the
+// tables.
+std::optional<Unit> UnitOfRecord(const Tables& tables, const UnitRecord& record);
 
 // The name typed at the prompt, blanks trimmed; empty after X or x.
 std::string PromptCharacterName(Screen& screen);

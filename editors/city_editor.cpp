@@ -30,8 +30,6 @@ constexpr int kFirstValueRow = 11;  // screen row of field row r is 11 + r
 constexpr int kRowNameColumn = 5;
 constexpr int kFollowerNameColumn = 52;
 
-constexpr std::array<const char*, 4> kBuildingNames = {"Barracks", "Thieves Gulid", "Mage Tower", "City"};
-constexpr std::array<const char*, 5> kFollowerNames = {"Unassigned", "Market", "Temple", "Tavern", "Magistrate"};
 
 struct Cursor {
   int faith = 0;
@@ -59,10 +57,10 @@ void DrawFixedTexts(Screen& screen) {
   screen.Print(kHeadingRow, 20, "Level");
   screen.Print(kHeadingRow, 33, "Training");
   screen.Print(kHeadingRow, 66, "Followers");
-  for (std::size_t i = 0; i < kBuildingNames.size(); ++i)
-    screen.Print(kFirstValueRow + 1 + static_cast<int>(i), kRowNameColumn, kBuildingNames[i]);
-  for (std::size_t i = 0; i < kFollowerNames.size(); ++i)
-    screen.Print(kFirstValueRow + 1 + static_cast<int>(i), kFollowerNameColumn, kFollowerNames[i]);
+  for (std::size_t i = 0; i < kCityLevelRows.size(); ++i)
+    screen.Print(kFirstValueRow + 1 + static_cast<int>(i), kRowNameColumn, kCityLevelRows[i]);
+  for (std::size_t i = 0; i < kFollowerRows.size(); ++i)
+    screen.Print(kFirstValueRow + 1 + static_cast<int>(i), kFollowerNameColumn, kFollowerRows[i]);
   screen.Print(layout::kStatusTop, 1, "Use <PgUp> and <PgDn> to select faith.");
   screen.Print(layout::kStatusTop + 1, 1, "Use arrow keys to select field.");
   screen.Print(layout::kStatusTop + 2, 1, "Press <ESC> to exit or <S> to save.");

@@ -22,8 +22,6 @@ constexpr int kFieldColumn = 45;
 constexpr int kFieldWidth = 5;
 constexpr std::int32_t kCounterMaximum = 32000;
 
-constexpr const char* kLabels[kCounterCount] = {"Ale:", "Fame:", "Gold:", "Crystals:"};
-
 int CounterRow(int i) { return kFirstCounterRow - 1 + i; }
 
 // Asks on a cleared status area, below line (which may be empty), whether the
@@ -73,7 +71,7 @@ void Draw(Screen& screen, const State& s) {
   DrawFrame(screen);
   screen.Print(2, layout::kInteriorLeft, "Editing " + std::string(s.save_path));
   for (int i = 1; i <= kCounterCount; ++i) {
-    screen.Print(CounterRow(i), kLabelColumn, kLabels[i - 1]);
+    screen.Print(CounterRow(i), kLabelColumn, std::string(kCounterNames[static_cast<std::size_t>(i - 1)]) + ":");
     if (i != s.field) PrintIntegerRight(screen, CounterRow(i), kCounterColumn, s.counters[i - 1]);
   }
   screen.Print(layout::kStatusTop, 1, "Use up or down arrows to select field.");

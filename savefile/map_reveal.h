@@ -6,6 +6,8 @@
 
 namespace faithedit {
 
+// How many cells are marked seen.
+int CountSeenCells(SaveFile& file, const RecordIndex& index);
 // The confirmed change that marks every cell seen.
 void RevealMap(SaveFile& file, const RecordIndex& index);
 

@@ -34,6 +34,7 @@ struct RecordIndex {
   // [faith][building]: the low byte of each training value, kFourthBuilding
   // left out.
   std::array<std::array<MaybeOffset, kTrainedBuildings>, building_layout::kGroupCount> building_training{};
+  friend bool operator==(const RecordIndex&, const RecordIndex&) = default;
 };
 
 }  // namespace faithedit

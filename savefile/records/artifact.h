@@ -19,6 +19,10 @@ struct ArtifactPlaces {
 };
 
 constexpr std::uint8_t ArtifactCode(int artifact_number) { return static_cast<std::uint8_t>(artifact_layout::kCodeBase + artifact_number); }
+// Whether b is the code of one of the artifacts, numbered from 1 up to the
+// 95th, whose code is 255.
+constexpr bool IsArtifactCode(std::uint8_t b) { return b > artifact_layout::kCodeBase; }
+constexpr int ArtifactNumberOf(std::uint8_t code) { return code - artifact_layout::kCodeBase; }
 
 // The places within the character's bytes, from the name at name on, that
 // hold code.

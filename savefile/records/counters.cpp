@@ -37,6 +37,16 @@ bool HasCounterRecord(SaveFile& file, Offset name) {
   });
 }
 
+MaybeOffset FindCheckedCounterName(SaveFile& file, const RecordIndex& index) {
+  if (!index.plr_tag || !index.reg_tag) return std::nullopt;
+  const NameRun first = ScanName(file, FirstNameScanOffset(*index.plr_tag), *index.reg_tag);
+  if (first.text.size() < 2) return std::nullopt;
+  if (HasCounterRecord(file, first.start)) return first.start;
+  const NameRun second = ScanName(file, first.End(), *index.reg_tag);
+  if (HasCounterRecord(file, second.start)) return second.start;
+  return std::nullopt;
+}
+
 Counters ReadCounters(SaveFile& file, Offset name) {
   Counters counters{};
   for (std::size_t i = 0; i < counters.size(); ++i) counters[i] = file.ReadI16(name + kCounterAt[i]);

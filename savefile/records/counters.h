@@ -7,6 +7,7 @@
 #include <string>
 
 #include "savefile/layouts/counters.h"
+#include "savefile/record_index.h"
 #include "savefile/save_file.h"
 
 namespace faithedit {
@@ -34,6 +35,10 @@ struct NameRun {
 NameRun ScanName(SaveFile& file, Offset start, Offset last);
 // Whether the bytes around the name at name are those of the player's record.
 bool HasCounterRecord(SaveFile& file, Offset name);
+// The name the counters hang on when the bytes around it say so: the first
+// or the second name after the "LS_PLR" tag. A third name, or a second one
+// without the record, is only ever taken on the user's word.
+MaybeOffset FindCheckedCounterName(SaveFile& file, const RecordIndex& index);
 
 Counters ReadCounters(SaveFile& file, Offset name);
 // The confirmed change of the four counters.

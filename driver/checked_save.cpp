@@ -1,0 +1,48 @@
+#include "driver/checked_save.h"
+
+#include <variant>
+
+#include "editors/character_lookup.h"
+#include "savefile/scan_progress.h"
+#include "savefile/structure_check.h"
+
+namespace faithedit {
+namespace {
+
+struct Unwatched : ScanProgress {
+  void Searching(std::string_view) override {}
+  void Dot() override {}
+  void Found(std::string_view) override {}
+};
+
+// A file that ends before the first place of "LS_SPR" holds no record.
+constexpr Offset kShortestSave = kSprOffsetVariant2 + 6;
+
+}  // namespace
+
+std::optional<ReadTrouble> OpenCheckedSave(CheckedSave& save, const std::string& path) {
+  if (const Expected<> opened = save.file.Open(path, Access::ReadOnly); !opened)
+    return ReadTrouble{ReadTrouble::Kind::CannotRead, opened.error()};
+  if (save.file.FileLength() < kShortestSave)
+    return ReadTrouble{ReadTrouble::Kind::NotASave, "it is too short to hold the records of a save"};
+  try {
+    Unwatched progress;
+    const StructureCheck check = CheckStructure(save.file, progress);
+    if (const auto* index = std::get_if<RecordIndex>(&check)) {
+      save.index = *index;
+      return std::nullopt;
+    }
+    return ReadTrouble{ReadTrouble::Kind::NotASave, std::get<StructureFault>(check) == StructureFault::NoMap
+                                                        ? "its map could not be found"
+                                                        : "it does not have the structure of a save"};
+  } catch (const FileError& e) {
+    return ReadTrouble{ReadTrouble::Kind::CannotRead, e.Reason()};
+  }
+}
+
+SaveComparison CompareCheckedSaves(CheckedSave& old_save, CheckedSave& new_save, const Tables& tables,
+                                   OtherBytes other) {
+  return CompareSaves(old_save.file, old_save.index, new_save.file, new_save.index, UnitClassCodes(tables), other);
+}
+
+}  // namespace faithedit

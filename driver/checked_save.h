@@ -1,0 +1,36 @@
+#pragma once
+// A save opened for reading alone and checked, for the commands and the
+// backups screen, which compare and print saves but never change them.
+#include <optional>
+#include <string>
+
+#include "savefile/comparison.h"
+#include "savefile/record_index.h"
+#include "savefile/save_file.h"
+#include "tables/tables.h"
+
+namespace faithedit {
+
+struct CheckedSave {
+  SaveFile file;
+  RecordIndex index;
+};
+
+// Why a file cannot be compared as a save.
+struct ReadTrouble {
+  enum class Kind {
+    CannotRead,  // it cannot be opened or read: reason is the system's
+    NotASave,    // it fails the structure check: reason tells how
+  };
+  Kind kind = Kind::CannotRead;
+  std::string reason;
+};
+
+// Opens path read-only into save and checks its structure. Never writes.
+std::optional<ReadTrouble> OpenCheckedSave(CheckedSave& save, const std::string& path);
+
+// The saves compared with the unit check of the tables.
+SaveComparison CompareCheckedSaves(CheckedSave& old_save, CheckedSave& new_save, const Tables& tables,
+                                   OtherBytes other);
+
+}  // namespace faithedit

@@ -1,0 +1,346 @@
+#include "driver/commands.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "driver/checked_save.h"
+#include "editors/character_lookup.h"
+#include "editors/city_editor.h"
+#include "editors/resources_editor.h"
+#include "editors/difference_text.h"
+#include "savefile/backups.h"
+#include "savefile/layouts/map.h"
+#include "savefile/map_reveal.h"
+#include "savefile/name_search.h"
+#include "savefile/platform.h"
+#include "savefile/records/cities.h"
+#include "savefile/records/counters.h"
+#include "savefile/records/unit.h"
+#include "savefile/scan_progress.h"
+#include "ui/code_page.h"
+#include "ui/cp437.h"
+
+namespace faithedit {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Text taken from a save, or made of it, as UTF-8: each byte as the screen
+// shows it.
+std::string Utf8(std::string_view cp437) {
+  std::string out;
+  for (const char c : cp437) AppendCp437AsUtf8(out, static_cast<std::uint8_t>(c));
+  return out;
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+CommandResult Trouble(int status, const std::string& line) { return {status, "", "faithedit: " + line + "\n"}; }
+
+std::string TroubleLine(const std::string& path, const ReadTrouble& trouble) {
+  if (trouble.kind == ReadTrouble::Kind::CannotRead) return "cannot read " + Quoted(path) + ": " + trouble.reason;
+  return Quoted(path) + " is not a save: " + trouble.reason;
+}
+
+// A JSON text that never fails on a path that is no UTF-8.
+std::string Dump(const Json& json) { return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n"; }
+
+struct Unwatched : ScanProgress {
+  void Searching(std::string_view) override {}
+  void Dot() override {}
+  void Found(std::string_view) override {}
+};
+
+// --- diff -------------------------------------------------------------------
+
+Json ClassValue(const Tables& tables, std::int32_t code) {
+  const ClassNames names = NamesOfClassCode(tables, code);
+  return {{"code", code}, {"faith", Utf8(names.faith)}, {"class", Utf8(names.klass)}};
+}
+
+Json DifferenceJson(const FieldDifference& d, const Tables& tables) {
+  const DifferenceText text = Describe(d, tables);
+  Json json = {{"record", text.record_key}, {"field", text.field_key}};
+  if (text.record_key == "city") json["faith"] = Utf8(tables.faith_names[static_cast<std::size_t>(d.faith)]);
+  if (!d.character.empty()) json["character"] = Utf8(d.character);
+  json["offset"] = d.at;
+  switch (d.field) {
+    case Field::UnitClass:
+      json["old"] = ClassValue(tables, d.old_value);
+      json["new"] = ClassValue(tables, d.new_value);
+      break;
+    case Field::Artifact:
+      json["old"] = {{"code", d.old_value}, {"name", Utf8(text.old_value)}};
+      json["new"] = {{"code", d.new_value}, {"name", Utf8(text.new_value)}};
+      break;
+    default:
+      json["old"] = d.old_value;
+      json["new"] = d.new_value;
+      break;
+  }
+  if (d.field == Field::Map) json["cells_differ"] = d.cells;
+  json["text"] = Utf8(text.line);
+  return json;
+}
+
+Json ComparisonJson(const SaveComparison& comparison, const Tables& tables, OtherBytes other) {
+  Json json = {{"same", comparison.Same()}, {"same_layout", comparison.same_layout}};
+  Json differences = Json::array();
+  for (const FieldDifference& d : comparison.fields) differences.push_back(DifferenceJson(d, tables));
+  json["differences"] = std::move(differences);
+  json["other_bytes"] = comparison.other_byte_count;
+  if (other == OtherBytes::Listed) {
+    Json bytes = Json::array();
+    for (const ByteDifference& b : comparison.other_bytes)
+      bytes.push_back({{"offset", b.at}, {"old", b.old_value}, {"new", b.new_value}});
+    json["bytes"] = std::move(bytes);
+  }
+  return json;
+}
+
+std::string ByteLine(const ByteDifference& b) {
+  char line[64];
+  std::snprintf(line, sizeof line, "  0x%08llX: 0x%02X %s 0x%02X", static_cast<unsigned long long>(b.at), b.old_value,
+                "\u2192", b.new_value);
+  return line;
+}
+
+std::string ComparisonText(const SaveComparison& comparison, const Tables& tables, OtherBytes other) {
+  if (!comparison.same_layout) return "The saves have different layouts.\n";
+  if (comparison.Same()) return "The saves are the same.\n";
+  std::string out;
+  for (const FieldDifference& d : comparison.fields) out += Utf8(Describe(d, tables).line) + "\n";
+  if (comparison.other_byte_count > 0) out += OtherBytesLine(comparison.other_byte_count) + "\n";
+  if (other == OtherBytes::Listed)
+    for (const ByteDifference& b : comparison.other_bytes) out += ByteLine(b) + "\n";
+  return out;
+}
+
+CommandResult Diff(const Command& command, const Tables& tables) {
+  CheckedSave old_save, new_save;
+  for (std::size_t i = 0; i < 2; ++i)
+    if (const std::optional<ReadTrouble> trouble = OpenCheckedSave(i == 0 ? old_save : new_save, command.files[i]))
+      return Trouble(TroubleStatus(command.kind), TroubleLine(command.files[i], *trouble));
+  const OtherBytes other = command.bytes ? OtherBytes::Listed : OtherBytes::Counted;
+  SaveComparison comparison;
+  try {
+    comparison = CompareCheckedSaves(old_save, new_save, tables, other);
+  } catch (const FileError& e) {
+    return Trouble(TroubleStatus(command.kind), "cannot read the saves: " + e.Reason());
+  }
+  const int status = comparison.Same() ? 0 : kStatusDiffer;
+  if (!command.json) return {status, ComparisonText(comparison, tables, other), ""};
+  Json json = {{"old_file", command.files[0]}, {"new_file", command.files[1]}};
+  json.update(ComparisonJson(comparison, tables, other));
+  return {status, Dump(json), ""};
+}
+
+// --- show -------------------------------------------------------------------
+
+struct ShownCharacter {
+  std::string name;  // as the save holds it
+  Offset at = 0;
+  Unit unit;
+};
+
+// The character as Edit Unit finds and checks it, or the line that says why
+// not.
+std::variant<ShownCharacter, std::string> FindShownCharacter(CheckedSave& save, const Tables& tables,
+                                                            const std::string& given) {
+  const std::string name = TrimmedName(Cp437FromUtf8(given).value_or(given));
+  if (IsRefusedName(name)) return "the character " + Quoted(given) + " is refused, as Edit Unit refuses it";
+  Unwatched progress;
+  const MaybeOffset at = name.empty() ? std::nullopt : FindName(save.file, save.index, name, progress);
+  if (!at) return "could not find the character " + Quoted(given) + " in " + Quoted(save.file.path());
+  const std::optional<Unit> unit = UnitOfRecord(tables, ReadUnit(save.file, *at));
+  if (!unit) return Quoted(given) + " in " + Quoted(save.file.path()) + " does not appear to be a valid character";
+  return ShownCharacter{name, *at, *unit};
+}
+
+struct ShownSave {
+  std::optional<Counters> counters;
+  std::optional<Cities> cities;
+  int seen_cells = 0;
+  std::vector<ShownCharacter> characters;
+};
+
+// A city's fields in the city editor's order, named as it names them.
+std::vector<std::pair<std::string, std::int32_t>> CityFields(const CityRecord& city) {
+  std::vector<std::pair<std::string, std::int32_t>> fields;
+  for (std::size_t s = 0; s < kTrainedBuildings; ++s)
+    fields.emplace_back(CityFieldName(Field::BuildingLevel, static_cast<int>(s)), city.level[s]);
+  fields.emplace_back(CityFieldName(Field::CityLevel, 0), city.level[kCityLevel]);
+  for (std::size_t s = 0; s < kTrainedBuildings; ++s)
+    fields.emplace_back(CityFieldName(Field::Training, static_cast<int>(s)), city.training[s]);
+  for (std::size_t k = 0; k < city.followers.size(); ++k)
+    fields.emplace_back(CityFieldName(Field::Followers, static_cast<int>(k)), city.followers[k]);
+  return fields;
+}
+
+std::string CityText(const Tables& tables, std::size_t faith, const CityRecord& city) {
+  std::string text = "  " + Utf8(tables.faith_names[faith]) + " (" + Utf8(city.name) + "):";
+  const char* separator = " ";
+  for (const auto& [name, value] : CityFields(city)) {
+    text += separator + name + " " + std::to_string(value);
+    separator = ", ";
+  }
+  return text + "\n";
+}
+
+std::string UnitText(const Tables& tables, const ShownCharacter& c) {
+  const auto f = static_cast<std::size_t>(c.unit.faith);
+  return Utf8(c.name) + ": faith " + Utf8(tables.faith_names[f]) + ", class " +
+         Utf8(tables.class_names[f][static_cast<std::size_t>(c.unit.klass)]) + ", experience " +
+         std::to_string(c.unit.experience) + ", hit points " + std::to_string(c.unit.hit_points) + "\n";
+}
+
+std::string ShowText(const std::string& path, const ShownSave& shown, const Tables& tables) {
+  std::string out = "File: " + path + "\n";
+  if (shown.counters) {
+    out += "Resources:";
+    for (std::size_t i = 0; i < kCounterNames.size(); ++i)
+      out += (i == 0 ? " " : ", ") + std::string(kCounterNames[i]) + " " + std::to_string((*shown.counters)[i]);
+    out += "\n";
+  } else {
+    out += "Resources: not found without asking which name they belong to\n";
+  }
+  if (shown.cities) {
+    out += "Cities:\n";
+    for (std::size_t faith = 0; faith < shown.cities->size(); ++faith)
+      out += CityText(tables, faith, (*shown.cities)[faith]);
+  } else {
+    out += "Cities: not all eight faiths' records were found\n";
+  }
+  out += "Map: " + CountText(shown.seen_cells) + " of " + CountText(map_layout::kCellCount) + " cells visible\n";
+  for (const ShownCharacter& c : shown.characters) out += UnitText(tables, c);
+  return out;
+}
+
+Json ShowJson(const std::string& path, const ShownSave& shown, const Tables& tables) {
+  Json json = {{"file", path}};
+  if (shown.counters) {
+    Json counters = Json::object();
+    for (std::size_t i = 0; i < kCounterNames.size(); ++i) counters[FieldKey(kCounterNames[i])] = (*shown.counters)[i];
+    json["resources"] = std::move(counters);
+  } else {
+    json["resources"] = nullptr;
+  }
+  if (shown.cities) {
+    Json cities = Json::array();
+    for (std::size_t faith = 0; faith < shown.cities->size(); ++faith) {
+      const CityRecord& city = (*shown.cities)[faith];
+      Json entry = {{"faith", Utf8(tables.faith_names[faith])}, {"name", Utf8(city.name)}};
+      for (const auto& [name, value] : CityFields(city)) entry[FieldKey(name)] = value;
+      cities.push_back(std::move(entry));
+    }
+    json["cities"] = std::move(cities);
+  } else {
+    json["cities"] = nullptr;
+  }
+  json["map"] = {{"cells", map_layout::kCellCount}, {"cells_seen", shown.seen_cells}};
+  Json characters = Json::array();
+  for (const ShownCharacter& c : shown.characters) {
+    const auto f = static_cast<std::size_t>(c.unit.faith);
+    characters.push_back({{"name", Utf8(c.name)},
+                          {"offset", c.at},
+                          {"faith", Utf8(tables.faith_names[f])},
+                          {"class", Utf8(tables.class_names[f][static_cast<std::size_t>(c.unit.klass)])},
+                          {"experience", c.unit.experience},
+                          {"hit_points", c.unit.hit_points}});
+  }
+  json["characters"] = std::move(characters);
+  return json;
+}
+
+CommandResult Show(const Command& command, const Tables& tables) {
+  const std::string& path = command.files[0];
+  CheckedSave save;
+  if (const std::optional<ReadTrouble> trouble = OpenCheckedSave(save, path))
+    return Trouble(TroubleStatus(command.kind), TroubleLine(path, *trouble));
+  ShownSave shown;
+  try {
+    if (const MaybeOffset name = FindCheckedCounterName(save.file, save.index))
+      shown.counters = ReadCounters(save.file, *name);
+    if (HasAllCityRecords(save.index, save.file.FileLength())) shown.cities = ReadCities(save.file, save.index);
+    shown.seen_cells = CountSeenCells(save.file, save.index);
+    for (const std::string& given : command.characters) {
+      auto found = FindShownCharacter(save, tables, given);
+      if (const auto* why = std::get_if<std::string>(&found)) return Trouble(TroubleStatus(command.kind), *why);
+      shown.characters.push_back(std::get<ShownCharacter>(std::move(found)));
+    }
+  } catch (const FileError& e) {
+    return Trouble(TroubleStatus(command.kind), "cannot read " + Quoted(path) + ": " + e.Reason());
+  }
+  return {0, command.json ? Dump(ShowJson(path, shown, tables)) : ShowText(path, shown, tables), ""};
+}
+
+// --- backups ----------------------------------------------------------------
+
+struct CopyState {
+  std::optional<SaveComparison> comparison;  // none when the copy cannot be read
+  std::string summary;
+};
+
+CopyState CompareCopy(CheckedSave& save, const BackupCopy& copy, const Tables& tables) {
+  CheckedSave copy_save;
+  if (const std::optional<ReadTrouble> trouble = OpenCheckedSave(copy_save, copy.path)) {
+    if (trouble->kind == ReadTrouble::Kind::CannotRead) return {std::nullopt, "cannot be read: " + trouble->reason};
+    SaveComparison different;
+    different.same_layout = false;
+    return {different, "the saves have different layouts"};
+  }
+  try {
+    SaveComparison comparison = CompareCheckedSaves(save, copy_save, tables, OtherBytes::Counted);
+    std::string summary;
+    if (!comparison.same_layout) {
+      summary = "the saves have different layouts";
+    } else if (comparison.Same()) {
+      summary = "the same as the save";
+    } else {
+      summary = Utf8(SubjectList("differs in ", Subjects(comparison, tables), std::string::npos));
+      summary.pop_back();  // the full stop
+    }
+    return {std::move(comparison), std::move(summary)};
+  } catch (const FileError& e) {
+    return {std::nullopt, "cannot be read: " + e.Reason()};
+  }
+}
+
+CommandResult Backups(const Command& command, const Tables& tables) {
+  const std::string& path = command.files[0];
+  CheckedSave save;
+  if (const std::optional<ReadTrouble> trouble = OpenCheckedSave(save, path))
+    return Trouble(TroubleStatus(command.kind), TroubleLine(path, *trouble));
+  const SaveHome home = HomeOf(path);
+  const std::vector<BackupCopy> copies = ListBackups(home.place.folder, home.name);
+  std::string text;
+  Json list = Json::array();
+  for (const BackupCopy& copy : copies) {
+    const CopyState state = CompareCopy(save, copy, tables);
+    text += copy.TakenAt() + "  " + std::to_string(copy.size) + " bytes  " + state.summary + "\n";
+    Json entry = {{"file", copy.path}, {"taken_at", copy.TakenAt()}, {"size", copy.size}, {"summary", state.summary}};
+    if (state.comparison) entry.update(ComparisonJson(*state.comparison, tables, OtherBytes::Counted));
+    list.push_back(std::move(entry));
+  }
+  if (copies.empty()) text = "There are no backups of " + path + ".\n";
+  if (!command.json) return {0, text, ""};
+  return {0, Dump(Json{{"file", path}, {"backups_folder", home.place.folder}, {"copies", std::move(list)}}), ""};
+}
+
+}  // namespace
+
+CommandResult RunCommand(const Command& command, const Tables& tables) {
+  switch (command.kind) {
+    case Command::Kind::Show: return Show(command, tables);
+    case Command::Kind::Diff: return Diff(command, tables);
+    case Command::Kind::Backups: return Backups(command, tables);
+  }
+  return {};
+}
+
+}  // namespace faithedit
