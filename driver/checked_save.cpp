@@ -45,4 +45,20 @@ SaveComparison CompareCheckedSaves(CheckedSave& old_save, CheckedSave& new_save,
   return CompareSaves(old_save.file, old_save.index, new_save.file, new_save.index, UnitClassCodes(tables), other);
 }
 
+std::variant<SaveComparison, std::string> CompareWithCopy(CheckedSave& save, const std::string& copy_path,
+                                                          const Tables& tables) {
+  CheckedSave copy;
+  if (const std::optional<ReadTrouble> trouble = OpenCheckedSave(copy, copy_path)) {
+    if (trouble->kind == ReadTrouble::Kind::CannotRead) return "cannot be read: " + trouble->reason;
+    SaveComparison different;
+    different.same_layout = false;
+    return different;
+  }
+  try {
+    return CompareCheckedSaves(save, copy, tables, OtherBytes::Counted);
+  } catch (const FileError& e) {
+    return "cannot be read: " + e.Reason();
+  }
+}
+
 }  // namespace faithedit

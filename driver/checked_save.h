@@ -3,6 +3,7 @@
 // backups screen, which compare and print saves but never change them.
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "savefile/comparison.h"
 #include "savefile/record_index.h"
@@ -32,5 +33,11 @@ std::optional<ReadTrouble> OpenCheckedSave(CheckedSave& save, const std::string&
 // The saves compared with the unit check of the tables.
 SaveComparison CompareCheckedSaves(CheckedSave& old_save, CheckedSave& new_save, const Tables& tables,
                                    OtherBytes other);
+
+// How the copy at copy_path differs from save, the save as the old one: a
+// copy that fails the structure check compares as of another layout. The
+// line that tells why when the copy or the save cannot be read.
+std::variant<SaveComparison, std::string> CompareWithCopy(CheckedSave& save, const std::string& copy_path,
+                                                          const Tables& tables);
 
 }  // namespace faithedit

@@ -89,10 +89,13 @@ void DrawColumnList(Screen& screen, const std::vector<std::string>& entries, std
 }
 
 Key BrowseColumnList(Screen& screen, const std::vector<std::string>& entries, std::string_view counted,
-                     int& selection) {
+                     int& selection, const std::function<void(int)>& highlighted) {
   const int total = Total(entries);
   for (;;) {
-    if (total > 0) PrintEntry(screen, entries, selection, Style::Highlight);
+    if (total > 0) {
+      PrintEntry(screen, entries, selection, Style::Highlight);
+      if (highlighted) highlighted(selection);
+    }
     const Key key = screen.Poll();
     if (total == 0 || !MovesSelection(key)) return key;
     const int moved = MoveSelection(selection, key, total);

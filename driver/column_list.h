@@ -2,6 +2,7 @@
 // A list of entries in two columns inside the frame, as the chooser shows the
 // save files and the backups screen the copies of one: pages of 36 entries,
 // the first 18 of a page on the left, the rest on the right.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,9 @@ void DrawColumnList(Screen& screen, const std::vector<std::string>& entries, std
 // to the other column's row or stop at the page's end, PgDn and PgUp turn to
 // the same place on the next or the previous page (the last entry of a
 // shorter one), or stay on the last and the first page. An empty list shows no
-// highlight and takes every key as another.
+// highlight and takes every key as another. highlighted, when given, is told
+// each entry the highlight is drawn on, before the key wait.
 Key BrowseColumnList(Screen& screen, const std::vector<std::string>& entries, std::string_view counted,
-                     int& selection);
+                     int& selection, const std::function<void(int)>& highlighted = {});
 
 }  // namespace faithedit

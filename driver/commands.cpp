@@ -281,34 +281,27 @@ CommandResult Show(const Command& command, const Tables& tables) {
 
 // --- backups ----------------------------------------------------------------
 
+// One line on how the copy differs from the save, and its comparison when
+// there is one.
 struct CopyState {
-  std::optional<SaveComparison> comparison;  // none when the copy cannot be read
+  std::optional<SaveComparison> comparison;
   std::string summary;
 };
 
 CopyState CompareCopy(CheckedSave& save, const BackupCopy& copy, const Tables& tables) {
-  CheckedSave copy_save;
-  if (const std::optional<ReadTrouble> trouble = OpenCheckedSave(copy_save, copy.path)) {
-    if (trouble->kind == ReadTrouble::Kind::CannotRead) return {std::nullopt, "cannot be read: " + trouble->reason};
-    SaveComparison different;
-    different.same_layout = false;
-    return {different, "the saves have different layouts"};
+  std::variant<SaveComparison, std::string> compared = CompareWithCopy(save, copy.path, tables);
+  if (const auto* why = std::get_if<std::string>(&compared)) return {std::nullopt, *why};
+  SaveComparison& comparison = std::get<SaveComparison>(compared);
+  std::string summary;
+  if (!comparison.same_layout) {
+    summary = "the saves have different layouts";
+  } else if (comparison.Same()) {
+    summary = "the same as the save";
+  } else {
+    summary = Utf8(SubjectList("differs in ", Subjects(comparison, tables), std::string::npos));
+    summary.pop_back();  // the full stop
   }
-  try {
-    SaveComparison comparison = CompareCheckedSaves(save, copy_save, tables, OtherBytes::Counted);
-    std::string summary;
-    if (!comparison.same_layout) {
-      summary = "the saves have different layouts";
-    } else if (comparison.Same()) {
-      summary = "the same as the save";
-    } else {
-      summary = Utf8(SubjectList("differs in ", Subjects(comparison, tables), std::string::npos));
-      summary.pop_back();  // the full stop
-    }
-    return {std::move(comparison), std::move(summary)};
-  } catch (const FileError& e) {
-    return {std::nullopt, "cannot be read: " + e.Reason()};
-  }
+  return {std::move(comparison), std::move(summary)};
 }
 
 CommandResult Backups(const Command& command, const Tables& tables) {

@@ -1,16 +1,21 @@
 #include "driver/restore_road.h"
 
+#include <functional>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "driver/backups_screen.h"
+#include "driver/checked_save.h"
 #include "driver/file_check.h"
 #include "driver/open_save.h"
 #include "driver/report.h"
+#include "editors/difference_text.h"
 #include "savefile/backups.h"
 #include "savefile/platform.h"
 #include "savefile/restore.h"
 #include "ui/dialogs.h"
+#include "ui/layout.h"
 
 namespace faithedit {
 namespace {
@@ -62,13 +67,65 @@ std::vector<BackupCopy> CopiesOf(const App& app, const std::string& name) {
   return ListBackups(home.place.folder, home.name);
 }
 
+// What restoring each copy would change in the current save, worked out
+// when the list first highlights it. The save is opened for reading when the
+// first is asked for, and closed with this, before any restore.
+class RestoreDifferences {
+ public:
+  RestoreDifferences(const App& app, const std::string& name, const std::vector<BackupCopy>& copies)
+      : tables_(app.tables), path_(app.save_folder + name), copies_(copies), known_(copies.size()) {}
+
+  const CopyDifference& operator()(std::size_t copy) {
+    std::optional<CopyDifference>& known = known_[copy];
+    if (!known) known = WorkOut(copies_[copy]);
+    return *known;
+  }
+
+ private:
+  CopyDifference WorkOut(const BackupCopy& copy) {
+    if (!opened_) {
+      save_trouble_ = OpenCheckedSave(save_, path_);
+      opened_ = true;
+    }
+    if (save_trouble_)
+      return {save_trouble_->kind == ReadTrouble::Kind::CannotRead
+                  ? "The current save cannot be read: " + save_trouble_->reason
+                  : "The current save is not a save: " + save_trouble_->reason,
+              {}};
+    const std::variant<SaveComparison, std::string> compared = CompareWithCopy(save_, copy.path, tables_);
+    if (const auto* why = std::get_if<std::string>(&compared)) return {"This copy " + *why, {}};
+    const SaveComparison& comparison = std::get<SaveComparison>(compared);
+    if (!comparison.same_layout) return {"The saves have different layouts.", {}};
+    if (comparison.Same()) return {"This copy is the same as the current save.", {}};
+    CopyDifference difference{SubjectList("Restoring undoes: ", Subjects(comparison, tables_), layout::kCols - 1), {}};
+    for (const FieldDifference& field : comparison.fields) {
+      const DifferenceText text = Describe(field, tables_);
+      difference.rows.push_back({text.field, text.old_value, text.new_value});
+    }
+    if (comparison.other_byte_count > 0) difference.rows.push_back({OtherBytesLine(comparison.other_byte_count), "", ""});
+    return difference;
+  }
+
+  const Tables& tables_;
+  std::string path_;
+  const std::vector<BackupCopy>& copies_;
+  std::vector<std::optional<CopyDifference>> known_;
+  bool opened_ = false;
+  CheckedSave save_;
+  std::optional<ReadTrouble> save_trouble_;
+};
+
 }  // namespace
 
 void RestoreRoad(App& app, const std::string& name) {
   std::vector<BackupCopy> copies = CopiesOf(app, name);
   int selection = 1;
   for (;;) {
-    const std::optional<std::size_t> chosen = ChooseBackup(app.screen, DisplayName(name), copies, selection);
+    std::optional<std::size_t> chosen;
+    {
+      RestoreDifferences differences(app, name, copies);
+      chosen = ChooseBackup(app.screen, DisplayName(name), copies, std::ref(differences), selection);
+    }
     if (!chosen) return;
     const BackupCopy& copy = copies[*chosen];
     selection = static_cast<int>(*chosen) + 1;

@@ -104,9 +104,8 @@ DifferenceText Describe(const FieldDifference& d, const Tables& tables) {
     case Field::Followers: {
       const std::string faith = tables.faith_names[static_cast<std::size_t>(d.faith)];
       const std::string name = CityFieldName(d.field, d.part);
-      const std::string field = faith + " city: " + name;
-      return {"the " + faith + " city", field, old_number, new_number, Line(field, old_number, new_number), "city",
-              FieldKey(name)};
+      return {"the " + faith + " city", faith + ": " + name, old_number, new_number,
+              Line(faith + " city: " + name, old_number, new_number), "city", FieldKey(name)};
     }
     case Field::Map: {
       const bool all_made_visible = d.new_value - d.old_value == d.cells;

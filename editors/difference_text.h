@@ -20,12 +20,12 @@ struct DifferenceText {
   // What a summary names: "Gold", "the Life city", "the map", "Aldric".
   std::string subject;
   // The field, as a list of differences shows it beside the two values:
-  // "Gold", "Life city: Barracks level", "Map: cells seen", "Aldric: faith".
+  // "Gold", "Life: Barracks level", "Map: cells seen", "Aldric: faith".
   std::string field;
   std::string old_value;
   std::string new_value;
   // The whole difference on one line: "Gold 1200 -> 5000" with the arrow,
-  // "Map: 4,096 cells made visible".
+  // "Life city: Barracks level 0 -> 3", "Map: 4,096 cells made visible".
   std::string line;
   // Names that stay the same from release to release, for scripts: the
   // record ("resources", "city", "map", "unit", "artifact") and the field

@@ -26,7 +26,11 @@ namespace {
 using testing::TempDir;
 
 constexpr const char* kVersion = "9.8.7";
-constexpr const char* kUsage = "Usage: faithedit [OPTION]... [GAME_FOLDER | SAVE_FILE]\n";
+constexpr const char* kUsage =
+    "Usage: faithedit [OPTION]... [GAME_FOLDER | SAVE_FILE]\n"
+    "  or:  faithedit show SAVE_FILE [--json] [--character NAME]...\n"
+    "  or:  faithedit diff OLD_FILE NEW_FILE [--json] [--bytes]\n"
+    "  or:  faithedit backups SAVE_FILE [--json]\n";
 
 CommandLine Read(std::vector<std::string> args) { return ReadCommandLine(args, kVersion); }
 

@@ -20,7 +20,11 @@ using testing::TempDir;
 CommandLine Wrong(const std::string& why) {
   return CommandLineExit{kStatusWrongCommandLine, CommandLineExit::Stream::Err,
                          "faithedit: " + why +
-                             "\nUsage: faithedit [OPTION]... [GAME_FOLDER | SAVE_FILE]\n"
+                             "\n"
+                             "Usage: faithedit [OPTION]... [GAME_FOLDER | SAVE_FILE]\n"
+                             "  or:  faithedit show SAVE_FILE [--json] [--character NAME]...\n"
+                             "  or:  faithedit diff OLD_FILE NEW_FILE [--json] [--bytes]\n"
+                             "  or:  faithedit backups SAVE_FILE [--json]\n"
                              "Try 'faithedit --help' for more information.\n"};
 }
 

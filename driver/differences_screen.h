@@ -1,0 +1,25 @@
+#pragma once
+// The whole list of the differences between the current save and a copy,
+// one difference a line, the two values side by side.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/screen.h"
+
+namespace faithedit {
+
+struct DifferenceRow {
+  std::string field;
+  std::string current;  // the value in the current save
+  std::string copy;     // the value in the copy
+  friend bool operator==(const DifferenceRow&, const DifferenceRow&) = default;
+};
+
+// Shows rows under title, or note alone when there are none, until Esc. Up
+// and Down move the highlight through them (wrapping), PgDn and PgUp a page
+// further (to the last or the first row at the end).
+void ShowDifferences(Screen& screen, std::string_view title, const std::vector<DifferenceRow>& rows,
+                     std::string_view note);
+
+}  // namespace faithedit
