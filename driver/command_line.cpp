@@ -162,7 +162,7 @@ CommandLine ReadCommand(const CommandName& name, std::vector<std::string> operan
   for (const Option option : options) {
     const bool allowed = option == Option::Json || (option == Option::Bytes && name.kind == Command::Kind::Diff) ||
                          (option == Option::Character && name.kind == Command::Kind::Show);
-    if (!allowed) return Wrong("option " + Quoted(OptionName(option)) + " is not one of " + named + "'s");
+    if (!allowed) return Wrong("option " + Quoted(OptionName(option)) + " does not go with " + named);
     command.json |= option == Option::Json;
     command.bytes |= option == Option::Bytes;
   }

@@ -334,6 +334,31 @@ TEST_F(SafetyNetProgramTest, AnsweringNoWritesNothingAndKeepsTheHighlight) {
   EXPECT_EQ(ListBackups(Backups(), "GAME1.SAV").size(), 2u);
 }
 
+// The current save against each copy, as the highlight reaches it: the
+// copies from before an edit of the gold and of Aldric, the same bytes, and
+// one that is no save.
+TEST_F(SafetyNetProgramTest, EachCopyIsToldAsWhatRestoringItUndoes) {
+  savegen::SaveSpec before = savegen::DefaultSpec(2);
+  before.resources.counters[2] = 1200;
+  before.characters[0].experience = 3000;
+  AddCopy("20010203-040500", std::vector<std::uint8_t>(1000, 1));
+  AddCopy("20010203-040600", original);
+  AddCopy("20010203-040700", savegen::Build(before));
+  const std::vector<Grid> grids = Run("B{Down}{Down}{Up}{Up}D{Esc}{Esc}{Esc}");
+  ASSERT_EQ(grids.size(), 9u);
+  EXPECT_EQ(Row(grids[1], 23), "Restoring undoes: Gold, Aldric.");
+  EXPECT_EQ(Row(grids[2], 23), "This copy is the same as the current save.");
+  EXPECT_EQ(Row(grids[3], 23), "The saves have different layouts.");
+  EXPECT_EQ(Row(grids[5], 23), "Restoring undoes: Gold, Aldric.");
+  EXPECT_EQ(Row(grids[6], 2, 3), "What restoring the copy of 2001-02-03 04:07:00 changes");
+  EXPECT_EQ(Row(grids[6], 4, 3), "Gold                          3000                    1200");
+  EXPECT_EQ(Row(grids[6], 5, 3), "Aldric: experience            1500                    3000");
+  EXPECT_EQ(Row(grids[6], 6, 3), "");
+  EXPECT_EQ(Row(grids[7], 23), "Restoring undoes: Gold, Aldric.");
+  EXPECT_EQ(ReadAll(SavePath()), original);
+  EXPECT_EQ(ListBackups(Backups(), "GAME1.SAV").size(), 3u);
+}
+
 // The copy must pass the check the save would have to pass; one that fails it
 // is refused with the check's message before anything is written, and the
 // list follows.

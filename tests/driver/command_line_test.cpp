@@ -11,6 +11,13 @@
 namespace faithedit {
 
 void PrintTo(const CommandLine& line, std::ostream* out) {
+  if (const auto* command = std::get_if<Command>(&line)) {
+    *out << "command " << static_cast<int>(command->kind) << (command->json ? " json" : "")
+         << (command->bytes ? " bytes" : "");
+    for (const std::string& file : command->files) *out << " file [" << file << "]";
+    for (const std::string& name : command->characters) *out << " character [" << name << "]";
+    return;
+  }
   if (const auto* start = std::get_if<StartPlace>(&line)) {
     *out << (start->kind == StartPlace::Kind::GameFolder ? "game folder " : "save file ") << start->path;
     return;
@@ -145,6 +152,44 @@ TEST_F(CommandLineTest, ArgumentsGiveTheStartOrTheExit) {
       {{"game; true"}, NotFound("'game; true'")},
       {{"game", "S.SAV"}, Wrong("extra operand 'S.SAV'")},
       {{"game", "--", "-x"}, Wrong("extra operand '-x'")},
+  };
+  for (const CommandLineCase& c : cases) Check(c);
+}
+
+// A command runs on the paths as given, which only it looks up; "--" makes
+// a command's name a path again.
+TEST_F(CommandLineTest, ACommandNamedFirstTakesItsFilesAndOptions) {
+  using Kind = Command::Kind;
+  const auto command = [](Kind kind, std::vector<std::string> files, bool json = false, bool bytes = false,
+                          std::vector<std::string> characters = {}) {
+    return CommandLine(Command{kind, std::move(files), json, bytes, std::move(characters)});
+  };
+  const CommandLineCase cases[] = {
+      {{"show", "S.SAV"}, command(Kind::Show, {"S.SAV"})},
+      {{"show", "missing"}, command(Kind::Show, {"missing"})},
+      {{"show", "--json", "S.SAV", "--character", "Aldric", "--char=Mira Stone", "--c", "-x"},
+       command(Kind::Show, {"S.SAV"}, true, false, {"Aldric", "Mira Stone", "-x"})},
+      {{"--json", "show", "S.SAV"}, command(Kind::Show, {"S.SAV"}, true)},
+      {{"diff", "A", "B", "--bytes", "--j"}, command(Kind::Diff, {"A", "B"}, true, true)},
+      {{"diff", "--", "-A", "--json"}, command(Kind::Diff, {"-A", "--json"})},
+      {{"backups", "S.SAV", "--json"}, command(Kind::Backups, {"S.SAV"}, true)},
+      {{"show", "S.SAV", "--help"}, CommandLineExit{0, CommandLineExit::Stream::Out, Help()}},
+      // Wrong command lines: operands missing, extra or in the wrong order,
+      // options of another command or of none.
+      {{"show"}, Wrong("missing operand after 'show'")},
+      {{"diff", "A"}, Wrong("missing NEW_FILE after 'A'")},
+      {{"diff"}, Wrong("missing operand after 'diff'")},
+      {{"show", "A", "B"}, Wrong("extra operand 'B'")},
+      {{"S.SAV", "show"}, Wrong("extra operand 'show'")},
+      {{"S.SAV", "diff", "S.SAV"}, Wrong("extra operand 'diff'")},
+      {{"show", "S.SAV", "--bytes"}, Wrong("option '--bytes' does not go with 'show'")},
+      {{"backups", "S.SAV", "--character", "A"}, Wrong("option '--character' does not go with 'backups'")},
+      {{"diff", "A", "B", "--character=A"}, Wrong("option '--character' does not go with 'diff'")},
+      {{"show", "S.SAV", "--character"}, Wrong("option '--character' requires an argument")},
+      {{"show", "S.SAV", "--json=yes"}, Wrong("option '--json' doesn't allow an argument")},
+      {{"--json", "S.SAV"}, Wrong("option '--json' needs a command")},
+      {{"--", "show"}, NotFound("'show'")},
+      {{"Show", "S.SAV"}, Wrong("extra operand 'S.SAV'")},
   };
   for (const CommandLineCase& c : cases) Check(c);
 }
