@@ -10,7 +10,8 @@ from harness import (Skipped, Term, back_in_menu, backup_copies, backup_folder, 
                      make_savegame, open_from_chooser, run_faithedit_through, system_reason)
 
 CHOOSER_HELP = "Press <B> to restore a backup of the highlighted file."
-BACKUPS_PROMPT = "Use up, down, right, or left arrows to hilite a backup of GAME1.SAV."
+BACKUPS_PROMPT = "Use the arrows to hilite a backup of GAME1.SAV, newest first."
+BACKUPS_KEYS = "Press <Enter> to restore it, <D> to list what it changes, <ESC> to go back."
 
 
 def change_resources(t, ctx, ale):
@@ -44,8 +45,21 @@ def test_a_change_is_backed_up_and_the_copy_restored(ctx):
         assert t.row(24).rstrip() == CHOOSER_HELP
         t.keys("B")
         t.wait_for(BACKUPS_PROMPT, row=22)
-        assert t.row(23).rstrip() == "Press <Enter> to restore it or <ESC> to go back."
+        t.wait_for("Restoring undoes: Ale.", row=23)
+        assert t.row(24).rstrip() == BACKUPS_KEYS
         t.wait_highlighted("%s  %d bytes" % (taken_at, len(before)))
+        # The whole list, the value now beside the copy's.
+        t.keys("d")
+        t.wait_for("What restoring the copy of %s changes" % taken_at, row=2)
+        assert t.row(3)[32:78].rstrip() == "Current save            This copy"
+        assert t.row(4)[2:78].rstrip() == "Ale" + " " * 27 + "1234" + " " * 20 + "1000"
+        assert t.row(5)[1:79].strip() == ""
+        assert t.row(22).rstrip() == "Use up and down arrows, <PgUp> and <PgDn> to move through the list."
+        assert t.row(23).rstrip() == "Press <ESC> to go back."
+        t.keys("Down", "PageDown", "Escape")
+        t.wait_for(BACKUPS_PROMPT, row=22)
+        t.wait_for("Restoring undoes: Ale.", row=23)
+        assert file_bytes(path) == changed
         t.keys("Enter")
         t.wait_for("Restore GAME1.SAV from the copy of %s? (Y/N)" % taken_at, row=22)
         assert file_bytes(path) == changed, "written before the answer"

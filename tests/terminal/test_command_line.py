@@ -1,7 +1,9 @@
 """The command line through the real program: a game folder named from
-elsewhere, SAVEGAME in another case, a save file opened at once, and the
-help, the version and the wrong command lines, which never open a screen."""
+elsewhere, SAVEGAME in another case, a save file opened at once, the help,
+the version and the wrong command lines, which never open a screen, and the
+commands show, diff and backups, which never write."""
 
+import json
 import os
 import pty
 import re
@@ -238,3 +240,94 @@ def test_a_help_that_cannot_be_written_fails(ctx):
         done = subprocess.run([ctx.faithedit, "--help"], stdout=full, stderr=subprocess.PIPE, text=True, timeout=10)
     assert done.returncode == 1, "exit status %d" % done.returncode
     assert done.stderr == "faithedit: write error: No space left on device\n", repr(done.stderr)
+
+
+def files_under(folder):
+    """Every file and folder under folder, a file with its bytes."""
+    found = {}
+    for root, folders, names in os.walk(folder):
+        for name in folders:
+            found[os.path.join(root, name)] = None
+        for name in names:
+            found[os.path.join(root, name)] = file_bytes(os.path.join(root, name))
+    return found
+
+
+def run_through_pipes(ctx, args):
+    """Runs faithedit with its output in pipes, as a script reads it: the
+    bytes it writes, whatever a console would make of them."""
+    done = subprocess.run([ctx.faithedit, *args], cwd=ctx.workdir, capture_output=True, timeout=60,
+                          stdin=subprocess.DEVNULL)
+    return done.returncode, done.stdout.decode().replace("\r\n", "\n"), done.stderr.decode().replace("\r\n", "\n")
+
+
+def test_show_diff_and_backups_print_without_a_screen_and_write_nothing(ctx):
+    path, layout = make_savegame(ctx)
+    make_savegame(ctx, variant=3, name="GAME3.SAV")
+    folder = os.path.dirname(path)
+    seen = bytearray(file_bytes(path))
+    for cell in range(16384):
+        seen[layout["spr"] - 65536 + 4 * cell] = 255
+    seen[1000] ^= 1
+    with open(os.path.join(folder, "SEEN.SAV"), "wb") as f:
+        f.write(seen)
+    with open(os.path.join(folder, "SHORT.SAV"), "wb") as f:
+        f.write(file_bytes(path)[:0x30000])
+    os.makedirs(os.path.join(folder, "FOLDER"))
+    before = files_under(ctx.workdir)
+
+    # On a terminal: no screen is drawn, and the text is what a person reads.
+    status, out, err = run_on_a_terminal(ctx, ["show", "SAVEGAME/GAME1.SAV", "--character", "Bobby"])
+    assert (status, err) == (0, ""), (status, err)
+    assert "\x1b" not in out, "show wrote an escape code: %r" % out
+    assert out.startswith("File: SAVEGAME/GAME1.SAV\nResources: Ale 1000, Fame 200, Gold 3000, Crystals 400\n"), out
+    assert out.endswith("Map: 0 of 16,384 cells visible\n"
+                        "Bobby: faith Death, class Dark Elf Mage, experience 30000, hit points 40\n"), out
+    status, out, err = run_on_a_terminal(ctx, ["diff", "SAVEGAME/GAME1.SAV", "SAVEGAME/SEEN.SAV"])
+    assert "\x1b" not in out + err, "diff wrote an escape code: %r" % out
+    assert status == 1, (status, err)
+
+    # Through pipes, the UTF-8 and the JSON a script gets.
+    status, out, err = run_through_pipes(ctx, ["diff", "SAVEGAME/GAME1.SAV", "SAVEGAME/SEEN.SAV", "--bytes"])
+    assert (status, err) == (1, ""), (status, err)
+    assert out == ("Map: 16,384 cells made visible\n1 other byte differs\n  0x000003E8: 0x%02X \u2192 0x%02X\n"
+                   % (seen[1000] ^ 1, seen[1000])), out
+    status, out, err = run_through_pipes(ctx, ["diff", "--json", "SAVEGAME/SEEN.SAV", "SAVEGAME/GAME1.SAV"])
+    diff = json.loads(out)
+    assert status == 1 and diff["other_bytes"] == 1, (status, out)
+    assert [(d["record"], d["old"], d["new"]) for d in diff["differences"]] == [("map", 16384, 0)], diff
+    status, out, _ = run_through_pipes(ctx, ["diff", "SAVEGAME/GAME1.SAV", "SAVEGAME/GAME1.SAV"])
+    assert (status, out) == (0, "The saves are the same.\n")
+    status, out, _ = run_through_pipes(ctx, ["show", "SAVEGAME/GAME1.SAV", "--json"])
+    shown = json.loads(out)
+    assert status == 0 and shown["resources"]["gold"] == 3000 and len(shown["cities"]) == 8, out
+    status, out, _ = run_through_pipes(ctx, ["backups", "SAVEGAME/GAME1.SAV", "--json"])
+    assert status == 0 and json.loads(out)["copies"] == [], out
+
+    # Bad input: one line, a status that is not 0, nothing on standard output.
+    missing = system_reason(ctx, "No such file or directory", "File not found")
+    cases = [
+        (["show", "SAVEGAME/MISSING.SAV"], 1, "faithedit: cannot read 'SAVEGAME/MISSING.SAV': %s\n" % missing),
+        (["diff", "SAVEGAME/GAME1.SAV", "SAVEGAME/MISSING.SAV"], 2,
+         "faithedit: cannot read 'SAVEGAME/MISSING.SAV': %s\n" % missing),
+        (["backups", "SAVEGAME/FOLDER"], 1, None),
+        (["diff", "SAVEGAME/SHORT.SAV", "SAVEGAME/GAME1.SAV"], 2,
+         "faithedit: 'SAVEGAME/SHORT.SAV' is not a save: it is too short to hold the records of a save\n"),
+        (["show", "SAVEGAME/GAME1.SAV", "--character", "Nobody"], 1,
+         "faithedit: could not find the character 'Nobody' in 'SAVEGAME/GAME1.SAV'\n"),
+        (["show", "SAVEGAME/GAME1.SAV", "--character", "Balkoth"], 1,
+         "faithedit: the character 'Balkoth' is refused, as Edit Unit refuses it\n"),
+        (["SAVEGAME/GAME1.SAV", "show"], 2, "faithedit: extra operand 'show'\n" + USAGE + TRY_HELP),
+        (["diff", "SAVEGAME/GAME1.SAV"], 2, "faithedit: missing NEW_FILE after 'SAVEGAME/GAME1.SAV'\n" + USAGE + TRY_HELP),
+    ]
+    for args, expected_status, expected_err in cases:
+        status, out, err = run_through_pipes(ctx, args)
+        where = "faithedit %r" % (args,)
+        assert (status, out) == (expected_status, ""), "%s: status %d, stdout %r" % (where, status, out)
+        if expected_err is None:
+            assert err.startswith("faithedit: ") and err.count("\n") == 1, "%s: stderr %r" % (where, err)
+        else:
+            assert err == expected_err, "%s: stderr %r" % (where, err)
+    status, out, err = run_through_pipes(ctx, ["diff", "SAVEGAME/GAME1.SAV", "SAVEGAME/GAME3.SAV"])
+    assert (status, out, err) == (1, "The saves have different layouts.\n", ""), (status, out, err)
+    assert files_under(ctx.workdir) == before, "a command wrote"

@@ -40,7 +40,9 @@ ROAD = [
     (["Down"] * (entry_of(CARRIED) - 1) + ["Enter"], CARRIED + " found!", 22, CARRIED),
     (["Escape"], MENU_PROMPT, 22, "Edit Artifacts"),
     (["Down", "Enter"], "Use up, down, right, or left arrows to hilite file.", 22, "BROKEN.SAV"),
-    (["Down", "b"], "Press <Enter> to restore it or <ESC> to go back.", 23, None),
+    (["Down", "b"], "Press <Enter> to restore it, <D> to list what it changes, <ESC> to go back.", 24, None),
+    (["d"], "Press <ESC> to go back.", 23, None),
+    (["Escape"], "Restoring undoes: the map.", 23, None),
     (["Escape"], "Use up, down, right, or left arrows to hilite file.", 22, None),
 ]
 
