@@ -112,8 +112,12 @@ TEST(DiffCommand, EveryWritingRoadAgainstItsBackupListsExactlyItsField) {
     const Json& d = json["differences"][0];
     EXPECT_EQ(d["record"], expected.record);
     EXPECT_EQ(d["field"], expected.field);
-    if (expected.record == "city") EXPECT_EQ(d["faith"], expected.whose);
-    if (expected.record == "unit" || expected.record == "artifact") EXPECT_EQ(d["character"], expected.whose);
+    if (expected.record == "city") {
+      EXPECT_EQ(d["faith"], expected.whose);
+    }
+    if (expected.record == "unit" || expected.record == "artifact") {
+      EXPECT_EQ(d["character"], expected.whose);
+    }
     EXPECT_EQ(d["old"], expected.old_value);
     EXPECT_EQ(d["new"], expected.new_value);
     EXPECT_EQ(d["text"], expected.text);
@@ -234,11 +238,11 @@ TEST(Commands, BadInputIsOneLineAndWritesNothing) {
   };
   const std::string missing = dir.File("MISSING.SAV");
   const Case cases[] = {
-      {{Command::Kind::Show, {missing}}, 1, "cannot read '" + missing + "': " + FileErrorText(kErrorNotFound)},
-      {{Command::Kind::Diff, {save, missing}}, 2, "cannot read '" + missing + "': " + FileErrorText(kErrorNotFound)},
-      {{Command::Kind::Backups, {missing}}, 1, "cannot read '" + missing + "': " + FileErrorText(kErrorNotFound)},
-      {{Command::Kind::Diff, {dir.File("FOLDER"), save}}, 2, "cannot read '" + dir.File("FOLDER") + "': "},
-      {{Command::Kind::Diff, {save, dir.File("SHORT.SAV")}}, 2,
+      {{Command::Kind::Show, {missing}, false, false, {}}, 1, "cannot read '" + missing + "': " + FileErrorText(kErrorNotFound)},
+      {{Command::Kind::Diff, {save, missing}, false, false, {}}, 2, "cannot read '" + missing + "': " + FileErrorText(kErrorNotFound)},
+      {{Command::Kind::Backups, {missing}, false, false, {}}, 1, "cannot read '" + missing + "': " + FileErrorText(kErrorNotFound)},
+      {{Command::Kind::Diff, {dir.File("FOLDER"), save}, false, false, {}}, 2, "cannot read '" + dir.File("FOLDER") + "': "},
+      {{Command::Kind::Diff, {save, dir.File("SHORT.SAV")}, false, false, {}}, 2,
        "'" + dir.File("SHORT.SAV") + "' is not a save: it is too short to hold the records of a save"},
       {{Command::Kind::Show, {save}, false, false, {"Zed"}}, 1, "could not find the character 'Zed' in '" + save + "'"},
       {{Command::Kind::Show, {save}, true, false, {"Aldric", "Balkoth"}}, 1,
