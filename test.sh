@@ -5,8 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # The build would quietly leave out the tests whose tools are missing; here
-# every test must run, so name what is missing first.
+# every test must run, so name what is missing first; the build itself needs
+# the JSON header, named here with the rest.
 missing=()
+if ! echo '#include <nlohmann/json.hpp>' | "${CXX:-c++}" -std=c++20 -fsyntax-only -x c++ - 2>/dev/null; then
+  missing+=("nlohmann/json (Debian package nlohmann-json3-dev)")
+fi
 if ! echo '#include <gtest/gtest.h>' | "${CXX:-c++}" -std=c++20 -fsyntax-only -x c++ - 2>/dev/null; then
   missing+=("GoogleTest (Debian package libgtest-dev)")
 fi

@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 # Whatever the build and the tests need that the machine lacks, from Debian's
 # packages; GoogleTest comes as sources, to be built for Windows.
-needed=(cmake ninja-build g++ libncurses-dev libxxhash-dev g++-mingw-w64-x86-64-posix wine wine64 googletest tmux python3)
+needed=(cmake ninja-build g++ libncurses-dev libxxhash-dev nlohmann-json3-dev g++-mingw-w64-x86-64-posix wine wine64 googletest tmux python3)
 missing=()
 for package in "${needed[@]}"; do
   [[ $(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null) == installed ]] || missing+=("$package")
