@@ -8,6 +8,7 @@ import os
 import pty
 import re
 import subprocess
+import threading
 
 from harness import (Term, assert_only_changed, backup_copies, back_in_menu, choose_menu_entry,
                      file_bytes, make_broken_savegame, make_savegame, open_from_chooser, shown_path,
@@ -149,32 +150,42 @@ def run_on_a_terminal(ctx, args, environment=()):
     """Runs faithedit with standard input and output on a terminal of its own,
     where a screen it opened would show, and standard error into a pipe, with
     environment's (name, value) pairs set. Returns (status, stdout, stderr),
-    the terminal's line ends made "\\n"."""
+    the terminal's line ends made "\\n". The terminal is read while the
+    program runs: what it holds unread is small, and wine's console host
+    writes several times the program's bytes."""
     master, slave = pty.openpty()
     env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
     env.update(environment)
+    chunks = []
+
+    def drain():
+        while True:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # the terminal's other end is closed and drained
+                return
+            if not chunk:
+                return
+            chunks.append(chunk)
+
+    reader = threading.Thread(target=drain, daemon=True)
     try:
         process = subprocess.Popen([ctx.faithedit, *args], stdin=slave, stdout=slave, stderr=subprocess.PIPE,
                                    cwd=ctx.workdir, env=env, start_new_session=True)
         os.close(slave)
         slave = None
+        reader.start()
         try:
             _, err = process.communicate(timeout=10)
         except subprocess.TimeoutExpired:
             process.kill()
             process.communicate()
             raise AssertionError("faithedit %r did not exit" % (args,))
-        out = b""
-        while True:
-            try:
-                chunk = os.read(master, 4096)
-            except OSError:  # the terminal's other end is closed and drained
-                break
-            if not chunk:
-                break
-            out += chunk
+        reader.join(timeout=10)
+        out = b"".join(chunks)
     finally:
-        os.close(master)
+        if not reader.is_alive():
+            os.close(master)
         if slave is not None:
             os.close(slave)
     text, err = out.decode(), err.decode()
