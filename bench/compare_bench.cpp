@@ -40,7 +40,8 @@ struct SavePair {
     old_bytes = savegen::Build(spec, &layout);
     std::vector<std::uint8_t> new_bytes = old_bytes;
     if (changed) {
-      for (Offset cell = 0; cell < 16384; ++cell) new_bytes[static_cast<std::size_t>(layout.spr - 65536 + 4 * cell)] = 255;
+      for (Offset cell = 0; cell < 16384; ++cell)
+        new_bytes[static_cast<std::size_t>(layout.spr - 65536 + 4 * cell)] = 255;
       new_bytes[static_cast<std::size_t>(layout.resource_names[0] - 103 + 24)] ^= 0x10;
       new_bytes[static_cast<std::size_t>(layout.character_names[0] - 35)] ^= 0x01;
       new_bytes[static_cast<std::size_t>(layout.character_names[1] + savegen::kDefaultArtifactDistance)] = 200;
@@ -64,7 +65,7 @@ struct SavePair {
 void RunCompare(benchmark::State& state, bool changed) {
   const SavePair pair(state.range(0), changed);
   SaveFile old_file, new_file;
-  if (!old_file.Open(pair.old_path, Access::ReadOnly).empty() || !new_file.Open(pair.new_path, Access::ReadOnly).empty())
+  if (!old_file.Open(pair.old_path, Access::ReadOnly) || !new_file.Open(pair.new_path, Access::ReadOnly))
     return state.SkipWithError("cannot open");
   NoProgress progress;
   const StructureCheck old_check = CheckStructure(old_file, progress);
@@ -76,7 +77,8 @@ void RunCompare(benchmark::State& state, bool changed) {
   const MemoryGrowth memory;
   std::size_t fields = 0;
   for (auto _ : state) {
-    const SaveComparison comparison = CompareSaves(old_file, *old_index, new_file, *new_index, codes, OtherBytes::Counted);
+    const SaveComparison comparison =
+        CompareSaves(old_file, *old_index, new_file, *new_index, codes, OtherBytes::Counted);
     fields = comparison.fields.size();
     benchmark::DoNotOptimize(comparison);
   }

@@ -25,8 +25,10 @@ void DrawBackups(Screen& screen, std::string_view save_name, const std::vector<s
     screen.Print(layout::kStatusTop, 1, "Press <ESC> to go back.");
     return;
   }
-  screen.Print(layout::kStatusTop, 1, "Use the arrows to hilite a backup of " + std::string(save_name) + ", newest first.");
-  screen.Print(layout::kStatusTop + 2, 1, "Press <Enter> to restore it, <D> to list what it changes, <ESC> to go back.");
+  screen.Print(layout::kStatusTop, 1,
+               "Use the arrows to hilite a backup of " + std::string(save_name) + ", newest first.");
+  screen.Print(layout::kStatusTop + 2, 1,
+               "Press <Enter> to restore it, <D> to list what it changes, <ESC> to go back.");
   DrawColumnList(screen, entries, kCounted, selection);
 }
 

@@ -88,8 +88,8 @@ void DrawColumnList(Screen& screen, const std::vector<std::string>& entries, std
                      ". Press <PgDn> or <PgUp> to turn the page.");
 }
 
-Key BrowseColumnList(Screen& screen, const std::vector<std::string>& entries, std::string_view counted,
-                     int& selection, const std::function<void(int)>& highlighted) {
+Key BrowseColumnList(Screen& screen, const std::vector<std::string>& entries, std::string_view counted, int& selection,
+                     const std::function<void(int)>& highlighted) {
   const int total = Total(entries);
   for (;;) {
     if (total > 0) {

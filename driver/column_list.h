@@ -31,7 +31,7 @@ void DrawColumnList(Screen& screen, const std::vector<std::string>& entries, std
 // shorter one), or stay on the last and the first page. An empty list shows no
 // highlight and takes every key as another. highlighted, when given, is told
 // each entry the highlight is drawn on, before the key wait.
-Key BrowseColumnList(Screen& screen, const std::vector<std::string>& entries, std::string_view counted,
-                     int& selection, const std::function<void(int)>& highlighted = {});
+Key BrowseColumnList(Screen& screen, const std::vector<std::string>& entries, std::string_view counted, int& selection,
+                     const std::function<void(int)>& highlighted = {});
 
 }  // namespace faithedit

@@ -68,12 +68,9 @@ struct LongOption {
   Option option;
   bool takes_argument = false;
 };
-constexpr LongOption kLongOptions[] = {{"help", Option::Help},
-                                       {"version", Option::Version},
-                                       {"list-menu", Option::ListMenu},
-                                       {"json", Option::Json},
-                                       {"bytes", Option::Bytes},
-                                       {"character", Option::Character, true}};
+constexpr LongOption kLongOptions[] = {{"help", Option::Help},          {"version", Option::Version},
+                                       {"list-menu", Option::ListMenu}, {"json", Option::Json},
+                                       {"bytes", Option::Bytes},        {"character", Option::Character, true}};
 
 struct CommandName {
   std::string_view name;
@@ -217,7 +214,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, std::string_vi
       if (const auto* wrong = std::get_if<CommandLineExit>(&read)) return *wrong;
       GivenOption given = std::get<GivenOption>(read);
       const Option option = given.option->option;
-      if (option == Option::Help || option == Option::Version || option == Option::ListMenu) return Act(option, version);
+      if (option == Option::Help || option == Option::Version || option == Option::ListMenu)
+        return Act(option, version);
       options.push_back(option);
       if (option != Option::Character) continue;
       if (!given.argument) {

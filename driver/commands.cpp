@@ -151,7 +151,7 @@ struct ShownCharacter {
 // The character as Edit Unit finds and checks it, or the line that says why
 // not.
 std::variant<ShownCharacter, std::string> FindShownCharacter(CheckedSave& save, const Tables& tables,
-                                                            const std::string& given) {
+                                                             const std::string& given) {
   const std::string name = TrimmedName(Cp437FromUtf8(given).value_or(given));
   if (IsRefusedName(name)) return "the character " + Quoted(given) + " is refused, as Edit Unit refuses it";
   Unwatched progress;

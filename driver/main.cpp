@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   const CommandLine command_line = ReadCommandLine(ProgramArguments(argc, argv), FAITHEDIT_VERSION);
   if (const auto* exit = std::get_if<CommandLineExit>(&command_line)) return Leave(*exit);
-  if (const auto* command = std::get_if<Command>(&command_line)) return Leave(*command, RunCommand(*command, BuildTables()));
+  if (const auto* command = std::get_if<Command>(&command_line))
+    return Leave(*command, RunCommand(*command, BuildTables()));
   InstallQuitSignals();
   Expected<std::unique_ptr<Terminal>> started = StartTerminal();
   if (!started) {

@@ -102,7 +102,8 @@ class RestoreDifferences {
       const DifferenceText text = Describe(field, tables_);
       difference.rows.push_back({text.field, text.old_value, text.new_value});
     }
-    if (comparison.other_byte_count > 0) difference.rows.push_back({OtherBytesLine(comparison.other_byte_count), "", ""});
+    if (comparison.other_byte_count > 0)
+      difference.rows.push_back({OtherBytesLine(comparison.other_byte_count), "", ""});
     return difference;
   }
 

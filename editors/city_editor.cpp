@@ -30,7 +30,6 @@ constexpr int kFirstValueRow = 11;  // screen row of field row r is 11 + r
 constexpr int kRowNameColumn = 5;
 constexpr int kFollowerNameColumn = 52;
 
-
 struct Cursor {
   int faith = 0;
   int column = kLevel;

@@ -104,8 +104,13 @@ DifferenceText Describe(const FieldDifference& d, const Tables& tables) {
     case Field::Followers: {
       const std::string faith = tables.faith_names[static_cast<std::size_t>(d.faith)];
       const std::string name = CityFieldName(d.field, d.part);
-      return {"the " + faith + " city", faith + ": " + name, old_number, new_number,
-              Line(faith + " city: " + name, old_number, new_number), "city", FieldKey(name)};
+      return {"the " + faith + " city",
+              faith + ": " + name,
+              old_number,
+              new_number,
+              Line(faith + " city: " + name, old_number, new_number),
+              "city",
+              FieldKey(name)};
     }
     case Field::Map: {
       const bool all_made_visible = d.new_value - d.old_value == d.cells;
@@ -117,7 +122,12 @@ DifferenceText Describe(const FieldDifference& d, const Tables& tables) {
     case Field::UnitExperience:
     case Field::UnitHitPoints: {
       const std::string field = d.character + (d.field == Field::UnitExperience ? ": experience" : ": hit points");
-      return {d.character, field, old_number, new_number, Line(field, old_number, new_number), "unit",
+      return {d.character,
+              field,
+              old_number,
+              new_number,
+              Line(field, old_number, new_number),
+              "unit",
               d.field == Field::UnitExperience ? "experience" : "hit_points"};
     }
     case Field::Artifact: {
@@ -146,7 +156,8 @@ std::string SubjectList(std::string_view lead, const std::vector<std::string>& s
   const auto joined = [&](std::size_t shown) {
     std::string text(lead);
     for (std::size_t i = 0; i < shown; ++i) text += (i == 0 ? "" : ", ") + subjects[i];
-    if (shown < subjects.size()) text += (shown == 0 ? "" : ", and ") + std::to_string(subjects.size() - shown) + " more";
+    if (shown < subjects.size())
+      text += (shown == 0 ? "" : ", and ") + std::to_string(subjects.size() - shown) + " more";
     return text + ".";
   };
   for (std::size_t shown = subjects.size(); shown > 0; --shown) {

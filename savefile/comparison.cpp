@@ -33,9 +33,9 @@ struct UnitPlace {
   Field field;
 };
 constexpr std::array<UnitPlace, 4> kUnitPlaces = {{{unit_layout::kClassCodeAt, Field::UnitClass},
-                                                    {unit_layout::kHitPointsAt, Field::UnitHitPoints},
-                                                    {unit_layout::kExperienceAt, Field::UnitExperience},
-                                                    {unit_layout::kExperienceAt + 1, Field::UnitExperience}}};
+                                                   {unit_layout::kHitPointsAt, Field::UnitHitPoints},
+                                                   {unit_layout::kExperienceAt, Field::UnitExperience},
+                                                   {unit_layout::kExperienceAt + 1, Field::UnitExperience}}};
 
 // The bytes that differ in two spans of one length starting at at, in order.
 // Equal stretches are passed over by memcmp, a page and then a line at a
@@ -69,8 +69,8 @@ class Comparer {
     std::sort(claimed_.begin(), claimed_.end());
     ScanBytes();
     if (map_cells_ > 0)
-      result_.fields.push_back({Field::Map, 0, 0, {}, map_begin_, CountSeenCells(old_, index_),
-                                CountSeenCells(new_, index_), map_cells_});
+      result_.fields.push_back(
+          {Field::Map, 0, 0, {}, map_begin_, CountSeenCells(old_, index_), CountSeenCells(new_, index_), map_cells_});
     result_.fields.insert(result_.fields.end(), characters_.begin(), characters_.end());
     return std::move(result_);
   }
@@ -182,8 +182,7 @@ class Comparer {
       const bool experience = place.field == Field::UnitExperience;
       const Offset at = experience ? name + unit_layout::kExperienceAt : d.at;
       // Both bytes of the experience are one field.
-      if (!characters_.empty() && characters_.back().field == place.field && characters_.back().at == at)
-        return true;
+      if (!characters_.empty() && characters_.back().field == place.field && characters_.back().at == at) return true;
       const UnitRecord a = ReadUnit(old_, name);
       const UnitRecord b = ReadUnit(new_, name);
       FieldDifference difference{place.field, 0, 0, NameText(name), at, 0, 0, 0};

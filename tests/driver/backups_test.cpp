@@ -162,8 +162,8 @@ TEST(BackupsScreen, TheStatusLineTellsTheHighlightedCopysDifference) {
   EXPECT_EQ(ChooseBackup(screen, "GAME1.SAV", Copies(20), std::ref(differences)), std::nullopt);
   std::vector<std::string> lines;
   for (const Grid& grid : term.grids) lines.push_back(Row(grid, 23));
-  EXPECT_EQ(lines, (std::vector<std::string>{"Copy 0 differs.", "Copy 1 differs.", "Copy 2 differs.",
-                                             "Copy 1 differs.", "Copy 19 differs."}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"Copy 0 differs.", "Copy 1 differs.", "Copy 2 differs.", "Copy 1 differs.",
+                                             "Copy 19 differs."}));
   EXPECT_EQ(differences.known.size(), 4u);
   // A longer line before a shorter one leaves nothing behind.
   EXPECT_EQ(Row(term.grids.back(), 23), "Copy 19 differs.");

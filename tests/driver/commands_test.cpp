@@ -29,7 +29,7 @@ using testing::TempDir;
 constexpr std::size_t kCharacter = 1;
 
 CommandResult Execute(Command::Kind kind, std::vector<std::string> files, bool json = false,
-                  std::vector<std::string> characters = {}, bool bytes = false) {
+                      std::vector<std::string> characters = {}, bool bytes = false) {
   return RunCommand(Command{kind, std::move(files), json, bytes, std::move(characters)}, BuildTables());
 }
 
@@ -43,8 +43,8 @@ Json Parsed(const CommandResult& result) {
 std::map<std::string, std::vector<std::uint8_t>> Files(const std::filesystem::path& folder) {
   std::map<std::string, std::vector<std::uint8_t>> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    files[entry.path().string()] = entry.is_regular_file() ? testing::ReadAll(entry.path().string())
-                                                           : std::vector<std::uint8_t>{};
+    files[entry.path().string()] =
+        entry.is_regular_file() ? testing::ReadAll(entry.path().string()) : std::vector<std::uint8_t>{};
   return files;
 }
 
@@ -68,12 +68,20 @@ Expected ExpectedOf(Road road) {
     case Road::EditResources: return {"resources", "ale", "", 1000, 5, "Ale 1000 \u2192 5"};
     // Down in the faith list: Death's first class for Order's.
     case Road::EditUnit:
-      return {"unit", "class", "Bobby", Json{{"code", 0}, {"faith", "Death"}, {"class", "Dark Elf Mage"}},
-              Json{{"code", 28}, {"faith", "Order"}, {"class", "Human Mage"}}, "Bobby: faith Death \u2192 Order"};
+      return {"unit",
+              "class",
+              "Bobby",
+              Json{{"code", 0}, {"faith", "Death"}, {"class", "Dark Elf Mage"}},
+              Json{{"code", 28}, {"faith", "Order"}, {"class", "Human Mage"}},
+              "Bobby: faith Death \u2192 Order"};
     // Down in the sorted list from Pixie Dust, artifact 8.
     case Road::EditArtifacts:
-      return {"artifact", "artifact", "Bobby", Json{{"code", 168}, {"name", "Pixie Dust"}},
-              Json{{"code", 160 + 49}, {"name", "Polymorph Self*"}}, "Bobby: artifact Pixie Dust \u2192 Polymorph Self*"};
+      return {"artifact",
+              "artifact",
+              "Bobby",
+              Json{{"code", 168}, {"name", "Pixie Dust"}},
+              Json{{"code", 160 + 49}, {"name", "Polymorph Self*"}},
+              "Bobby: artifact Pixie Dust \u2192 Polymorph Self*"};
   }
   return {};
 }
@@ -144,7 +152,8 @@ TEST(DiffCommand, BytesListsTheOtherBytesWithTheirOffsetsAndValues) {
             "1 other byte differs\n" + std::string(line));
   const Json json = Parsed(Execute(Command::Kind::Diff, {dir.File("old.sav"), dir.File("new.sav")}, true, {}, true));
   EXPECT_EQ(json["bytes"], Json::parse(R"([{"offset": 4660, "old": )" + std::to_string(was) + R"(, "new": 238}])"));
-  EXPECT_FALSE(Parsed(Execute(Command::Kind::Diff, {dir.File("old.sav"), dir.File("new.sav")}, true)).contains("bytes"));
+  EXPECT_FALSE(
+      Parsed(Execute(Command::Kind::Diff, {dir.File("old.sav"), dir.File("new.sav")}, true)).contains("bytes"));
 }
 
 // What show prints is what the generator was asked for.
@@ -184,8 +193,12 @@ TEST(ShowCommand, TellsTheResourcesCitiesMapAndTheCharactersAsked) {
   const CommandResult text = Execute(Command::Kind::Show, {dir.File("GAME1.SAV")}, false, {"Çlric"});
   EXPECT_EQ(text.status, 0);
   EXPECT_NE(text.out.find("Resources: Ale 1000, Fame 200, Gold 3000, Crystals 400\n"), std::string::npos);
-  EXPECT_NE(text.out.find("  Life (Lifehold): Barracks level 0, Thieves Gulid level 1, Mage Tower level 2, City level 1;"),
-            std::string::npos);
+  EXPECT_NE(
+      text.out.find("  Life (Lifehold): Barracks level 0, Thieves Gulid level 1, Mage Tower level 2, City level 1, "
+                    "Barracks training 150, Thieves Gulid training 450, Mage Tower training 1050, "
+                    "Unassigned followers 15, Market followers 2, Temple followers 1, Tavern followers 8, "
+                    "Magistrate followers 0\n"),
+      std::string::npos);
   EXPECT_NE(text.out.find("Map: 0 of 16,384 cells visible\n"), std::string::npos);
   EXPECT_TRUE(text.out.ends_with("Çlric: faith Life, class Elf Mage, experience 1500, hit points 25\n")) << text.out;
 }
@@ -238,16 +251,27 @@ TEST(Commands, BadInputIsOneLineAndWritesNothing) {
   };
   const std::string missing = dir.File("MISSING.SAV");
   const Case cases[] = {
-      {{Command::Kind::Show, {missing}, false, false, {}}, 1, "cannot read '" + missing + "': " + FileErrorText(kErrorNotFound)},
-      {{Command::Kind::Diff, {save, missing}, false, false, {}}, 2, "cannot read '" + missing + "': " + FileErrorText(kErrorNotFound)},
-      {{Command::Kind::Backups, {missing}, false, false, {}}, 1, "cannot read '" + missing + "': " + FileErrorText(kErrorNotFound)},
-      {{Command::Kind::Diff, {dir.File("FOLDER"), save}, false, false, {}}, 2, "cannot read '" + dir.File("FOLDER") + "': "},
-      {{Command::Kind::Diff, {save, dir.File("SHORT.SAV")}, false, false, {}}, 2,
+      {{Command::Kind::Show, {missing}, false, false, {}},
+       1,
+       "cannot read '" + missing + "': " + FileErrorText(kErrorNotFound)},
+      {{Command::Kind::Diff, {save, missing}, false, false, {}},
+       2,
+       "cannot read '" + missing + "': " + FileErrorText(kErrorNotFound)},
+      {{Command::Kind::Backups, {missing}, false, false, {}},
+       1,
+       "cannot read '" + missing + "': " + FileErrorText(kErrorNotFound)},
+      {{Command::Kind::Diff, {dir.File("FOLDER"), save}, false, false, {}},
+       2,
+       "cannot read '" + dir.File("FOLDER") + "': "},
+      {{Command::Kind::Diff, {save, dir.File("SHORT.SAV")}, false, false, {}},
+       2,
        "'" + dir.File("SHORT.SAV") + "' is not a save: it is too short to hold the records of a save"},
       {{Command::Kind::Show, {save}, false, false, {"Zed"}}, 1, "could not find the character 'Zed' in '" + save + "'"},
-      {{Command::Kind::Show, {save}, true, false, {"Aldric", "Balkoth"}}, 1,
+      {{Command::Kind::Show, {save}, true, false, {"Aldric", "Balkoth"}},
+       1,
        "the character 'Balkoth' is refused, as Edit Unit refuses it"},
-      {{Command::Kind::Show, {save}, false, false, {" Balkoth "}}, 1,
+      {{Command::Kind::Show, {save}, false, false, {" Balkoth "}},
+       1,
        "the character ' Balkoth ' is refused, as Edit Unit refuses it"},
   };
   const auto before = Files(dir.path());

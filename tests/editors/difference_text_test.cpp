@@ -14,8 +14,7 @@ namespace {
 
 // The line with its arrow written as "->".
 std::string Readable(std::string line) {
-  for (std::size_t at = line.find(kArrow); at != std::string::npos; at = line.find(kArrow))
-    line.replace(at, 1, "->");
+  for (std::size_t at = line.find(kArrow); at != std::string::npos; at = line.find(kArrow)) line.replace(at, 1, "->");
   return line;
 }
 
@@ -26,40 +25,109 @@ TEST(DescribeDifference, NamesTheFieldAndBothValuesInTheGamesTerms) {
     std::string subject, field, old_value, new_value, line, field_key;
   };
   const Case cases[] = {
-      {{Field::Counter, 0, 3, "", 0, 1200, 5000}, "Gold", "Gold", "1200", "5000", "Gold 1200 -> 5000", "gold"},
-      {{Field::Counter, 0, 4, "", 0, -1, 0}, "Crystals", "Crystals", "-1", "0", "Crystals -1 -> 0", "crystals"},
-      {{Field::BuildingLevel, 1, 2, "", 0, 1, 3},
-       "the Life city", "Life: Thieves Gulid level", "1", "3", "Life city: Thieves Gulid level 1 -> 3",
+      {{Field::Counter, 0, 2, "", 0, 1200, 5000}, "Gold", "Gold", "1200", "5000", "Gold 1200 -> 5000", "gold"},
+      {{Field::Counter, 0, 3, "", 0, -1, 0}, "Crystals", "Crystals", "-1", "0", "Crystals -1 -> 0", "crystals"},
+      {{Field::BuildingLevel, 0, 1, "", 0, 1, 3},
+       "the Life city",
+       "Life: Thieves Gulid level",
+       "1",
+       "3",
+       "Life city: Thieves Gulid level 1 -> 3",
        "thieves_gulid_level"},
-      {{Field::CityLevel, 8, 0, "", 0, 2, 3}, "the Air city", "Air: City level", "2", "3", "Air city: City level 2 -> 3",
+      {{Field::CityLevel, 7, 0, "", 0, 2, 3},
+       "the Air city",
+       "Air: City level",
+       "2",
+       "3",
+       "Air city: City level 2 -> 3",
        "city_level"},
-      {{Field::Training, 5, 3, "", 0, 0, 32000}, "the Fire city", "Fire: Mage Tower training", "0", "32000",
-       "Fire city: Mage Tower training 0 -> 32000", "mage_tower_training"},
-      {{Field::Followers, 2, 1, "", 0, 15, 999}, "the Death city", "Death: Unassigned followers", "15", "999",
-       "Death city: Unassigned followers 15 -> 999", "unassigned_followers"},
-      {{Field::Map, 0, 0, "", 0, 12288, 16384, 4096}, "the map", "Map: cells seen", "12,288", "16,384",
-       "Map: 4,096 cells made visible", "cells_seen"},
-      {{Field::Map, 0, 0, "", 0, 16384, 0, 16384}, "the map", "Map: cells seen", "16,384", "0",
-       "Map: 16,384 cells differ", "cells_seen"},
+      {{Field::Training, 4, 2, "", 0, 0, 32000},
+       "the Fire city",
+       "Fire: Mage Tower training",
+       "0",
+       "32000",
+       "Fire city: Mage Tower training 0 -> 32000",
+       "mage_tower_training"},
+      {{Field::Followers, 1, 0, "", 0, 15, 999},
+       "the Death city",
+       "Death: Unassigned followers",
+       "15",
+       "999",
+       "Death city: Unassigned followers 15 -> 999",
+       "unassigned_followers"},
+      {{Field::Map, 0, 0, "", 0, 12288, 16384, 4096},
+       "the map",
+       "Map: cells seen",
+       "12,288",
+       "16,384",
+       "Map: 4,096 cells made visible",
+       "cells_seen"},
+      {{Field::Map, 0, 0, "", 0, 16384, 0, 16384},
+       "the map",
+       "Map: cells seen",
+       "16,384",
+       "0",
+       "Map: 16,384 cells differ",
+       "cells_seen"},
       {{Field::Map, 0, 0, "", 0, 7, 7, 3}, "the map", "Map: cells seen", "7", "7", "Map: 3 cells differ", "cells_seen"},
-      {{Field::UnitExperience, 0, 0, "Aldric", 0, 1500, 3000}, "Aldric", "Aldric: experience", "1500", "3000",
-       "Aldric: experience 1500 -> 3000", "experience"},
-      {{Field::UnitHitPoints, 0, 0, "Mira Stone", 0, 120, 0}, "Mira Stone", "Mira Stone: hit points", "120", "0",
-       "Mira Stone: hit points 120 -> 0", "hit_points"},
+      {{Field::UnitExperience, 0, 0, "Aldric", 0, 1500, 3000},
+       "Aldric",
+       "Aldric: experience",
+       "1500",
+       "3000",
+       "Aldric: experience 1500 -> 3000",
+       "experience"},
+      {{Field::UnitHitPoints, 0, 0, "Mira Stone", 0, 120, 0},
+       "Mira Stone",
+       "Mira Stone: hit points",
+       "120",
+       "0",
+       "Mira Stone: hit points 120 -> 0",
+       "hit_points"},
       // The same place in another faith's list is a change of faith; Mage
       // Lord of Life for Mage Lord of Death too.
-      {{Field::UnitClass, 0, 0, "Aldric", 0, 14, 0}, "Aldric", "Aldric: faith", "Life", "Death",
-       "Aldric: faith Life -> Death", "class"},
-      {{Field::UnitClass, 0, 0, "Aldric", 0, 27, 13}, "Aldric", "Aldric: faith", "Life", "Death",
-       "Aldric: faith Life -> Death", "class"},
-      {{Field::UnitClass, 0, 0, "Aldric", 0, 14, 116}, "Aldric", "Aldric: class", "Elf Mage", "Warrior Lord",
-       "Aldric: class Elf Mage -> Warrior Lord", "class"},
-      {{Field::UnitClass, 0, 0, "Aldric", 0, 14, 2}, "Aldric", "Aldric: faith, class", "Life, Elf Mage",
-       "Death, Dark Elf Thief", "Aldric: faith Life -> Death, class Elf Mage -> Dark Elf Thief", "class"},
-      {{Field::Artifact, 0, 0, "Aldric", 0, 161, 168}, "Aldric", "Aldric: artifact", "Thunderblade*", "Pixie Dust",
-       "Aldric: artifact Thunderblade* -> Pixie Dust", "artifact"},
-      {{Field::Artifact, 0, 0, "Ysolde", 0, 255, 233}, "Ysolde", "Ysolde: artifact", "Ring of Marksmanship",
-       "Ashes of Infestation", "Ysolde: artifact Ring of Marksmanship -> Ashes of Infestation", "artifact"},
+      {{Field::UnitClass, 0, 0, "Aldric", 0, 14, 0},
+       "Aldric",
+       "Aldric: faith",
+       "Life",
+       "Death",
+       "Aldric: faith Life -> Death",
+       "class"},
+      {{Field::UnitClass, 0, 0, "Aldric", 0, 27, 13},
+       "Aldric",
+       "Aldric: faith",
+       "Life",
+       "Death",
+       "Aldric: faith Life -> Death",
+       "class"},
+      {{Field::UnitClass, 0, 0, "Aldric", 0, 14, 116},
+       "Aldric",
+       "Aldric: class",
+       "Elf Mage",
+       "Warrior Lord",
+       "Aldric: class Elf Mage -> Warrior Lord",
+       "class"},
+      {{Field::UnitClass, 0, 0, "Aldric", 0, 14, 2},
+       "Aldric",
+       "Aldric: faith, class",
+       "Life, Elf Mage",
+       "Death, Dark Elf Thief",
+       "Aldric: faith Life -> Death, class Elf Mage -> Dark Elf Thief",
+       "class"},
+      {{Field::Artifact, 0, 0, "Aldric", 0, 161, 168},
+       "Aldric",
+       "Aldric: artifact",
+       "Thunderblade*",
+       "Pixie Dust",
+       "Aldric: artifact Thunderblade* -> Pixie Dust",
+       "artifact"},
+      {{Field::Artifact, 0, 0, "Ysolde", 0, 255, 233},
+       "Ysolde",
+       "Ysolde: artifact",
+       "Ring of Marksmanship",
+       "Ashes of Infestation",
+       "Ysolde: artifact Ring of Marksmanship -> Ashes of Infestation",
+       "artifact"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -86,10 +154,14 @@ TEST(DescribeDifference, CountsAreWrittenWithThousandsSeparated) {
 TEST(SubjectList, NamesEachSubjectOnceAndAsManyAsFit) {
   const Tables tables = BuildTables();
   SaveComparison comparison;
-  comparison.fields = {{Field::Counter, 0, 3, "", 0, 1, 2},         {Field::Counter, 0, 4, "", 0, 1, 2},
-                       {Field::BuildingLevel, 1, 1, "", 0, 1, 2},   {Field::Followers, 1, 2, "", 0, 1, 2},
-                       {Field::Map, 0, 0, "", 0, 0, 16384, 16384},   {Field::UnitClass, 0, 0, "Aldric", 0, 14, 0},
-                       {Field::UnitExperience, 0, 0, "Aldric", 0, 1, 2}, {Field::Artifact, 0, 0, "Bobby", 0, 161, 162}};
+  comparison.fields = {{Field::Counter, 0, 2, "", 0, 1, 2},
+                       {Field::Counter, 0, 3, "", 0, 1, 2},
+                       {Field::BuildingLevel, 0, 0, "", 0, 1, 2},
+                       {Field::Followers, 0, 1, "", 0, 1, 2},
+                       {Field::Map, 0, 0, "", 0, 0, 16384, 16384},
+                       {Field::UnitClass, 0, 0, "Aldric", 0, 14, 0},
+                       {Field::UnitExperience, 0, 0, "Aldric", 0, 1, 2},
+                       {Field::Artifact, 0, 0, "Bobby", 0, 161, 162}};
   comparison.other_byte_count = 3;
   const std::vector<std::string> subjects = Subjects(comparison, tables);
   EXPECT_EQ(subjects, (std::vector<std::string>{"Gold", "Crystals", "the Life city", "the map", "Aldric", "Bobby",
@@ -110,7 +182,7 @@ TEST(UnitOfRecord, TheTablesCodesAreTheUnitCheck) {
   EXPECT_EQ(codes.count(), 48u);
   EXPECT_TRUE(codes[116]);
   EXPECT_FALSE(codes[115]);
-  EXPECT_EQ(UnitOfRecord(tables, {116, 300, 7}), (Unit{1, 5, 300, 7}));
+  EXPECT_EQ(UnitOfRecord(tables, {116, 300, 7}), (Unit{0, 4, 300, 7}));
   EXPECT_EQ(UnitOfRecord(tables, {115, 300, 7}), std::nullopt);
 }
 

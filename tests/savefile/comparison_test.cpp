@@ -17,9 +17,8 @@
 namespace faithedit {
 
 void PrintTo(const FieldDifference& d, std::ostream* out) {
-  *out << "{field " << static_cast<int>(d.field) << ", faith " << d.faith << ", part " << d.part << ", '"
-       << d.character << "' at " << d.at << ": " << d.old_value << " -> " << d.new_value << ", cells " << d.cells
-       << "}";
+  *out << "{field " << static_cast<int>(d.field) << ", faith " << d.faith << ", part " << d.part << ", '" << d.character
+       << "' at " << d.at << ": " << d.old_value << " -> " << d.new_value << ", cells " << d.cells << "}";
 }
 
 namespace {
@@ -94,7 +93,7 @@ TEST(CompareSaves, EachChangeIsToldAsItsFields) {
       {"no change", nullptr, nullptr, nullptr, no_fields, none},
       {"Edit Resources: Gold", nullptr, [](savegen::SaveSpec& s) { s.resources.counters[2] = 5000; }, nullptr,
        [](const savegen::Layout& l) {
-         return std::vector<FieldDifference>{{Field::Counter, 0, 3, "", l.resource_names[0] - 103 + 24, 3000, 5000}};
+         return std::vector<FieldDifference>{{Field::Counter, 0, 2, "", l.resource_names[0] - 103 + 24, 3000, 5000}};
        },
        none},
       {"Edit Resources: Ale and Crystals", nullptr,
@@ -105,8 +104,8 @@ TEST(CompareSaves, EachChangeIsToldAsItsFields) {
        nullptr,
        [](const savegen::Layout& l) {
          const Offset n = l.resource_names[0];
-         return std::vector<FieldDifference>{{Field::Counter, 0, 1, "", n - 103, 1000, 0},
-                                             {Field::Counter, 0, 4, "", n - 103 + 36, 400, 32000}};
+         return std::vector<FieldDifference>{{Field::Counter, 0, 0, "", n - 103, 1000, 0},
+                                             {Field::Counter, 0, 3, "", n - 103 + 36, 400, 32000}};
        },
        none},
       {"Edit Cities: Chaos Barracks level, Order Market, Air city level", nullptr,
@@ -117,9 +116,9 @@ TEST(CompareSaves, EachChangeIsToldAsItsFields) {
        },
        nullptr,
        [](const savegen::Layout& l) {
-         return std::vector<FieldDifference>{{Field::Followers, 3, 2, "", l.cities[2] + 224, 4, 9},
-                                             {Field::BuildingLevel, 4, 1, "", l.building_tags[12] + 20, 3, 1},
-                                             {Field::CityLevel, 8, 0, "", l.cities[7] + 144, 2, 3}};
+         return std::vector<FieldDifference>{{Field::Followers, 2, 1, "", l.cities[2] + 224, 4, 9},
+                                             {Field::BuildingLevel, 3, 0, "", l.building_tags[12] + 20, 3, 1},
+                                             {Field::CityLevel, 7, 0, "", l.cities[7] + 144, 2, 3}};
        },
        none},
       // The city editor writes the Thieves Gulid level twice: its own record
@@ -127,13 +126,13 @@ TEST(CompareSaves, EachChangeIsToldAsItsFields) {
       {"Edit Cities: Thieves Gulid level", nullptr,
        [](savegen::SaveSpec& s) { s.building_groups[0].levels[1] = s.building_groups[0].levels[2] = 3; }, nullptr,
        [](const savegen::Layout& l) {
-         return std::vector<FieldDifference>{{Field::BuildingLevel, 1, 2, "", l.building_tags[1] + 20, 1, 3}};
+         return std::vector<FieldDifference>{{Field::BuildingLevel, 0, 1, "", l.building_tags[1] + 20, 1, 3}};
        },
        none},
       {"the repeat of the Thieves Gulid level alone", nullptr,
        [](savegen::SaveSpec& s) { s.building_groups[1].levels[2] = 0; }, nullptr,
        [](const savegen::Layout& l) {
-         return std::vector<FieldDifference>{{Field::BuildingLevel, 2, 2, "", l.building_tags[6] + 20, 2, 0}};
+         return std::vector<FieldDifference>{{Field::BuildingLevel, 1, 1, "", l.building_tags[6] + 20, 2, 0}};
        },
        none},
       // Each record's training lies before the next record's tag; the
@@ -144,12 +143,13 @@ TEST(CompareSaves, EachChangeIsToldAsItsFields) {
        },
        nullptr,
        [](const savegen::Layout& l) {
-         return std::vector<FieldDifference>{{Field::Training, 1, 1, "", l.building_tags[1] - 31, 150, 100},
-                                             {Field::Training, 1, 3, "", l.building_tags[4] - 31, 1050, 1234}};
+         return std::vector<FieldDifference>{{Field::Training, 0, 0, "", l.building_tags[1] - 31, 150, 100},
+                                             {Field::Training, 0, 2, "", l.building_tags[4] - 31, 1050, 1234}};
        },
        [](const savegen::Layout& l) {
          // 750 = 0x02EE became 0x0101.
-         return std::vector<ByteDifference>{{l.building_tags[3] - 31, 0xEE, 0x01}, {l.building_tags[3] - 30, 0x02, 0x01}};
+         return std::vector<ByteDifference>{{l.building_tags[3] - 31, 0xEE, 0x01},
+                                            {l.building_tags[3] - 30, 0x02, 0x01}};
        }},
       {"Show Map", nullptr, nullptr,
        [](std::vector<std::uint8_t>& b, const savegen::Layout& l) {
@@ -159,8 +159,7 @@ TEST(CompareSaves, EachChangeIsToldAsItsFields) {
          return std::vector<FieldDifference>{{Field::Map, 0, 0, "", l.spr - 65536, 0, 16384, 16384}};
        },
        none},
-      {"a map cell's other bytes", nullptr,
-       nullptr,
+      {"a map cell's other bytes", nullptr, nullptr,
        [](std::vector<std::uint8_t>& b, const savegen::Layout& l) {
          b[static_cast<std::size_t>(l.spr - 65536 + 1)] ^= 1;
          b[static_cast<std::size_t>(l.spr - 65536 + 2)] ^= 1;
@@ -182,8 +181,8 @@ TEST(CompareSaves, EachChangeIsToldAsItsFields) {
                                              {Field::UnitExperience, 0, 0, "Aldric", n - 35, 1500, 3000}};
        },
        none},
-      {"Edit Unit: the experience's high byte alone", nullptr, [](savegen::SaveSpec& s) { s.characters[3].experience = 263; },
-       nullptr,
+      {"Edit Unit: the experience's high byte alone", nullptr,
+       [](savegen::SaveSpec& s) { s.characters[3].experience = 263; }, nullptr,
        [](const savegen::Layout& l) {
          return std::vector<FieldDifference>{{Field::UnitExperience, 0, 0, "Korven", Name(l, 3) - 35, 7, 263}};
        },
@@ -219,13 +218,23 @@ TEST(CompareSaves, EachChangeIsToldAsItsFields) {
        [](const savegen::Layout& l) {
          return std::vector<FieldDifference>{{Field::Artifact, 0, 0, "Ysolde", Name(l, 4) + 1999, 170, 200}};
        },
-       [](const savegen::Layout& l) { return std::vector<ByteDifference>{{Name(l, 4) + 2000, 170, 200}}; }},
+       [](const savegen::Layout& l) {
+         return std::vector<ByteDifference>{{Name(l, 4) + 2000, 170, 200}};
+       }},
       {"an artifact code that becomes another byte", nullptr, nullptr,
-       [](std::vector<std::uint8_t>& b, const savegen::Layout& l) { b[static_cast<std::size_t>(Name(l, 1) + 100)] = 3; },
-       no_fields, [](const savegen::Layout& l) { return std::vector<ByteDifference>{{Name(l, 1) + 100, 168, 3}}; }},
+       [](std::vector<std::uint8_t>& b, const savegen::Layout& l) {
+         b[static_cast<std::size_t>(Name(l, 1) + 100)] = 3;
+       },
+       no_fields,
+       [](const savegen::Layout& l) {
+         return std::vector<ByteDifference>{{Name(l, 1) + 100, 168, 3}};
+       }},
       // A unit check that fails in one of the saves: no unit, no name.
       {"a class code that is none", nullptr, [](savegen::SaveSpec& s) { s.characters[0].class_code = 115; }, nullptr,
-       no_fields, [](const savegen::Layout& l) { return std::vector<ByteDifference>{{Name(l, 0) - 52, 14, 115}}; }},
+       no_fields,
+       [](const savegen::Layout& l) {
+         return std::vector<ByteDifference>{{Name(l, 0) - 52, 14, 115}};
+       }},
       // A printable byte before the name whose own record would pass: the
       // name that starts with a letter is taken.
       {"a printable byte before the name",
@@ -238,8 +247,7 @@ TEST(CompareSaves, EachChangeIsToldAsItsFields) {
          return std::vector<FieldDifference>{{Field::UnitHitPoints, 0, 0, "Aldric", Name(l, 0) - 48, 25, 99}};
        },
        none},
-      {"a filler byte", nullptr, nullptr,
-       [](std::vector<std::uint8_t>& b, const savegen::Layout&) { b[1000] ^= 0x40; },
+      {"a filler byte", nullptr, nullptr, [](std::vector<std::uint8_t>& b, const savegen::Layout&) { b[1000] ^= 0x40; },
        no_fields,
        [](const savegen::Layout&) {
          const std::uint8_t old_byte = savegen::Build(savegen::DefaultSpec(2))[1000];
@@ -262,7 +270,8 @@ TEST(CompareSaves, EachChangeIsToldAsItsFields) {
 // the other bytes are only counted unless they are to be listed.
 TEST(CompareSaves, EveryRoadAtOnceInRecordOrder) {
   const Pair pair = MakePair(
-      nullptr, [](savegen::SaveSpec& s) {
+      nullptr,
+      [](savegen::SaveSpec& s) {
         s.characters[4].experience = 5;
         s.resources.counters[1] = 7;
         s.cities[0].tavern = 1;
@@ -276,8 +285,8 @@ TEST(CompareSaves, EveryRoadAtOnceInRecordOrder) {
   const SaveComparison comparison = Compare(pair.old_bytes, pair.new_bytes, OtherBytes::Counted);
   std::vector<Field> fields;
   for (const FieldDifference& d : comparison.fields) fields.push_back(d.field);
-  EXPECT_EQ(fields, (std::vector<Field>{Field::Counter, Field::Followers, Field::Map, Field::Artifact,
-                                        Field::UnitExperience}));
+  EXPECT_EQ(fields,
+            (std::vector<Field>{Field::Counter, Field::Followers, Field::Map, Field::Artifact, Field::UnitExperience}));
   EXPECT_EQ(comparison.other_byte_count, 2);
   EXPECT_TRUE(comparison.other_bytes.empty());
 }
