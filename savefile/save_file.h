@@ -72,13 +72,6 @@ class SafetyNet;
 
 enum class Access { ReadWrite, ReadOnly };
 
-// What tells one file from another on the same machine.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
 class SaveFile {
  public:
   static constexpr Offset kBlockSize = 64 * 1024;
@@ -149,7 +142,6 @@ class SaveFile {
   void Protect(SafetyNet& net) { net_ = &net; }
 
   const std::string& path() const { return path_; }
-  FileIdentity Identity() const { return {seen_.device, seen_.inode}; }
   FileCalls& calls() const { return *calls_; }
   // The six bytes at offset as text.
   std::string ReadTag(Offset offset);

@@ -296,7 +296,7 @@ TEST_F(SafetyNetProgramTest, RestoreWritesTheCopyInPlaceAfterBackingUpTheSave) {
   AddCopy("20010203-040600-2", std::vector<std::uint8_t>(9, 2));
   std::filesystem::permissions(SavePath(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                                                std::filesystem::perms::group_read);
-  const FileIdentity before = testing::IdentityAt(SavePath());
+  const testing::FileIdentity before = testing::IdentityAt(SavePath());
   const std::filesystem::perms permissions = std::filesystem::status(SavePath()).permissions();
 
   // B, the second copy, Y, the restored notice, then Esc from the chooser.

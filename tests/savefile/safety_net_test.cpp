@@ -583,15 +583,13 @@ TEST_F(SafetyNetTest, RestoreTakesTheCopysBytesAndLengthInPlace) {
     WriteAll(game.dir.File("copy"), copy_bytes);
     const auto permissions = fs::status(game.save).permissions();
     Open();
-    const FileIdentity identity = file.Identity();
+    const testing::FileIdentity identity = testing::IdentityAt(game.save);
     SaveFile copy;
     ASSERT_TRUE(copy.Open(game.dir.File("copy"), Access::ReadOnly));
     RestoreFromCopy(file, *net, copy);
     EXPECT_EQ(ReadAll(game.save), copy_bytes);
     EXPECT_EQ(file.FileLength(), static_cast<Offset>(copy_length));
-    SaveFile again;
-    ASSERT_TRUE(again.Open(game.save));
-    EXPECT_EQ(again.Identity(), identity) << "the same file, changed in place";
+    EXPECT_EQ(testing::IdentityAt(game.save), identity) << "the same file, changed in place";
     EXPECT_EQ(fs::status(game.save).permissions(), permissions);
     // The state before the restore is itself kept.
     EXPECT_EQ(ReadAll(ListBackups(game.backups, "GAME1.SAV").front().path), before);

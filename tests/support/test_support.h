@@ -89,7 +89,14 @@ class InFolder {
   std::filesystem::path old_;
 };
 
-// What the save file layer takes as the identity of the file at path.
+// What tells one file from another on the same machine.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the file at path.
 inline FileIdentity IdentityAt(const std::string& path) {
   const std::optional<FileState> state = StateAt(path);
   EXPECT_TRUE(state) << path;
