@@ -7,6 +7,7 @@
 #include "driver/column_list.h"
 #include "savefile/platform.h"
 #include "tables/tables.h"
+#include "ui/code_page.h"
 #include "ui/dialogs.h"
 #include "ui/frame.h"
 #include "ui/key.h"

@@ -49,12 +49,13 @@ int main(int argc, char** argv) {
   if (const auto* command = std::get_if<Command>(&command_line))
     return Leave(*command, RunCommand(*command, BuildTables()));
   InstallQuitSignals();
-  Expected<std::unique_ptr<Terminal>> started = StartTerminal();
-  if (!started) {
-    std::fprintf(stderr, "%s\n", started.error().c_str());
+  std::unique_ptr<Terminal> terminal;
+  try {
+    terminal = StartTerminal();
+  } catch (const TerminalUnusable& e) {
+    std::fprintf(stderr, "%s\n", e.what());
     return kStatusFailure;
   }
-  std::unique_ptr<Terminal> terminal = std::move(*started);
   int status = 0;
   std::string failure;
   {

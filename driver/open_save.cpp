@@ -3,6 +3,7 @@
 #include "driver/report.h"
 #include "savefile/backups.h"
 #include "savefile/platform.h"
+#include "ui/code_page.h"
 #include "ui/dialogs.h"
 #include "ui/frame.h"
 #include "ui/layout.h"

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "savefile/platform.h"
+#include "ui/code_page.h"
 #include "ui/dialogs.h"
 #include "ui/frame.h"
 #include "ui/layout.h"

@@ -14,6 +14,7 @@
 #include "savefile/backups.h"
 #include "savefile/platform.h"
 #include "savefile/restore.h"
+#include "ui/code_page.h"
 #include "ui/dialogs.h"
 #include "ui/layout.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/expected.h"
+#include "savefile/expected.h"
 
 namespace faithedit {
 
@@ -109,12 +109,6 @@ struct FolderEntry {
 // The entries of folder in the order it gives them, without "." and "..";
 // none when it cannot be read.
 std::vector<FolderEntry> ListFolder(const std::string& folder);
-
-// A file name or path as the screen shows it, in code page 437: a name in
-// UTF-8 (as every name is on Windows) converted, with "?" for a character
-// that code page lacks; any other name's bytes as they are. The same on every
-// system, in platform.cpp.
-std::string DisplayName(const std::string& name);
 
 std::tm LocalTime(std::time_t at);
 

@@ -97,14 +97,21 @@ std::string FileErrorText(int error) {
       static_cast<DWORD>(error), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&text), 0,
       nullptr);
   if (length == 0) return "Error " + std::to_string(error);
-  std::string reason = Narrow(text, length);
+  std::wstring wide(text, length);
   LocalFree(text);
   // Shown inside a sentence, as the POSIX texts are: no line end, no stop.
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ' ||
-                             reason.back() == '.'))
-    reason.pop_back();
+  while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ' || wide.back() == L'.'))
+    wide.pop_back();
   // The system speaks the user's language; the screen shows code page 437.
-  return DisplayName(reason);
+  constexpr UINT kCodePage437 = 437;
+  const int wide_length = static_cast<int>(wide.size());
+  const int size =
+      WideCharToMultiByte(kCodePage437, WC_NO_BEST_FIT_CHARS, wide.data(), wide_length, nullptr, 0, "?", nullptr);
+  std::string reason(static_cast<std::size_t>(std::max(size, 0)), '?');
+  if (size > 0)
+    WideCharToMultiByte(kCodePage437, WC_NO_BEST_FIT_CHARS, wide.data(), wide_length, reason.data(), size, "?",
+                        nullptr);
+  return reason;
 }
 
 FileHandle FileCalls::Open(const std::string& path, OpenMode mode) {

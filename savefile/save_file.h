@@ -15,7 +15,7 @@
 #include "savefile/change.h"
 #include "savefile/offset.h"
 #include "savefile/platform.h"
-#include "ui/expected.h"
+#include "savefile/expected.h"
 
 namespace faithedit {
 

@@ -5,8 +5,8 @@
 // the build links the one backend of the platform. Tests script a terminal
 // of their own.
 #include <memory>
+#include <stdexcept>
 
-#include "ui/expected.h"
 #include "ui/grid.h"
 #include "ui/key.h"
 
@@ -36,8 +36,13 @@ void InstallQuitSignals();
 // What asked the program to end, as the C library numbers its signals (a
 // console that was closed or went away as SIGHUP's 1), or 0.
 int QuitSignal();
-// The terminal of the platform, started; the reason when it cannot be used.
-Expected<std::unique_ptr<Terminal>> StartTerminal();
+// Raised by StartTerminal, with the reason, when the program's terminal
+// cannot be used.
+struct TerminalUnusable : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+// The terminal of the platform, started; throws TerminalUnusable.
+std::unique_ptr<Terminal> StartTerminal();
 
 // What the backends share.
 

@@ -123,10 +123,7 @@ TEST(PosixFiles, ASecondProcessCanNeitherUndoNorWriteAChangeInProgress) {
   EXPECT_EQ(testing::ReadAll(save), before) << "the first change whole, nothing of the second";
 }
 
-// A UTF-8 name in code page 437, as on Windows; any other as its bytes.
-TEST(PosixFiles, NamesAreShownInTheirOwnLettersOrAsTheirBytes) {
-  EXPECT_EQ(DisplayName("/x/f\xC3\xBCr J\xC3\xB6rg\xE2\x82\xAC.SAV"), "/x/f\x81r J\x94rg?.SAV");
-  EXPECT_EQ(DisplayName("/x/\xE9t\xE9.SAV"), "/x/\xE9t\xE9.SAV");
+TEST(PosixFiles, PathsAreSeparatedBySlashes) {
   EXPECT_EQ(kPathSeparator, '/');
   EXPECT_FALSE(IsPathSeparator('\\'));
 }

@@ -58,22 +58,14 @@ TEST(Win32Files, HiddenAndSystemFilesAreHidden) {
   for (const char* name : {"HIDDEN.SAV", "SYSTEM.SAV", "READONLY.SAV"}) SetAttributes(dir.File(name), FILE_ATTRIBUTE_NORMAL);
 }
 
-// U+00E9 is 0x82 in code page 437; U+0416 and U+20AC are not in it, nor is
-// U+1F600, which UTF-16 holds in two units but is one character.
-TEST(Win32Files, ANameOutsideCodePage437IsOpenedByItsNameAndShownWithQuestionMarks) {
-  const struct {
-    const char* utf8;
-    const char* shown;
-  } names[] = {
-      {"\xC3\xA9t\xC3\xA9.SAV", "\x82t\x82.SAV"},
-      {"\xD0\x96\xE2\x82\xAC.SAV", "??.SAV"},
-      {"\xF0\x9F\x98\x80.SAV", "?.SAV"},
-  };
-  for (const auto& name : names) {
-    SCOPED_TRACE(name.shown);
+// Names a code page lacks, of two, three and four UTF-8 bytes (how they are
+// shown is the code page's own test).
+TEST(Win32Files, ANameOutsideCodePage437IsListedAndOpenedByItsName) {
+  for (const char* name : {"\xC3\xA9t\xC3\xA9.SAV", "\xD0\x96\xE2\x82\xAC.SAV", "\xF0\x9F\x98\x80.SAV"}) {
+    SCOPED_TRACE(name);
     TempDir dir;
     // Made through the wide call, as another Windows program names a file.
-    const std::wstring wide = Wide(dir.File(name.utf8));
+    const std::wstring wide = Wide(dir.File(name));
     const HANDLE made = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(made, INVALID_HANDLE_VALUE);
     DWORD put = 0;
@@ -82,9 +74,7 @@ TEST(Win32Files, ANameOutsideCodePage437IsOpenedByItsNameAndShownWithQuestionMar
 
     const std::vector<FolderEntry> entries = ListFolder(dir.path().string());
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].name, name.utf8);
-    EXPECT_EQ(DisplayName(entries[0].name), name.shown);
-    EXPECT_EQ(DisplayName("C:\\SAVEGAME\\" + entries[0].name), std::string("C:\\SAVEGAME\\") + name.shown);
+    EXPECT_EQ(entries[0].name, name);
     SaveFile f;
     ASSERT_TRUE(f.Open(dir.File(entries[0].name)));
     EXPECT_EQ(f.ReadByte(2), 'c');

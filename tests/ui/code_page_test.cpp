@@ -44,6 +44,17 @@ TEST(Cp437, Utf8IsConvertedAndAnythingElseRefused) {
   for (const Case& c : cases) EXPECT_EQ(Cp437FromUtf8(c.utf8), c.shown) << c.name;
 }
 
+// A UTF-8 name in code page 437, as on Windows; any other as its bytes. U+00E9
+// is 0x82 in code page 437; U+0416 and U+20AC are not in it, nor is U+1F600,
+// which UTF-16 holds in two units but is one character.
+TEST(Cp437, NamesAreShownInTheirOwnLettersOrAsTheirBytes) {
+  EXPECT_EQ(DisplayName("/x/f\xC3\xBCr J\xC3\xB6rg\xE2\x82\xAC.SAV"), "/x/f\x81r J\x94rg?.SAV");
+  EXPECT_EQ(DisplayName("/x/\xE9t\xE9.SAV"), "/x/\xE9t\xE9.SAV");
+  EXPECT_EQ(DisplayName("C:\\SAVEGAME\\\xC3\xA9t\xC3\xA9.SAV"), "C:\\SAVEGAME\\\x82t\x82.SAV");
+  EXPECT_EQ(DisplayName("\xD0\x96\xE2\x82\xAC.SAV"), "??.SAV");
+  EXPECT_EQ(DisplayName("\xF0\x9F\x98\x80.SAV"), "?.SAV");
+}
+
 // What both terminal backends make of a typed character.
 TEST(Cp437, ATypedCharacterIsTheKeyOfItsGlyphsByte) {
   const Key unmapped = Key::Extended(scan::Unmapped);

@@ -130,7 +130,7 @@ chtype AsciiCharacter(AsciiGlyph glyph) {
 
 class NcursesTerminal : public Terminal {
  public:
-  static Expected<std::unique_ptr<Terminal>> Start();
+  static std::unique_ptr<Terminal> Start();
   ~NcursesTerminal() override;
 
   void Show(const Grid& grid) override;
@@ -163,21 +163,22 @@ void InstallQuitSignals() {
 
 int QuitSignal() { return g_quit_signal; }
 
-Expected<std::unique_ptr<Terminal>> StartTerminal() { return NcursesTerminal::Start(); }
+std::unique_ptr<Terminal> StartTerminal() { return NcursesTerminal::Start(); }
 
-Expected<std::unique_ptr<Terminal>> NcursesTerminal::Start() {
+std::unique_ptr<Terminal> NcursesTerminal::Start() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-    return Unexpected{"faithedit needs a terminal: standard input and output must be a terminal."};
+    throw TerminalUnusable("faithedit needs a terminal: standard input and output must be a terminal.");
   const char* term = std::getenv("TERM");
-  if (!term || !*term) return Unexpected{"faithedit needs a terminal: TERM is not set."};
+  if (!term || !*term) throw TerminalUnusable("faithedit needs a terminal: TERM is not set.");
   if (CannotDrawScreens(term)) {
-    return Unexpected{std::string("faithedit cannot use the terminal type \"") + term +
-                      "\": it cannot place the cursor or clear the screen. Run faithedit in a terminal window, "
-                      "with TERM set to its type."};
+    throw TerminalUnusable(std::string("faithedit cannot use the terminal type \"") + term +
+                           "\": it cannot place the cursor or clear the screen. Run faithedit in a terminal window, "
+                           "with TERM set to its type.");
   }
   std::unique_ptr<NcursesTerminal> t(new NcursesTerminal());
   t->screen_ = newterm(nullptr, stdout, stdin);
-  if (!t->screen_) return Unexpected{std::string("faithedit cannot use the terminal type \"") + term + "\"."};
+  if (!t->screen_)
+    throw TerminalUnusable(std::string("faithedit cannot use the terminal type \"") + term + "\".");
   set_term(t->screen_);
   t->unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   if (!std::getenv("ESCDELAY")) set_escdelay(kEscDelayMs);

@@ -145,7 +145,7 @@ std::optional<Key> KeyOf(const KEY_EVENT_RECORD& event) {
 
 class ConsoleTerminal : public Terminal {
  public:
-  static Expected<std::unique_ptr<Terminal>> Start();
+  static std::unique_ptr<Terminal> Start();
   ~ConsoleTerminal() override;
 
   void Show(const Grid& grid) override;
@@ -168,18 +168,18 @@ void InstallQuitSignals() { SetConsoleCtrlHandler(NoteQuitEvent, TRUE); }
 
 int QuitSignal() { return g_quit_signal; }
 
-Expected<std::unique_ptr<Terminal>> StartTerminal() { return ConsoleTerminal::Start(); }
+std::unique_ptr<Terminal> StartTerminal() { return ConsoleTerminal::Start(); }
 
 ConsoleTerminal::ConsoleTerminal(std::unique_ptr<Console> console) : console_(std::move(console)) {}
 
-Expected<std::unique_ptr<Terminal>> ConsoleTerminal::Start() {
+std::unique_ptr<Terminal> ConsoleTerminal::Start() {
   auto console = std::make_unique<Console>();
   console->in = GetStdHandle(STD_INPUT_HANDLE);
   console->out = GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleMode(console->in, &console->input_mode) || !GetConsoleScreenBufferInfo(console->out, &info) ||
       !GetConsoleCursorInfo(console->out, &console->cursor))
-    return Unexpected{"faithedit needs a console: standard input and output must be a console."};
+    throw TerminalUnusable("faithedit needs a console: standard input and output must be a console.");
   console->cursor_position = info.dwCursorPosition;
   console->window = info.srWindow;
   const COORD size = SizeOf(console->window);
