@@ -8,6 +8,7 @@ in the message.
 """
 
 import datetime
+import hashlib
 import os
 import re
 import shlex
@@ -100,8 +101,12 @@ class Context:
         self._terms = 0
 
     def new_socket(self):
+        """A tmux socket name of its own: the name's end is kept short for the
+        socket's path, and its hash tells apart two tests of one name in two
+        files."""
         self._terms += 1
-        return "fe%d-%s-%d" % (os.getpid(), re.sub(r"\W", "", self.name)[-40:], self._terms)
+        whole = hashlib.sha1(self.name.encode()).hexdigest()[:8]
+        return "fe%d-%s-%s-%d" % (os.getpid(), re.sub(r"\W", "", self.name)[-32:], whole, self._terms)
 
 
 def make_savegame(ctx, variant=2, name="GAME1.SAV", extra_args=()):
