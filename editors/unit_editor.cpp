@@ -139,13 +139,14 @@ FieldExit EditField(Screen& screen, State& s) {
 }
 
 // How the Experience or Current HPs field was left. After an Esc that a
-// crossed bound kept in the field, Left and Right still move and Enter still
-// saves.
+// crossed bound kept in the field, Left and Right still move to the next
+// field, where the Esc no longer counts; any other key, Enter and S too,
+// leaves without saving.
 Step Take(State& s, FieldExit exit) {
   switch (exit.key) {
     case FieldKey::Right: s.active = Next(s.active, 1); return Step::Stay;
     case FieldKey::Left: s.active = Next(s.active, -1); return Step::Stay;
-    case FieldKey::Save: return Step::Accept;
+    case FieldKey::Save: return exit.esc_pressed ? Step::Cancel : Step::Accept;
     default: return exit.esc_pressed ? Step::Cancel : Step::Stay;
   }
 }

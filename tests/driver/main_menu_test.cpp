@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "driver/app.h"
 #include "driver/main_menu.h"
@@ -18,34 +20,52 @@ const std::string kSaved = "Changes saved.";
 
 // The editors that end without a word of their own are followed by "Changes
 // saved." below the menu once their change is written, until the next key.
-// Show Map and Edit Unit tell of their change on their own screens.
+// Show Map and Edit Unit tell of their change on their own screens. After
+// every road the menu is back with its entry highlighted, and a road that
+// saved nothing wrote nothing.
+//
+// An Esc that a crossed bound kept in a field is followed by one more key
+// that leaves the field: Edit Unit and Edit Cities then leave without a
+// question; Edit Resources asks on Enter.
 TEST(MainMenu, ChangesSavedFollowsAWrittenChangeUntilTheNextKey) {
   using testing::Road;
   struct Case {
     const char* name;
     Road road;
     const char* keys;  // after Enter on the entry, until the menu is back
-    bool saved;
+    bool asked;        // a question ending in (Y/N)
+    bool saved;        // "Changes saved."
   };
   const Case cases[] = {
-      {"cities saved", Road::EditCities, "SY", true},
-      {"cities answered N", Road::EditCities, "SN", false},
-      {"cities left with Esc", Road::EditCities, "{Esc}", false},
-      {"resources saved", Road::EditResources, "{Enter}Y", true},
-      {"resources answered N", Road::EditResources, "{Enter}N", false},
-      {"Show Map tells of its own change", Road::ShowMap, "Y ", false},
-      {"Edit Unit tells of its own change", Road::EditUnit, "Aldric{Enter}{Enter}Y ", false},
+      {"cities saved", Road::EditCities, "SY", true, true},
+      {"cities answered N", Road::EditCities, "SN", true, false},
+      {"cities left with Esc", Road::EditCities, "{Esc}", false, false},
+      {"resources saved", Road::EditResources, "{Enter}Y", true, true},
+      {"resources answered N", Road::EditResources, "{Enter}N", true, false},
+      {"Show Map tells of its own change", Road::ShowMap, "Y ", true, false},
+      {"Edit Unit tells of its own change", Road::EditUnit, "Aldric{Enter}{Enter}Y ", true, false},
       // Aldric carries Thunderblade*, the 93rd name of the list.
-      {"artifacts saved", Road::EditArtifacts, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Enter}Y", true},
-      {"artifacts answered N", Road::EditArtifacts, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Enter}N", false},
-      {"artifacts left with Esc", Road::EditArtifacts, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Esc}", false},
+      {"artifacts saved", Road::EditArtifacts, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Enter}Y", true, true},
+      {"artifacts answered N", Road::EditArtifacts, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Enter}N", true, false},
+      {"artifacts left with Esc", Road::EditArtifacts, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Esc}", false, false},
+      {"Edit Unit, experience past its bound, Esc, Enter", Road::EditUnit,
+       "Aldric{Enter}{Right}{Right}99999{Esc}{Enter}", false, false},
+      {"Edit Unit, hit points past their bound, Esc, S", Road::EditUnit, "Aldric{Enter}{Left}999{Esc}s", false, false},
+      {"Edit Unit, experience past its bound, Esc, Up", Road::EditUnit, "Aldric{Enter}{Right}{Right}99999{Esc}{Up}",
+       false, false},
+      {"cities, a level past its bound, Esc, S", Road::EditCities, "9{Esc}S", false, false},
+      {"cities, a level past its bound, Esc, Enter", Road::EditCities, "9{Esc}{Enter}", false, false},
+      {"cities, a level past its bound, Esc, Down", Road::EditCities, "9{Esc}{Down}", false, false},
+      {"resources, a counter past its bound, Esc, Enter, Y", Road::EditResources, "99999{Esc}{Enter}Y", true, true},
+      {"resources, a counter past its bound, Esc, Down", Road::EditResources, "99999{Esc}{Down}", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     GridRecordingTerminal term;
     App app(term);
-    app.index = testing::OpenChecked(app.file, dir.File("save"), savegen::Build(savegen::DefaultSpec(2)));
+    const std::vector<std::uint8_t> bytes = savegen::Build(savegen::DefaultSpec(2));
+    app.index = testing::OpenChecked(app.file, dir.File("save"), bytes);
     for (int i = 1; i < testing::EntryNumber(c.road); ++i) term.Push(Key::Extended(scan::Down));
     term.Push(Key::Char(ch::Enter));
     PushKeys(term, c.keys);
@@ -57,7 +77,16 @@ TEST(MainMenu, ChangesSavedFollowsAWrittenChangeUntilTheNextKey) {
     const Grid& back = term.grids[term.grids.size() - 2];
     EXPECT_EQ(back.RowText(22).substr(0, 57), "Use up or down arrow to make selection and press <enter>.");
     EXPECT_EQ(back.RowText(24), c.saved ? kSaved + std::string(80 - kSaved.size(), ' ') : std::string(80, ' '));
+    EXPECT_EQ(testing::HighlightedInFrame(back), testing::RoadName(c.road));
     EXPECT_EQ(term.grids.back().RowText(24), std::string(80, ' ')) << "cleared at the next key";
+    const bool asked = std::any_of(term.grids.begin(), term.grids.end(), [](const Grid& grid) {
+      return grid.RowText(22).find("(Y/N)") != std::string::npos;
+    });
+    EXPECT_EQ(asked, c.asked);
+    app.file.Close();
+    if (!c.asked) {
+      EXPECT_EQ(testing::ReadAll(dir.File("save")), bytes) << "written without a question";
+    }
   }
 }
 

@@ -284,9 +284,6 @@ TEST_F(UnitEditorTest, AFileChangedByAnotherProgramIsNotWritten) {
 namespace faithedit {
 namespace {
 
-// An Esc answered with a crossed bound keeps the user in the field, the exit
-// marked as cancelled; asking to save afterwards must still lead to the
-// question.
 // An experience of -32768 is shown whole, in and out of its field, its minus
 // in the marker column; leaving the field brings it up to 0 and gives the
 // marker back.
@@ -307,18 +304,40 @@ TEST_F(UnitEditorTest, AnExperienceWiderThanItsFieldIsShownWholeAndHeldToItsBoun
   EXPECT_EQ(term.grids[3].At(11, 46).fg, 11) << "the marker's own colour";
 }
 
-TEST_F(UnitEditorTest, SavingAfterAnEscThatKeptTheUserInAFieldStillSaves) {
-  const char* const cases[] = {
-      "{Right}{Right}99999{Esc}{Left}{Enter}",  // then Enter in the Class list
-      "{Right}{Right}99999{Esc}{Enter}",        // Enter in the field itself
-      "{Left}999{Esc}s",                        // S in the hit points field
+// An Esc answered with a crossed bound keeps the user in the field. The key
+// that then leaves it leaves the editor without saving, Enter and S too;
+// only Left and Right move on, to a field where the Esc no longer counts.
+TEST_F(UnitEditorTest, AfterAnEscThatKeptTheUserInAFieldOnlyLeftAndRightGoOn) {
+  const std::optional<Unit> saved = Unit{1, 0, 30000, 40};  // Death's first class, no crossed bound kept
+  struct Case {
+    const char* keys;
+    std::optional<Unit> result;
   };
-  for (const char* keys : cases) {
-    SCOPED_TRACE(keys);
+  const Case cases[] = {
+      {"{Right}{Right}99999{Esc}{Enter}", std::nullopt},
+      {"{Right}{Right}99999{Esc}s", std::nullopt},
+      {"{Right}{Right}99999{Esc}S", std::nullopt},
+      {"{Right}{Right}99999{Esc}{Up}", std::nullopt},
+      {"{Right}{Right}99999{Esc}{Down}", std::nullopt},
+      {"{Right}{Right}99999{Esc}{PgUp}", std::nullopt},
+      {"{Right}{Right}99999{Esc}{PgDn}", std::nullopt},
+      {"{Right}{Right}99999{Esc}{Esc}", std::nullopt},
+      {"{Right}{Right}99999{Esc}{Left}{Enter}", saved},  // Enter in the Class list
+      {"{Right}{Right}99999{Esc}{Right}{Enter}", saved},  // Enter in Current HPs
+      {"{Left}999{Esc}{Enter}", std::nullopt},
+      {"{Left}999{Esc}s", std::nullopt},
+      {"{Left}999{Esc}{Down}", std::nullopt},
+      {"{Left}999{Esc}{Esc}", std::nullopt},
+      {"{Left}999{Esc}{Right}{Enter}", saved},  // Enter in the Faiths list
+      {"{Left}999{Esc}{Left}s", saved},         // S in Experience
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
     Choose(kBobby);
-    Press(keys);
-    EXPECT_EQ(Edit(), (Unit{1, 0, 30000, 40})) << "Death's first class, the crossed bound not kept";
+    Press(c.keys);
+    EXPECT_EQ(Edit(), c.result);
     EXPECT_EQ(term.KeysLeft(), 0u);
+    EXPECT_EQ(ReadAll(path), original);
   }
 }
 

@@ -75,3 +75,26 @@ def test_escape_and_no_leave_the_file_untouched(ctx):
         t.keys("n")
         t.wait_highlighted("Edit Resources")
     assert file_bytes(path) == before
+
+
+def test_after_an_esc_that_a_crossed_bound_kept_enter_still_asks(ctx):
+    # Y then writes the counters as they were; an arrow instead leaves
+    # without a question.
+    path, _ = make_savegame(ctx)
+    before = file_bytes(path)
+    with Term(ctx) as t:
+        open_resources(t, ctx)
+        for key in ("Down", "Enter"):
+            t.type("99999")
+            t.keys("Escape")
+            field_highlighted(t, 5, "32000")
+            t.keys(key)
+            if key == "Enter":
+                t.wait_for("Do you want to save changes? (Y/N)", row=22)
+                t.keys("Y")
+            back_in_menu(t, "Edit Resources")
+            assert file_bytes(path) == before, "Esc and %s changed the counters" % key
+            t.keys("Enter")
+            t.wait_for("Use up or down arrows to select field.", row=22)
+        t.keys("Escape")
+        back_in_menu(t, "Edit Resources")

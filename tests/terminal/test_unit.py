@@ -121,3 +121,26 @@ def test_no_and_esc_write_nothing(ctx):
         assert file_bytes(path) == before, "Esc wrote to the file"
 
         assert leave_program(t) == 0
+
+
+def test_an_esc_that_a_crossed_bound_kept_in_the_field_leaves_without_a_question(ctx):
+    # Another faith and class chosen first, which a save would write. Each
+    # row: the field (the keys from Experience to it, what is typed, the bound
+    # then shown) and the key that leaves it after Esc.
+    path, _ = make_savegame(ctx)
+    before = file_bytes(path)
+    experience, hit_points = ((), "99999", (11, 46, ">32000")), (("Right",), "999", (11, 64, ">255"))
+    rows = [(experience, "Enter"), (experience, "s"), (experience, "Up"), (hit_points, "Enter"), (hit_points, "S")]
+    with Term(ctx) as t:
+        open_from_chooser(t, ctx)
+        for (moves, typed, bound), key in rows:
+            open_unit_editor(t)
+            t.keys("Up", "Right", "Down", "Right", *moves)
+            t.type(typed)
+            t.keys("Escape")
+            wait_runs(t, [(11, 10, "Life"), bound, (12, 25, "Elf Warrior")])
+            t.keys(key)
+            # A question would keep the menu away.
+            assert back_in_menu(t, "Edit Unit") == (8, 30), (typed, key)
+            assert file_bytes(path) == before, "%s, Esc and %s wrote to the file" % (typed, key)
+        assert leave_program(t) == 0
