@@ -34,13 +34,19 @@ std::string SaveFolderOf(const StartPlace& start) {
 }
 
 // Looks for the save files, the chooser's highlight on the first. When there
-// are none, the file still open after Edit New File stays the one edited;
-// with none open, the chooser says why there are none.
+// are none, the menu follows their reason: of the file still open after
+// Edit New File, which stays the one edited, or of no file.
 Step StartSequence(App& app, const StartPlace& start, ChooserState& chooser) {
   DrawFrame(app.screen);
   app.save_folder = SaveFolderOf(start);
   chooser = {ListSaveFiles(app.screen, app.save_folder), {}};
-  return chooser.files.names.empty() && app.file.IsOpen() ? Step::Menu : Step::Chooser;
+  return chooser.files.names.empty() ? Step::Menu : Step::Chooser;
+}
+
+// So that no menu works on the file or names it.
+void CloseSave(App& app) {
+  app.file.Close();
+  app.save_path.clear();
 }
 
 std::optional<RecordIndex> CheckOpenFile(App& app) {
@@ -53,14 +59,11 @@ std::optional<RecordIndex> CheckOpenFile(App& app) {
 }
 
 // Opens the file called name in the save folder and checks it. A file that
-// fails is closed, so that no menu ever works on it.
+// fails is closed.
 std::optional<RecordIndex> OpenAndCheck(App& app, const std::string& name) {
   std::optional<RecordIndex> index;
   if (OpenUnderNet(app, name)) index = CheckOpenFile(app);
-  if (!index) {
-    app.file.Close();
-    app.save_path.clear();
-  }
+  if (!index) CloseSave(app);
   return index;
 }
 
@@ -78,7 +81,7 @@ Step OpenStartFile(App& app, const StartPlace& start, ChooserState& chooser) {
 }
 
 Step ChooseAndOpen(App& app, ChooserState& chooser) {
-  app.file.Close();
+  CloseSave(app);
   if (chooser.files.names.empty())
     return OfferToLookAgain(app.screen, chooser.files.why_none) ? Step::StartSequence : Step::Exit;
   const std::optional<SaveChoice> choice = ChooseSaveFile(app.screen, chooser.files.names, chooser.highlighted);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "driver/app.h"
 #include "driver/file_check.h"
@@ -124,32 +125,67 @@ TEST_F(ProgramTest, AFailedCheckReturnsToTheChooserAndAGoodFileOpensTheMenu) {
   EXPECT_FALSE(app.file.IsOpen());
 }
 
-// With no save file and none open there is no menu to show: the chooser says
-// why and looks again on Enter, finding what was put there meanwhile.
-TEST_F(ProgramTest, WithoutSaveFilesTheChooserSaysWhyAndLooksAgain) {
-  struct AddingTerminal : testing::RecordingTerminal {
+// With no save file at the start, the reason why, once, then the menu of no
+// file, titled "Editing " alone: Edit New File looks again, finding what was
+// put there meanwhile, and Exit ends the program.
+TEST_F(ProgramTest, WithoutSaveFilesTheReasonAndThenTheMenuOfNoFile) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;  // the game folder as the program finds it
+    std::string why;
+  };
+  const Case cases[] = {
+      {"an empty SAVEGAME", [&] { std::filesystem::create_directories(dir.path() / "SAVEGAME"); },
+       "I could find no files in " + dir.File("SAVEGAME/")},
+      {"no SAVEGAME", [] {}, "There is no SAVEGAME folder in " + dir.path().string() + "."},
+      {"a file named SAVEGAME", [&] { WriteAll(dir.File("SAVEGAME"), {1}); },
+       dir.File("SAVEGAME") + " is a file, not a folder."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.File("SAVEGAME"));
+    c.make();
+    testing::GridRecordingTerminal term;
+    // The reason's key; Edit New File, the reason's key again; Exit.
+    testing::PushKeys(term, " {Up}{Up}{Enter} {Up}{Enter}");
+    App app(term);
+    RunProgram(app);
+    EXPECT_EQ(term.KeysLeft(), 0u);
+    ASSERT_EQ(term.grids.size(), 7u);
+    for (const std::size_t at : {0u, 4u}) {
+      const Grid& reason = term.grids[at];
+      EXPECT_EQ(Trimmed(reason.RowText(22)), "    " + c.why);
+      EXPECT_EQ(Trimmed(reason.RowText(23)), "    Press any key to continue");
+    }
+    for (const std::size_t at : {1u, 5u}) {
+      const Grid& menu = term.grids[at];
+      EXPECT_EQ(Trimmed(menu.RowText(2, 2, 78)), "Editing");
+      EXPECT_EQ(Trimmed(menu.RowText(22)), "Use up or down arrow to make selection and press <enter>.");
+      EXPECT_EQ(HighlightedEntry(menu), "Show Map");
+    }
+    EXPECT_EQ(HighlightedEntry(term.grids[3]), "Edit New File");
+    EXPECT_EQ(HighlightedEntry(term.grids[6]), "Exit");
+    EXPECT_EQ(app.screen.grid().Text(), std::string(25, '\n'));  // cleared on the way out
+  }
+
+  // A save made while the menu of no file shows: Edit New File finds it.
+  struct AddingTerminal : testing::GridRecordingTerminal {
     std::string path;
     Key ReadKey(const Grid& grid) override {
-      if (screens.size() == 3) WriteAll(path, savegen::Build(savegen::DefaultSpec(2)));
-      return RecordingTerminal::ReadKey(grid);
+      if (grids.size() == 2) WriteAll(path, savegen::Build(savegen::DefaultSpec(2)));
+      return GridRecordingTerminal::ReadKey(grid);
     }
   } term;
-  term.path = dir.File("SAVEGAME/A.SAV");
-  // The no-files key, Enter to look again, and once more after the saves
-  // arrived; Esc from the chooser.
-  for (Key k : {Key::Char(' '), kEnter, Key::Char(' '), kEnter, kEsc}) term.Push(k);
+  std::filesystem::remove_all(dir.File("SAVEGAME"));
   std::filesystem::create_directories(dir.path() / "SAVEGAME");
+  term.path = dir.File("SAVEGAME/A.SAV");
+  testing::PushKeys(term, " {Up}{Up}{Enter}{Esc}");
   App app(term);
   RunProgram(app);
   EXPECT_EQ(term.KeysLeft(), 0u);
-  ASSERT_EQ(term.screens.size(), 5u);
-  const std::string why = "I could find no files in " + dir.File("SAVEGAME/");
-  EXPECT_NE(term.screens[0].find("\n    " + why + "\n    Press any key to continue"), std::string::npos);
-  EXPECT_NE(term.screens[1].find("\n" + why + "\nPress <Enter> to look again or <ESC> to exit."), std::string::npos)
-      << term.screens[1];
-  EXPECT_EQ(term.screens[1].find("Editing"), std::string::npos);
-  EXPECT_NE(term.screens[2].find(why), std::string::npos);
-  EXPECT_NE(term.screens[4].find("\n║   A.SAV"), std::string::npos) << term.screens[4];
+  ASSERT_EQ(term.grids.size(), 5u);
+  EXPECT_EQ(Trimmed(term.grids[4].RowText(2, 2, 78)), "   A.SAV");
+  EXPECT_EQ(Trimmed(term.grids[4].RowText(23)), "Press <Enter> to select or <ESC> to exit.");
 }
 
 TEST_F(ProgramTest, EditNewFileLooksAgainAndStartsOnTheFirstName) {
@@ -358,8 +394,8 @@ TEST_F(StartPlaceTest, AFileIsOpenedAtOnceAndEditNewFileShowsItsFolder) {
 }
 
 // A file that is refused: its reason, then the chooser of its folder, from
-// which another file opens; with no other file to list, why, and the offer to
-// look again.
+// which another file opens; with no other file to list, why, and the menu of
+// no file.
 TEST_F(StartPlaceTest, AFileThatIsRefusedLeadsToItsFoldersChooser) {
   struct Place {
     int row, col;
@@ -374,8 +410,7 @@ TEST_F(StartPlaceTest, AFileThatIsRefusedLeadsToItsFoldersChooser) {
   };
   const Case cases[] = {
       {"BAD.SAV", {"A.SAV"}, " {Enter}{Esc}{Esc}", {2, 2, "   A.SAV"}, {2, 2, "Editing " + save_folder + "A.SAV"}},
-      {".BAD.SAV", {}, "  {Esc}", {22, 1, "    I could find no files in " + save_folder},
-       {23, 1, "Press <Enter> to look again or <ESC> to exit."}},
+      {".BAD.SAV", {}, "  {Up}{Enter}", {22, 1, "    I could find no files in " + save_folder}, {2, 2, "Editing"}},
   };
   const auto shown = [](const Grid& grid, const Place& place) {
     return Trimmed(grid.RowText(place.row, place.col, 80 - place.col));
@@ -456,8 +491,8 @@ TEST_F(StartPlaceTest, TheFolderTheUserMeant) {
   WriteAll(with_file + kPathSeparator + "SAVEGAME", {1});
   const Case cases[] = {
       {"the SAVEGAME folder itself", save_folder, "{Esc}", 2, "\u2551   A.SAV"},
-      {"no SAVEGAME", empty, " {Esc}", 22, "    There is no SAVEGAME folder in " + empty + "."},
-      {"a file by its name", with_file, " {Esc}", 22,
+      {"no SAVEGAME", empty, " {Up}{Enter}", 22, "    There is no SAVEGAME folder in " + empty + "."},
+      {"a file by its name", with_file, " {Up}{Enter}", 22,
        "    " + with_file + kPathSeparator + "SAVEGAME is a file, not a folder."},
   };
   for (const Case& c : cases) {

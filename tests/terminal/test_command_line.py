@@ -10,7 +10,7 @@ import re
 import subprocess
 import threading
 
-from harness import (Term, assert_only_changed, backup_copies, back_in_menu, choose_menu_entry,
+from harness import (MENU_PROMPT, Term, assert_only_changed, backup_copies, back_in_menu, choose_menu_entry,
                      file_bytes, make_broken_savegame, make_savegame, open_from_chooser, shown_path,
                      system_reason)
 
@@ -125,8 +125,8 @@ def test_the_folder_the_user_meant(ctx):
         t.keys("Enter")
         t.wait_for("Editing " + shown_path(ctx, os.path.join(folder, "GAME1.SAV")), row=2)
         leave_from_menu(t, "GAME1.SAV")
-    # A folder with no SAVEGAME, and one with a file by that name: why, then
-    # the offer to look again.
+    # A folder with no SAVEGAME, and one with a file by that name: why, once,
+    # where the search for files stood, then the menu of no file.
     no_savegame = os.path.join(ctx.tmpdir, "game")
     with_file = os.path.join(ctx.tmpdir, "other")
     os.makedirs(no_savegame)
@@ -138,11 +138,16 @@ def test_the_folder_the_user_meant(ctx):
                           (with_file, "%s%sSAVEGAME is a file, not a folder." % (shown_path(ctx, with_file), separator))):
         with Term(ctx, args=[game]) as t:
             t.wait_for(message, row=22)
+            assert t.row(22).startswith("    " + message)
             t.wait_for("Press any key to continue", row=23)
+            assert t.row(23).startswith("    Press any key to continue")
             t.keys("Space")
-            t.wait_for("Press <Enter> to look again or <ESC> to exit.", row=23)
-            assert t.row(22).rstrip() == message
-            t.keys("Escape")
+            t.wait_for(MENU_PROMPT, row=22)
+            assert t.row(2)[1:79].rstrip() == "Editing", t.row(2)
+            assert message not in t.screen_text()
+            t.keys("Up")
+            t.wait_highlighted("Exit")
+            t.keys("Enter")
             assert t.wait_exit() == 0
 
 

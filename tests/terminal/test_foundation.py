@@ -213,6 +213,14 @@ def no_save_folder(ctx):
     return "There is no SAVEGAME folder in %s." % shown_path(ctx, ctx.workdir)
 
 
+def look_again_from_the_menu_of_no_file(term):
+    """Edit New File, from the menu of no file with "Show Map" highlighted."""
+    term.wait_highlighted("Show Map")
+    term.keys(*["Down"] * menu_labels(term.ctx).index("Edit New File"))
+    term.wait_highlighted("Edit New File")
+    term.keys("Enter")
+
+
 def test_press_any_key_continues_on_keys_the_console_never_had(ctx):
     for locale in LOCALES:
         with Term(ctx, locale=locale) as t:
@@ -220,13 +228,14 @@ def test_press_any_key_continues_on_keys_the_console_never_had(ctx):
                 t.wait_for(no_save_folder(ctx), row=22)
                 t.wait_for("Press any key to continue", row=23)
                 press(t, how, what)
-                t.wait_for(LOOK_AGAIN, row=23)
-                t.keys("Enter")
-                t.wait_gone(LOOK_AGAIN)
+                t.wait_for(MENU_PROMPT, row=22)
+                look_again_from_the_menu_of_no_file(t)
             t.wait_for("Press any key to continue", row=23)
             t.keys("Space")
-            t.wait_for(LOOK_AGAIN, row=23)
-            t.keys("Escape")
+            t.wait_highlighted("Show Map")
+            t.keys("Up")
+            t.wait_highlighted("Exit")
+            t.keys("Enter")
             assert t.wait_exit() == 0
 
 
@@ -266,18 +275,39 @@ def test_keys_the_console_never_had_do_nothing_elsewhere(ctx):
             t.wait_for("Bob", row=22)
 
 
-def test_without_save_folder_the_chooser_says_why_and_looks_again(ctx):
+def test_without_save_folder_the_reason_and_then_the_menu_of_no_file(ctx):
     with Term(ctx) as t:
         t.wait_for(no_save_folder(ctx), row=22)
-        assert t.row(22)[:4] == "    "
+        assert t.row(22).startswith("    " + no_save_folder(ctx))
         t.wait_for("Press any key to continue", row=23)
+        assert t.row(23).startswith("    Press any key to continue")
         t.keys("Space")
+        t.wait_for(MENU_PROMPT, row=22)
+        assert t.row(2)[1:79].rstrip() == "Editing", t.row(2)
+        assert t.wait_highlighted("Show Map") == (5, 30)
+        # An editor has no file to work on.
+        t.keys("Enter")
+        t.wait_for("No save file is open.", row=22)
+        t.keys("Space")
+        # Made while the program waits; Edit New File finds it.
+        make_savegame(ctx)
+        look_again_from_the_menu_of_no_file(t)
+        open_from_chooser(t, ctx)
+        assert leave_program(t) == 0
+
+
+def test_esc_from_the_menu_of_no_file_leads_to_a_chooser_that_looks_again(ctx):
+    # The chooser has no file to offer: why, and Enter looks again.
+    with Term(ctx) as t:
+        t.wait_for(no_save_folder(ctx), row=22)
+        t.keys("Space")
+        t.wait_highlighted("Show Map")
+        t.keys("Escape")
         t.wait_for(LOOK_AGAIN, row=23)
         assert t.row(22).rstrip() == no_save_folder(ctx)
         assert "Editing" not in t.screen_text() and t.highlighted() == []
         for key in ("Down", "x", "Space", "B"):
             t.keys(key)
-        # Made while the program waits; Enter finds it.
         make_savegame(ctx)
         t.keys("Enter")
         open_from_chooser(t, ctx)
