@@ -233,7 +233,14 @@ std::string BackupStamp(std::time_t at) {
 }
 
 void EnsureFolder(FileCalls& calls, const std::string& folder) {
-  if (calls.Mkdir(folder) == 0) {
+  int made = calls.Mkdir(folder);
+  // The place of a folder other than SAVEGAME lies inside faithedit-backups,
+  // which its first copy may have to make as well.
+  if (made != 0 && LastFileError() == kErrorNotFound && ParentOf(folder) != folder) {
+    EnsureFolder(calls, ParentOf(folder));
+    made = calls.Mkdir(folder);
+  }
+  if (made == 0) {
     SyncFolder(calls, ParentOf(folder));
     return;
   }
