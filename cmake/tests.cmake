@@ -55,6 +55,10 @@ if(GTest_FOUND)
     else()
       target_link_libraries(${layer}_tests PRIVATE faithedit_${layer} savegen GTest::gtest GTest::gtest_main)
     endif()
+    # The documents are read where they are kept, to be held to the program.
+    if(layer STREQUAL "driver")
+      target_compile_definitions(${layer}_tests PRIVATE FAITHEDIT_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
     # The ncurses backend's decoding of the terminal's bytes is tested
     # without a terminal, with the layer it belongs to.
     if(layer STREQUAL "ui" AND NOT WIN32)

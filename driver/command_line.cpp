@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "driver/menu_table.h"
+#include "driver/screen_keys.h"
 #include "savefile/platform.h"
 
 namespace faithedit {
@@ -17,8 +18,9 @@ constexpr std::string_view kUsage =
     "  or:  faithedit diff OLD_FILE NEW_FILE [--json] [--bytes]\n"
     "  or:  faithedit backups SAVE_FILE [--json]\n";
 
-constexpr std::string_view kHelp =
-    "Edit a game's save files in an 80x25 full-screen text editor.\n"
+constexpr std::string_view kHelpBeforeKeys =
+    "Edit a game's save files in a full-screen text editor, in a terminal of\n"
+    "80x24 or more.\n"
     "\n"
     "With no argument, lists the save files in the folder SAVEGAME of the\n"
     "current directory; with GAME_FOLDER, those in SAVEGAME under GAME_FOLDER,\n"
@@ -39,16 +41,12 @@ constexpr std::string_view kHelp =
     "  backups        the copies faithedit keeps of SAVE_FILE, newest first,\n"
     "                 and how each differs from it\n"
     "      --json     one JSON object instead of text\n"
+    "Offsets in their output count the bytes of a save from 0, in hexadecimal\n"
+    "in the lines of --bytes; the artifact screen's \"Offset\" counts them from 1.\n"
     "\n"
-    "Keys:\n"
-    "  arrows         move the highlight\n"
-    "  PgDn, PgUp     turn the page of a list longer than 36\n"
-    "  Enter          open the file, run the menu entry\n"
-    "  B              in the list of files: the backups of the highlighted one,\n"
-    "                 to restore one of them\n"
-    "  Y, N           answer a question; nothing is written before Y\n"
-    "  Esc            go back; in the list of files, leave\n"
-    "  Ctrl-C         leave from any screen\n"
+    "Keys, screen by screen:\n";
+
+constexpr std::string_view kHelpAfterKeys =
     "\n"
     "Before its first change to a file, faithedit copies it into the folder\n"
     "faithedit-backups beside the save files' folder.\n"
@@ -57,7 +55,10 @@ constexpr std::string_view kHelp =
     "line, 128+N when ended by signal N. diff, as diff(1) does: 0 when the saves\n"
     "are the same, 1 when they differ, 2 on trouble.\n"
     "\n"
-    "Every screen's keys and the files it touches: man faithedit.\n";
+    "More on every screen, and the files faithedit makes: man faithedit.\n";
+
+// The width of the lines --help wraps.
+constexpr std::size_t kHelpWidth = 79;
 
 // ListMenu is left out of the help: it serves the terminal tests, which read
 // the menu's labels from the program instead of keeping a copy.
@@ -108,7 +109,9 @@ CommandLineExit Wrong(const std::string& why) {
 }
 
 CommandLineExit Act(Option option, std::string_view version) {
-  if (option == Option::Help) return {0, CommandLineExit::Stream::Out, std::string(kUsage) + std::string(kHelp)};
+  if (option == Option::Help)
+    return {0, CommandLineExit::Stream::Out,
+            std::string(kUsage) + std::string(kHelpBeforeKeys) + KeysHelpText(kHelpWidth) + std::string(kHelpAfterKeys)};
   if (option == Option::ListMenu) {
     std::string labels;
     for (const MenuEntry& entry : MenuEntries()) labels += std::string(entry.label) + "\n";

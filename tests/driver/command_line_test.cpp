@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "driver/menu_table.h"
+#include "driver/screen_keys.h"
 #include "support/test_support.h"
 
 namespace faithedit {
@@ -57,8 +58,11 @@ TEST(CommandLine, TheHelpTellsTheArgumentsAndTheOptions) {
   const std::string help = Help();
   EXPECT_TRUE(help.starts_with(kUsage)) << help;
   for (const char* part : {"GAME_FOLDER", "SAVE_FILE", "SAVEGAME", "  -h, --help ", "      --version ", "Exit status",
-                           "Keys:", "  B  ", "PgDn", "Quit the game first.", "man faithedit"})
+                           "80x24", "count the bytes of a save from 0", "counts them from 1", "Quit the game first.",
+                           "man faithedit"})
     EXPECT_NE(help.find(part), std::string::npos) << part;
+  EXPECT_NE(help.find("\nKeys, screen by screen:\n" + KeysHelpText(79) + "\n"), std::string::npos)
+      << "every screen's keys";
   EXPECT_TRUE(help.ends_with(".\n"));
   EXPECT_EQ(help.find("list-menu"), std::string::npos) << "the option for the terminal tests stays hidden";
 }
