@@ -235,8 +235,10 @@ std::string BackupStamp(std::time_t at) {
 void EnsureFolder(FileCalls& calls, const std::string& folder) {
   int made = calls.Mkdir(folder);
   // The place of a folder other than SAVEGAME lies inside faithedit-backups,
-  // which its first copy may have to make as well.
-  if (made != 0 && LastFileError() == kErrorNotFound && ParentOf(folder) != folder) {
+  // which its first copy may have to make as well. Windows tells a missing
+  // folder on the way as a path not found.
+  const bool parent_missing = made != 0 && (LastFileError() == kErrorNotFound || LastFileError() == kErrorNotFolder);
+  if (parent_missing && ParentOf(folder) != folder) {
     EnsureFolder(calls, ParentOf(folder));
     made = calls.Mkdir(folder);
   }
