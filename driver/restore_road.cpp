@@ -41,8 +41,8 @@ bool RestoreInto(App& app, const std::string& name, const BackupCopy& copy) {
   } catch (const FileError& e) {
     ReportFileError(app.screen, e);
     return false;
-  } catch (const FileChangedElsewhere&) {
-    Notice(app.screen, "The save file was changed by another program.");
+  } catch (const FileChangedElsewhere& e) {
+    TellChangedElsewhere(app.screen, e);
     return false;
   } catch (const ChangeDeclined&) {
     return false;

@@ -104,20 +104,6 @@ bool IsGameSaveFolder(const std::string& parent, const std::string& name) {
   return name == *std::min_element(names.begin(), names.end());
 }
 
-class Descriptor {
- public:
-  explicit Descriptor(FileHandle fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ != kNoFile) CloseFile(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  FileHandle get() const { return fd_; }
-
- private:
-  FileHandle fd_;
-};
-
 void WriteAllAt(FileCalls& calls, FileHandle fd, std::span<const std::uint8_t> bytes, Offset at) {
   while (!bytes.empty()) {
     const std::int64_t n = calls.Pwrite(fd, bytes.data(), bytes.size(), at);
@@ -176,7 +162,7 @@ void FileWriter::Put(std::span<const std::uint8_t> bytes) {
 void FileWriter::Sync() { SyncOrThrow(calls_, fd_); }
 
 void SyncFolder(FileCalls& calls, const std::string& folder) {
-  const Descriptor dir(calls.Open(folder, OpenMode::Folder));
+  const HeldFile dir(calls.Open(folder, OpenMode::Folder));
   if (dir.get() == kNoFile) throw FileError(FileError::Op::Sync, LastFileError(), FileError::Effect::NotChanged);
   SyncOrThrow(calls, dir.get());
 }
@@ -233,15 +219,28 @@ std::string BackupStamp(std::time_t at) {
 }
 
 void EnsureFolder(FileCalls& calls, const std::string& folder) {
-  if (calls.Mkdir(folder) == 0) {
-    SyncFolder(calls, ParentOf(folder));
-    return;
+  if (calls.Mkdir(folder) != 0) {
+    const int err = LastFileError();
+    if (err == kErrorExists) return;
+    const std::string parent = ParentOf(folder);
+    if (err != kErrorNotFound || parent == folder)
+      throw FileError(FileError::Subject::BackupsFolder, folder, FileError::Op::Make, err,
+                      FileError::Effect::NotChanged);
+    EnsureFolder(calls, parent);
+    if (calls.Mkdir(folder) != 0 && LastFileError() != kErrorExists)
+      throw FileError(FileError::Subject::BackupsFolder, folder, FileError::Op::Make, LastFileError(),
+                      FileError::Effect::NotChanged);
   }
-  if (LastFileError() != kErrorExists) throw FileError(FileError::Op::Write, LastFileError(), FileError::Effect::NotChanged);
+  try {
+    SyncFolder(calls, ParentOf(folder));
+  } catch (const FileError& e) {
+    throw FileError(FileError::Subject::BackupsFolder, folder, FileError::Op::Sync, e.error(),
+                    FileError::Effect::NotChanged);
+  }
 }
 
-std::string MakeBackup(FileCalls& calls, SaveFile& file, const std::string& folder, std::string_view save_name,
-                       std::time_t at) {
+MadeCopy MakeBackup(FileCalls& calls, SaveFile& file, const std::string& folder, std::string_view save_name,
+                    std::time_t at) {
   const std::vector<BackupCopy> copies = ListBackups(folder, save_name);
   std::uint64_t number = 1;
   for (const BackupCopy& copy : copies)
@@ -252,19 +251,31 @@ std::string MakeBackup(FileCalls& calls, SaveFile& file, const std::string& fold
       Joined(folder, std::string(save_name) + "." + number_text + "." + BackupStamp(at) + "Z" + std::string(kSuffix));
   const std::string temporary =
       Joined(folder, "." + std::string(save_name) + "." + std::to_string(ProcessId()) + ".copying");
+  // The copy is of the file as last seen, read afresh.
+  file.BeginChange();
+  Hasher copied;
+  bool made = false;
   try {
     FileWriter copy(calls, temporary);
+    made = true;
     // Block by block through the read cache: the save is never held whole.
     for (Offset o = 0; o < file.FileLength();) {
       const std::span<const std::uint8_t> block = file.Bytes(o);
+      if (block.empty()) break;
       copy.Put(block);
+      copied.Add(block);
       o += static_cast<Offset>(block.size());
     }
     copy.Sync();
   } catch (const FileError&) {
     // A copy cut short would keep the room a full disk lacks.
-    calls.Unlink(temporary);
+    if (made) calls.Unlink(temporary);
     throw;
+  }
+  // A save written while it was copied would leave a copy of neither.
+  if (!file.Unchanged()) {
+    calls.Unlink(temporary);
+    throw FileChangedElsewhere();
   }
   if (calls.Rename(temporary, path) != 0) {
     const int err = LastFileError();
@@ -272,7 +283,7 @@ std::string MakeBackup(FileCalls& calls, SaveFile& file, const std::string& fold
     throw FileError(FileError::Op::Write, err, FileError::Effect::NotChanged);
   }
   SyncFolder(calls, folder);
-  return path;
+  return {path, copied.Digest()};
 }
 
 std::vector<CopyNotDeleted> PruneBackups(FileCalls& calls, const std::string& folder, std::string_view save_name,

@@ -233,7 +233,8 @@ class SafetyNetTest : public ::testing::Test {
     file.SetCalls(calls);
     ASSERT_TRUE(file.Open(game.save));
     net.emplace(game.place, "GAME1.SAV", calls);
-    net->save_without_backup = [this](const std::string& reason) {
+    net->save_without_backup = [this](const FileError& why) {
+      const std::string reason = why.Reason();
       asked.push_back(reason);
       if (while_asked) while_asked();
       return answer;
