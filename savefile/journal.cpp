@@ -150,6 +150,8 @@ DecodedJournal DecodeJournal(std::span<const std::uint8_t> bytes) {
   Reader tail(bytes.last(kChecksumSize));
   Digest128 sum;
   if (!tail.U64(sum.low) || !tail.U64(sum.high) || sum != HashOf(body)) return decoded;
+  // Whole from here on: what does not read as a change was never one of ours.
+  decoded.status = DecodedJournal::Status::Impossible;
 
   Reader in(body.subspan(sizeof kMagic));
   JournalRecord& record = decoded.record;
