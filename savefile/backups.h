@@ -4,7 +4,8 @@
 // chooser nor the game lists them. A copy is named
 // <save name>.<number>.<YYYYMMDD-HHMMSS>Z.bak: the number orders the copies
 // of a save, whatever the clock or the time zone did between them, and the
-// time, in UTC, is only shown. Copies of an earlier faithedit, named
+// time, in UTC, is only shown; a clock past the year 9999 gives the year
+// more digits. Copies of an earlier faithedit, named
 // <save name>.<YYYYMMDD-HHMMSS>[-N].bak in local time, are older than every
 // numbered one.
 #include <cstdint>
@@ -34,7 +35,8 @@ struct BackupCopy {
   int sequence = 1;                     // of an earlier faithedit's copy: 1, or the N of a -N name
   Offset size = 0;
 
-  // "YYYY-MM-DD HH:MM:SS" in local time, as the user is shown it.
+  // "YYYY-MM-DD HH:MM:SS" in local time, as the user is shown it; the year
+  // of a numbered copy has as many digits as it needs.
   std::string TakenAt() const;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -27,6 +29,34 @@ std::vector<std::uint8_t> Bytes(std::size_t n, std::uint8_t first = 0) {
   for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(first + i * 7);
   return v;
 }
+
+// The process's local time in a zone of a fixed offset, given as the TZ
+// variable gives it, while this lives.
+class LocalZone {
+ public:
+  explicit LocalZone(const char* zone) {
+    if (const char* was = std::getenv("TZ")) previous_ = was;
+    Set(zone);
+  }
+  ~LocalZone() { Set(previous_ ? previous_->c_str() : nullptr); }
+  LocalZone(const LocalZone&) = delete;
+  LocalZone& operator=(const LocalZone&) = delete;
+
+ private:
+  static void Set(const char* zone) {
+#ifdef _WIN32
+    _putenv_s("TZ", zone ? zone : "");
+    _tzset();
+#else
+    if (zone)
+      setenv("TZ", zone, 1);
+    else
+      unsetenv("TZ");
+    tzset();
+#endif
+  }
+  std::optional<std::string> previous_;
+};
 
 // A game folder: SAVEGAME with one save, and the backups folder beside it.
 struct GameFolder {
@@ -201,6 +231,81 @@ TEST(BackupsTest, PruningKeepsTheTwentyNewestTheFirstOfAllAndTheOneRestoredFrom)
   const std::vector<CopyNotDeleted> not_deleted = PruneBackups(failing, game.backups, "GAME1.SAV", "");
   ASSERT_EQ(not_deleted.size(), 1u);
   EXPECT_EQ(not_deleted[0].error, kErrorIo);
+}
+
+// A clock past the year 9999 names its copies with a longer year, which is
+// shown in local time like any other, also where that moves it into the
+// year before or after.
+TEST(BackupsTest, StampsOfAnyYearAreNamedInUtcAndShownInLocalTime) {
+  struct Case {
+    std::time_t at;
+    std::string stamp;
+    std::string east;  // three hours ahead of UTC
+    std::string west;  // five hours behind
+  };
+  const Case cases[] = {
+      {1798113600, "20261224-120000", "2026-12-24 15:00:00", "2026-12-24 07:00:00"},
+      {13569458400, "23991231-220000", "2400-01-01 01:00:00", "2399-12-31 17:00:00"},
+      {13569465600, "24000101-000000", "2400-01-01 03:00:00", "2399-12-31 19:00:00"},
+      {253402297200, "99991231-230000", "10000-01-01 02:00:00", "9999-12-31 18:00:00"},
+      {253402300800, "100000101-000000", "10000-01-01 03:00:00", "9999-12-31 19:00:00"},
+      {3093527979000, "999991231-233000", "100000-01-01 02:30:00", "99999-12-31 18:30:00"},
+      {3093527984400, "1000000101-010000", "100000-01-01 04:00:00", "99999-12-31 20:00:00"},
+      {3833743564799, "1234560630-235959", "123456-07-01 02:59:59", "123456-06-30 18:59:59"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    EXPECT_EQ(BackupStamp(c.at), c.stamp);
+    BackupCopy copy;
+    copy.number = 1;
+    copy.stamp = c.stamp;
+    {
+      const LocalZone east("EST-3");
+      EXPECT_EQ(copy.TakenAt(), c.east);
+    }
+    const LocalZone west("WST+5");
+    EXPECT_EQ(copy.TakenAt(), c.west);
+  }
+}
+
+// Copies named in years of four, five and six digits, and more, among an
+// earlier faithedit's: ordered by their numbers alone, each number counted
+// for the next copy, and pruned to the newest 20 and the first of all.
+TEST(BackupsTest, CopiesOfAnyYearAreListedCountedAndPrunedByTheirNumbers) {
+  GameFolder game;
+  WriteAll(game.save, Bytes(100));
+  SaveFile file;
+  ASSERT_TRUE(file.Open(game.save));
+  fs::create_directory(game.backups);
+  WriteAll(game.backups + "/GAME1.SAV.20250101-120000.bak", Bytes(4));
+  const std::time_t clocks[] = {1798113600, 253402300800, 3833743564799, 253402297200, 3093527979000};
+  for (int i = 0; i < 24; ++i) MakeBackup(FileCalls::System(), file, game.backups, "GAME1.SAV", clocks[i % 5]);
+  // Another faithedit's, whose clock went further still.
+  WriteAll(game.backups + "/GAME1.SAV.000030.10000000101-000000Z.bak", Bytes(5));
+  const std::string newest = MakeBackup(FileCalls::System(), file, game.backups, "GAME1.SAV", clocks[1]);
+  EXPECT_EQ(fs::path(newest).filename().string(), "GAME1.SAV.000031.100000101-000000Z.bak");
+
+  const auto numbers = [&game] {
+    std::vector<std::uint64_t> listed;
+    for (const BackupCopy& c : ListBackups(game.backups, "GAME1.SAV")) listed.push_back(c.number.value_or(0));
+    return listed;
+  };
+  std::vector<std::uint64_t> expected = {31, 30};
+  for (std::uint64_t n = 24; n >= 1; --n) expected.push_back(n);
+  expected.push_back(0);
+  EXPECT_EQ(numbers(), expected);
+  const std::vector<BackupCopy> copies = ListBackups(game.backups, "GAME1.SAV");
+  EXPECT_EQ(copies[1].file_name, "GAME1.SAV.000030.10000000101-000000Z.bak");
+  EXPECT_EQ(copies[2].file_name, "GAME1.SAV.000024.99991231-230000Z.bak");
+  EXPECT_EQ(copies[3].file_name, "GAME1.SAV.000023.1234560630-235959Z.bak");
+  EXPECT_EQ(copies[4].file_name, "GAME1.SAV.000022.100000101-000000Z.bak");
+  EXPECT_EQ(copies[5].file_name, "GAME1.SAV.000021.20261224-120000Z.bak");
+  EXPECT_EQ(copies[6].file_name, "GAME1.SAV.000020.999991231-233000Z.bak");
+
+  EXPECT_EQ(PruneBackups(FileCalls::System(), game.backups, "GAME1.SAV", "").size(), 0u);
+  expected.erase(expected.begin() + kBackupsKept, expected.end() - 1);
+  EXPECT_EQ(numbers(), expected);
+  EXPECT_EQ(ListBackups(game.backups, "GAME1.SAV").back().file_name, "GAME1.SAV.20250101-120000.bak");
 }
 
 // Two saves of one name in two folders, however reached, keep apart; one
