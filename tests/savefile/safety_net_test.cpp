@@ -282,7 +282,7 @@ TEST(BackupsTest, CopiesOfAnyYearAreListedCountedAndPrunedByTheirNumbers) {
   for (int i = 0; i < 24; ++i) MakeBackup(FileCalls::System(), file, game.backups, "GAME1.SAV", clocks[i % 5]);
   // Another faithedit's, whose clock went further still.
   WriteAll(game.backups + "/GAME1.SAV.000030.10000000101-000000Z.bak", Bytes(5));
-  const std::string newest = MakeBackup(FileCalls::System(), file, game.backups, "GAME1.SAV", clocks[1]);
+  const std::string newest = MakeBackup(FileCalls::System(), file, game.backups, "GAME1.SAV", clocks[1]).path;
   EXPECT_EQ(fs::path(newest).filename().string(), "GAME1.SAV.000031.100000101-000000Z.bak");
 
   const auto numbers = [&game] {
