@@ -224,6 +224,10 @@ FileState SaveFile::WriteDurably(const ChangePlan& plan, const Digest128& rest_h
     while (calls_->Reserve(fd_, plan.new_length) != 0) {
       const int err = LastFileError();
       if (err == kErrorInterrupted) continue;
+      // A reservation moves the file's times even when it fails: what it
+      // left is this program's own once it reads as before.
+      if (const std::optional<FileState> now = StateOf(fd_); now && Holds(plan, Side::Old, rest_hash) && StillAt(*now))
+        seen_ = *now;
       throw FileError(FileError::Op::Write, err, FileError::Effect::NotChanged);
     }
   }
