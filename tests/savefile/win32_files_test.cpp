@@ -10,11 +10,14 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "savefile/backups.h"
+#include "savefile/journal.h"
 #include "savefile/platform.h"
+#include "savefile/safety_net.h"
 #include "savefile/save_file.h"
 #include "support/test_support.h"
 
@@ -111,6 +114,52 @@ TEST(Win32Files, EverySpellingOfASaveHasOneRealPathAndOneNet) {
     EXPECT_EQ(home.place.shown, "faithedit-backups");
     EXPECT_EQ(home.name, "game1.sav");
   }
+}
+
+// One save opened through two spellings of its path: what the net of one
+// leaves, its copy, its journal and its lock, the other finds.
+TEST(Win32Files, TwoSpellingsOfASaveShareItsCopiesJournalAndLock) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "savegame");
+  const std::vector<std::uint8_t> before(3000, 7);
+  WriteAll(dir.File("savegame/game1.sav"), before);
+  const std::string first = dir.File("SAVEGAME/GAME1.SAV"), second = dir.File("savegame/Game1.Sav");
+  const auto opened = [](SaveFile& file, const std::string& path, std::optional<SafetyNet>& net) {
+    ASSERT_TRUE(file.Open(path));
+    SaveHome home = HomeOf(path);
+    net.emplace(std::move(home.place), std::move(home.name));
+    file.Protect(*net);
+  };
+  SaveFile one, other;
+  std::optional<SafetyNet> one_net, other_net;
+  opened(one, first, one_net);
+  Change change;
+  change.Byte(10, 1);
+  one.Apply(change);
+  one.Close();
+  opened(other, second, other_net);
+  EXPECT_EQ(ListBackups(other_net->place().folder, HomeOf(second).name).size(), 1u) << "the copy";
+
+  // A change cut short through one spelling is undone through the other.
+  std::vector<std::uint8_t> half = before;
+  half[10] = 1;
+  half[2000] = 2;
+  WriteAll(dir.File("savegame/game1.sav"), half);
+  const ChangePlan plan{3000, 3000, {{10, {7}, {1}}, {2000, {7}, {2}}}};
+  SaveFile plain;
+  ASSERT_TRUE(plain.Open(first));
+  WriteAll(one_net->JournalPath(), EncodeJournal({first, plan, RestHash(plain, plan)}));
+  plain.Close();
+  other.Close();
+  opened(other, second, other_net);
+  EXPECT_EQ(other_net->Recover(other).recovery, SafetyNet::Recovery::Undone) << "the journal";
+  EXPECT_EQ(testing::ReadAll(dir.File("savegame/game1.sav")), before);
+
+  // One spelling's lock keeps the other out.
+  const FileHandle lock = FileCalls::System().Lock(one_net->LockPath());
+  ASSERT_NE(lock, kNoFile);
+  EXPECT_THROW(other.Apply(change), ChangeInProgress) << "the lock";
+  CloseFile(lock);
 }
 
 TEST(Win32Files, NamesAreTheSameInAnyCase) {
