@@ -287,7 +287,8 @@ void EnsureFolder(FileCalls& calls, const std::string& folder) {
     const int err = LastFileError();
     if (err == kErrorExists) return;
     const std::string parent = ParentOf(folder);
-    if (err != kErrorNotFound || parent == folder)
+    // A missing folder on the way is told as a path not found on Windows.
+    if ((err != kErrorNotFound && err != kErrorNotFolder) || parent == folder)
       throw FileError(FileError::Subject::BackupsFolder, folder, FileError::Op::Make, err,
                       FileError::Effect::NotChanged);
     EnsureFolder(calls, parent);
