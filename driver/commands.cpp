@@ -76,7 +76,12 @@ class JsonWriter {
     Key(key);
     elements_ = 0;
   }
-  void Element(const Json& value) { print_((elements_++ == 0 ? "[\n    " : ",\n    ") + DumpAt(value, 2)); }
+  void Element(const Json& value) { ElementText(DumpAt(value, 2)); }
+  // An element's JSON text as DumpAt lays it out two levels in.
+  void ElementText(std::string_view text) {
+    print_(elements_++ == 0 ? "[\n    " : ",\n    ");
+    print_(text);
+  }
   void EndArray() { print_(elements_ == 0 ? "[]" : "\n  ]"); }
   void End() { print_(members_ == 0 ? "{}\n" : "\n}\n"); }
 
@@ -135,7 +140,15 @@ Json ComparisonJson(const SaveComparison& comparison, const Tables& tables) {
   return json;
 }
 
-Json ByteJson(const ByteDifference& b) { return {{"offset", b.at}, {"old", b.old_value}, {"new", b.new_value}}; }
+// A byte's element of "bytes" as DumpAt lays out its JSON object two levels
+// in, written here: made by the JSON library, the tens of millions of a large
+// pair take four times as long.
+std::string ByteJsonText(const ByteDifference& b) {
+  char text[96];
+  std::snprintf(text, sizeof text, "{\n      \"offset\": %lld,\n      \"old\": %u,\n      \"new\": %u\n    }",
+                static_cast<long long>(b.at), b.old_value, b.new_value);
+  return text;
+}
 
 std::string ByteLine(const ByteDifference& b) {
   char line[64];
@@ -194,7 +207,7 @@ CommandResult Diff(const Command& command, const Tables& tables, const CommandOu
   CommandResult result = done;
   if (command.bytes) {
     json.BeginArray("bytes");
-    result = list_other_bytes([&](const ByteDifference& b) { json.Element(ByteJson(b)); });
+    result = list_other_bytes([&](const ByteDifference& b) { json.ElementText(ByteJsonText(b)); });
     json.EndArray();
   }
   json.End();
