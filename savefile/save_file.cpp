@@ -139,9 +139,6 @@ void SaveFile::WriteBytes(Offset offset, std::span<const std::uint8_t> bytes) {
 
 namespace {
 
-// Writes a few bytes apart go as one run.
-constexpr Offset kRunGap = 8;
-
 // The runs in order of their offsets, none overlapping; where runs overlap the
 // one added last holds, as its write would.
 std::vector<Run> Sorted(std::vector<Run> runs) {
