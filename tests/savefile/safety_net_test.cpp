@@ -738,7 +738,9 @@ TEST_F(SafetyNetTest, AGameSaveDuringAChangeIsNeverOverwrittenNorToldAsSaved) {
     calls.before_fsync = [&] {
       if (++fsyncs != c.fsync) return;
       if (c.by_rename) {
+        // Windows replaces no file that is open: it is moved aside first.
         WriteAll(game.save + ".new", games);
+        fs::rename(game.save, game.save + ".old");
         fs::rename(game.save + ".new", game.save);
       } else {
         WriteAll(game.save, games);
