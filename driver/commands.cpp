@@ -50,11 +50,18 @@ std::string TroubleLine(const std::string& path, const ReadTrouble& trouble) {
 // A JSON text that never fails on a path that is no UTF-8.
 std::string Dump(const Json& json) { return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n"; }
 
+// A command's scans tell nobody their progress: a signal ends a command as
+// its default action does.
 struct Unwatched : ScanProgress {
   void Searching(std::string_view) override {}
   void Dot() override {}
   void Found(std::string_view) override {}
 };
+
+std::optional<ReadTrouble> OpenForCommand(CheckedSave& save, const std::string& path) {
+  Unwatched progress;
+  return OpenCheckedSave(save, path, progress);
+}
 
 // --- diff -------------------------------------------------------------------
 
@@ -124,7 +131,7 @@ std::string ComparisonText(const SaveComparison& comparison, const Tables& table
 CommandResult Diff(const Command& command, const Tables& tables) {
   CheckedSave old_save, new_save;
   for (std::size_t i = 0; i < 2; ++i)
-    if (const std::optional<ReadTrouble> trouble = OpenCheckedSave(i == 0 ? old_save : new_save, command.files[i]))
+    if (const std::optional<ReadTrouble> trouble = OpenForCommand(i == 0 ? old_save : new_save, command.files[i]))
       return Trouble(TroubleStatus(command.kind), TroubleLine(command.files[i], *trouble));
   const OtherBytes other = command.bytes ? OtherBytes::Listed : OtherBytes::Counted;
   SaveComparison comparison;
@@ -260,7 +267,7 @@ Json ShowJson(const std::string& path, const ShownSave& shown, const Tables& tab
 CommandResult Show(const Command& command, const Tables& tables) {
   const std::string& path = command.files[0];
   CheckedSave save;
-  if (const std::optional<ReadTrouble> trouble = OpenCheckedSave(save, path))
+  if (const std::optional<ReadTrouble> trouble = OpenForCommand(save, path))
     return Trouble(TroubleStatus(command.kind), TroubleLine(path, *trouble));
   ShownSave shown;
   try {
@@ -289,7 +296,8 @@ struct CopyState {
 };
 
 CopyState CompareCopy(CheckedSave& save, const BackupCopy& copy, const Tables& tables) {
-  std::variant<SaveComparison, std::string> compared = CompareWithCopy(save, copy.path, tables);
+  Unwatched progress;
+  std::variant<SaveComparison, std::string> compared = CompareWithCopy(save, copy.path, tables, progress);
   if (const auto* why = std::get_if<std::string>(&compared)) return {std::nullopt, *why};
   SaveComparison& comparison = std::get<SaveComparison>(compared);
   std::string summary;
@@ -307,7 +315,7 @@ CopyState CompareCopy(CheckedSave& save, const BackupCopy& copy, const Tables& t
 CommandResult Backups(const Command& command, const Tables& tables) {
   const std::string& path = command.files[0];
   CheckedSave save;
-  if (const std::optional<ReadTrouble> trouble = OpenCheckedSave(save, path))
+  if (const std::optional<ReadTrouble> trouble = OpenForCommand(save, path))
     return Trouble(TroubleStatus(command.kind), TroubleLine(path, *trouble));
   const SaveHome home = HomeOf(path);
   const std::vector<BackupCopy> copies = ListBackups(home.place.folder, home.name);

@@ -37,6 +37,8 @@ extern const int kErrorNotFolder;  // a part of the path is not a folder
 extern const int kErrorExists;
 extern const int kErrorBadHandle;
 extern const int kErrorLocked;  // another holds the lock
+extern const int kErrorLink;         // a link where the net's own file or folder should be
+extern const int kErrorNotOrdinary;  // a fifo, a device or a folder where a file should be
 
 // What tells a file's state: another program's change moves one of these.
 struct FileState {
@@ -73,6 +75,9 @@ class FileCalls {
   // lasts until the handle is closed; fails with kErrorLocked at once when
   // another open of it, in any process, holds the lock.
   virtual FileHandle Lock(const std::string& path);
+  // Makes room for length bytes in the file, its length and bytes as they
+  // are, so that writes up to there cannot fail for want of room.
+  virtual int Reserve(FileHandle file, std::int64_t length);
   // The calls of the running system.
   static FileCalls& System();
 };
@@ -85,6 +90,22 @@ struct OpenedFile {
 // ever blocking (a fifo is refused, not waited on); the reason when it cannot.
 Expected<OpenedFile> OpenOrdinaryFile(const std::string& path, bool writable);
 void CloseFile(FileHandle handle);
+
+// An open file closed with the holder's end.
+class HeldFile {
+ public:
+  HeldFile() = default;
+  explicit HeldFile(FileHandle handle) : handle_(handle) {}
+  HeldFile(HeldFile&& other) noexcept : handle_(other.handle_) { other.handle_ = kNoFile; }
+  HeldFile& operator=(HeldFile&&) = delete;
+  ~HeldFile() {
+    if (handle_ != kNoFile) CloseFile(handle_);
+  }
+  FileHandle get() const { return handle_; }
+
+ private:
+  FileHandle handle_ = kNoFile;
+};
 // The state of an open file, and of the file a path names now.
 std::optional<FileState> StateOf(FileHandle handle);
 std::optional<FileState> StateAt(const std::string& path);

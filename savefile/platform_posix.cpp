@@ -22,7 +22,14 @@ bool IsPathSeparator(char c) { return c == '/'; }
 
 int LastFileError() { return errno; }
 void SetLastFileError(int error) { errno = error; }
-std::string FileErrorText(int error) { return std::strerror(error); }
+const int kErrorLink = 0x46450001;
+const int kErrorNotOrdinary = 0x46450002;
+
+std::string FileErrorText(int error) {
+  if (error == kErrorLink) return "Is a link, which faithedit does not follow";
+  if (error == kErrorNotOrdinary) return "Not an ordinary file";
+  return std::strerror(error);
+}
 
 const int kErrorInterrupted = EINTR;
 const int kErrorIo = EIO;
@@ -75,6 +82,19 @@ int FileCalls::Rename(const std::string& from, const std::string& to) { return :
 int FileCalls::Unlink(const std::string& path) { return ::unlink(path.c_str()); }
 
 int FileCalls::Mkdir(const std::string& path) { return ::mkdir(path.c_str(), 0777); }
+
+int FileCalls::Reserve(FileHandle file, std::int64_t length) {
+#ifdef __linux__
+  if (::fallocate(FdOf(file), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) == 0) return 0;
+  // A file system that cannot reserve room finds a full disk at the write,
+  // whose failure is then undone from the plan.
+  return errno == EOPNOTSUPP ? 0 : -1;
+#else
+  (void)file;
+  (void)length;
+  return 0;
+#endif
+}
 
 // flock, not fcntl: its lock belongs to the open file, so that two opens in
 // one process exclude each other as two processes do, and closing another

@@ -31,6 +31,9 @@ const int kErrorNotFolder = ERROR_PATH_NOT_FOUND;
 const int kErrorExists = ERROR_ALREADY_EXISTS;
 const int kErrorBadHandle = ERROR_INVALID_HANDLE;
 const int kErrorLocked = ERROR_LOCK_VIOLATION;
+// Application codes, bit 29 set, which no system error takes.
+const int kErrorLink = 0x20000001;
+const int kErrorNotOrdinary = 0x20000002;
 
 namespace {
 
@@ -91,6 +94,8 @@ FileState StateFrom(const BY_HANDLE_FILE_INFORMATION& info) {
 }  // namespace
 
 std::string FileErrorText(int error) {
+  if (error == kErrorLink) return "Is a link, which faithedit does not follow";
+  if (error == kErrorNotOrdinary) return "Not an ordinary file";
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -179,6 +184,12 @@ int FileCalls::Rename(const std::string& from, const std::string& to) {
 int FileCalls::Unlink(const std::string& path) { return DeleteFileW(Wide(path).c_str()) ? 0 : -1; }
 
 int FileCalls::Mkdir(const std::string& path) { return CreateDirectoryW(Wide(path).c_str(), nullptr) ? 0 : -1; }
+
+int FileCalls::Reserve(FileHandle file, std::int64_t length) {
+  FILE_ALLOCATION_INFO room{};
+  room.AllocationSize.QuadPart = length;
+  return SetFileInformationByHandle(HandleOf(file), FileAllocationInfo, &room, sizeof room) ? 0 : -1;
+}
 
 // The lock is of the handle, so that two opens in one process exclude each
 // other as two processes do; it goes with the handle's closing.

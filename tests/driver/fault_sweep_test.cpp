@@ -272,29 +272,38 @@ void CheckRetriedRun(const std::string& point, const CleanRun& clean, const RunR
   ASSERT_TRUE(clean.road.success.empty() || Shown(r.screens, clean.road.success)) << point;
 }
 
-// A failure told on the status rows with the system's reason: of the save
-// or the copy, or of a file of the safety net named by its path.
-bool FailureShown(const RunResult& r, const std::string& reason) {
-  for (const char* told : {"Cannot read the save file: ", "Cannot write the save file: ", "Cannot read the copy: "})
-    if (Shown(r.screens, told + reason)) return true;
-  // Such a line may go on over the next row.
+// Whether a screen's status rows hold one of the beginnings told, followed by
+// the system's reason.
+bool StatusTells(const RunResult& r, std::initializer_list<const char*> told, const std::string& reason) {
   for (const std::string& screen : r.screens) {
     const std::string status = testing::StatusText(screen);
-    for (const char* told : {"Cannot write the journal faithedit-backups", "Cannot read the journal faithedit-backups",
-                             "Cannot delete the journal faithedit-backups", "Cannot lock faithedit-backups",
-                             "Cannot write the backups folder faithedit-backups"}) {
-      const std::size_t at = status.find(told);
+    for (const char* beginning : told) {
+      const std::size_t at = status.find(beginning);
       if (at != std::string::npos && status.find(": " + reason + ".", at) != std::string::npos) return true;
     }
   }
   return false;
 }
 
+// A failure told on the status rows with the system's reason: of the save
+// or the copy, or of a file of the safety net named by its path.
+bool FailureShown(const RunResult& r, const std::string& reason) {
+  for (const char* told : {"Cannot read the save file: ", "Cannot write the save file: ", "Cannot read the copy: "})
+    if (Shown(r.screens, told + reason)) return true;
+  return StatusTells(r,
+                     {"Cannot write the journal faithedit-backups", "Cannot read the journal faithedit-backups",
+                      "Cannot delete the journal faithedit-backups", "Cannot lock faithedit-backups",
+                      "Cannot write the backups folder faithedit-backups"},
+                     reason);
+}
+
 // The failure as the user was told it, with the system's reason: on the
-// status rows, or as the question about a backup.
+// status rows, or as the question about a backup, which names a backups
+// folder that cannot be made.
 bool ToldWithReason(const RunResult& r, const std::string& reason) {
   if (FailureShown(r, reason)) return true;
-  return r.questions > 0 && Shown(r.screens, "Cannot make a backup: " + reason + ".");
+  return r.questions > 0 && (Shown(r.screens, "Cannot make a backup: " + reason + ".") ||
+                             StatusTells(r, {"Cannot make the backups folder "}, reason));
 }
 
 // A failed call, with the question about a backup answered N: told with the
@@ -310,16 +319,18 @@ void CheckFailedRun(const std::string& point, Call call, const std::string& reas
   const bool undone_then_failed = !road.changes && r.file == road.before;
   ASSERT_FALSE(!road.success.empty() && Shown(r.screens, road.success) && !undone_then_failed)
       << point << ": success shown after the failure";
-  ASSERT_TRUE(call != Call::Pread || !road.changes || r.file == road.before)
-      << point << ": a failed read led to writes, " << Difference(road.before, r.file);
   // The whole change is on disk, and only the folder's sync after its
-  // journal went failed: that is said, and the change stays.
-  if (Shown(r.screens, "The change was saved, but a power loss now could still undo it.")) {
+  // journal, or the reading back of the file, went failed: that is said, and
+  // the change stays.
+  if (Shown(r.screens, "The change was saved, but a power loss now could still undo it.") ||
+      Shown(r.screens, "The change was saved, but it could not be read back to be checked.")) {
     ASSERT_TRUE(r.file == clean.after()) << point << ": said saved, " << Difference(clean.after(), r.file);
     ASSERT_TRUE(r.reopened == clean.after()) << point << ": " << Difference(clean.after(), r.reopened);
     ASSERT_FALSE(r.journal_after_reopening) << point;
     return;
   }
+  ASSERT_TRUE(call != Call::Pread || !road.changes || r.file == road.before)
+      << point << ": a failed read led to writes, " << Difference(road.before, r.file);
   const bool said_unchanged = Shown(r.screens, "The change was undone.") ||
                               Shown(r.screens, "The save file was not changed.") || r.questions > 0;
   ASSERT_TRUE(!said_unchanged || r.file == road.before)
