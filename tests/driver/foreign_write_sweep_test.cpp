@@ -118,6 +118,10 @@ class ForeignWriteCalls : public FileCalls {
     Count("mkdir of " + Shown(path));
     return FileCalls::Mkdir(path);
   }
+  int Reserve(FileHandle fd, std::int64_t length) override {
+    Count("reserve of " + NameOf(fd) + " to " + std::to_string(length));
+    return FileCalls::Reserve(fd, length);
+  }
   FileHandle Lock(const std::string& path) override {
     Count("lock of " + Shown(path));
     const FileHandle fd = FileCalls::Lock(path);

@@ -4,7 +4,7 @@
 // through to the real file system, but the model keeps what each file holds
 // of the disk's room and refuses with ENOSPC a call that needs more than is
 // left: new room is taken by a write beyond the bytes a file holds (a new
-// file holds none). A write
+// file holds none) and by a reservation of a length beyond them. A write
 // takes the bytes that fit and reports them written, and only the next call
 // fails, as a real disk does. A length set beyond them with ftruncate is a
 // hole and takes nothing until written, as on the file systems of POSIX
@@ -74,6 +74,14 @@ class FullDiskCalls : public FileCalls {
       used_ -= held - length;
       held_[*identity] = length;
     }
+    return result;
+  }
+
+  int Reserve(FileHandle fd, std::int64_t length) override {
+    const std::optional<Claim> claim = ClaimTo(fd, length);
+    if (claim && claim->need > Left()) return NoRoom();
+    const int result = FileCalls::Reserve(fd, length);
+    if (claim && result == 0) Take(*claim, length);
     return result;
   }
 
