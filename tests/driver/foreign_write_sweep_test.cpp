@@ -192,12 +192,8 @@ void WriteInPlace(const std::string& path, const std::vector<std::uint8_t>& byte
 // Written whole to a new file beside it, and renamed over it.
 void WriteByRename(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   const std::string beside = path + ".new";
-  FileCalls& system = FileCalls::System();
-  const FileHandle fd = system.Open(beside, OpenMode::Replace);
-  ASSERT_NE(fd, kNoFile) << beside;
-  EXPECT_EQ(system.Pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<std::int64_t>(bytes.size())) << beside;
-  CloseFile(fd);
-  EXPECT_EQ(system.Rename(beside, path), 0) << path;
+  testing::WriteAll(beside, bytes);
+  EXPECT_EQ(FileCalls::System().Rename(beside, path), 0) << path;
 }
 
 // How the other program writes: in place or by a rename, and how much longer

@@ -42,13 +42,14 @@ class FullDiskCalls : public FileCalls {
   };
   const std::vector<Need>& needs() const { return needs_; }
 
+  // A file opened to be written holds nothing: made now, or emptied.
   FileHandle Open(const std::string& path, OpenMode mode) override {
-    const std::optional<FileState> was = mode == OpenMode::Replace ? StateAt(path) : std::nullopt;
+    const std::optional<FileState> was = StateAt(path);
     const FileHandle fd = FileCalls::Open(path, mode);
-    if (fd != kNoFile && mode == OpenMode::Replace) {
-      if (was) GiveBack(*was);
-      held_[*IdentityOf(StateOf(fd))] = 0;
-    }
+    if (fd == kNoFile || mode == OpenMode::Read || mode == OpenMode::Folder) return fd;
+    const Identity identity = *IdentityOf(StateOf(fd));
+    if (was && IdentityOf(was) == identity) GiveBack(*was);
+    held_[identity] = 0;
     return fd;
   }
 
