@@ -59,35 +59,40 @@ std::vector<std::uint8_t> WithWrites(std::vector<std::uint8_t> bytes, const std:
 }
 
 // Counts every call, of every kind, and lets the other program write once,
-// before the call numbered at (from 1) is made; 0 for never. Notes what each
-// call was, and every write to the save file the road started with.
+// before the call numbered at (from 1) is made. Notes every write to the save
+// file the road started with; with at 0 the other program never writes, and
+// what each call was is noted too (a name per call costs seconds under wine).
 class ForeignWriteCalls : public FileCalls {
  public:
   ForeignWriteCalls(const PreparedSave& save, int at, std::function<void()> other_write)
       : root_(save.dir.path().string()), at_(at), other_write_(std::move(other_write)) {
     save_ = IdentityOf(StateAt(save.path));
+    if (at_ != 0) return;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(save.dir.path()))
       if (const std::optional<Identity> identity = IdentityOf(StateAt(entry.path().string())))
         names_[*identity] = Shown(entry.path().string());
   }
 
-  int made() const { return static_cast<int>(log_.size()); }
   bool written() const { return written_; }
-  // What the call numbered call did, as "pwrite of SAVEGAME/GAME1.SAV".
+  // What each call did, as "pwrite of SAVEGAME/GAME1.SAV", with at 0.
   const std::vector<std::string>& log() const { return log_; }
   const std::vector<SaveWrite>& save_writes() const { return save_writes_; }
 
   FileHandle Open(const std::string& path, OpenMode mode) override {
-    Count(std::string(mode == OpenMode::Read ? "open to read" : mode == OpenMode::Folder ? "open folder" : "create") +
-          " of " + Shown(path));
+    Count([&] {
+      return std::string(mode == OpenMode::Read     ? "open to read"
+                         : mode == OpenMode::Folder ? "open folder"
+                                                    : "create") +
+             " of " + Shown(path);
+    });
     return Named(FileCalls::Open(path, mode), path);
   }
   std::int64_t Pread(FileHandle fd, void* buf, std::size_t count, std::int64_t offset) override {
-    Count("pread of " + NameOf(fd));
+    Count([&] { return "pread of " + NameOf(fd); });
     return FileCalls::Pread(fd, buf, count, offset);
   }
   std::int64_t Pwrite(FileHandle fd, const void* buf, std::size_t count, std::int64_t offset) override {
-    Count("pwrite of " + NameOf(fd));
+    Count([&] { return "pwrite of " + NameOf(fd); });
     const std::int64_t n = FileCalls::Pwrite(fd, buf, count, offset);
     if (n > 0 && ToSave(fd)) {
       const auto* from = static_cast<const std::uint8_t*>(buf);
@@ -97,33 +102,33 @@ class ForeignWriteCalls : public FileCalls {
   }
   // No power is lost here: a sync need not wait for the disk.
   int Fsync(FileHandle fd) override {
-    Count("fsync of " + NameOf(fd));
+    Count([&] { return "fsync of " + NameOf(fd); });
     return 0;
   }
   int Ftruncate(FileHandle fd, std::int64_t length) override {
-    Count("ftruncate of " + NameOf(fd) + " to " + std::to_string(length));
+    Count([&] { return "ftruncate of " + NameOf(fd) + " to " + std::to_string(length); });
     const int result = FileCalls::Ftruncate(fd, length);
     if (result == 0 && ToSave(fd)) save_writes_.push_back({0, {}, length});
     return result;
   }
+  int Reserve(FileHandle fd, std::int64_t length) override {
+    Count([&] { return "reserve of " + NameOf(fd) + " to " + std::to_string(length); });
+    return FileCalls::Reserve(fd, length);
+  }
   int Rename(const std::string& from, const std::string& to) override {
-    Count("rename of " + Shown(from) + " to " + Shown(to));
+    Count([&] { return "rename of " + Shown(from) + " to " + Shown(to); });
     return FileCalls::Rename(from, to);
   }
   int Unlink(const std::string& path) override {
-    Count("unlink of " + Shown(path));
+    Count([&] { return "unlink of " + Shown(path); });
     return FileCalls::Unlink(path);
   }
   int Mkdir(const std::string& path) override {
-    Count("mkdir of " + Shown(path));
+    Count([&] { return "mkdir of " + Shown(path); });
     return FileCalls::Mkdir(path);
   }
-  int Reserve(FileHandle fd, std::int64_t length) override {
-    Count("reserve of " + NameOf(fd) + " to " + std::to_string(length));
-    return FileCalls::Reserve(fd, length);
-  }
   FileHandle Lock(const std::string& path) override {
-    Count("lock of " + Shown(path));
+    Count([&] { return "lock of " + Shown(path); });
     const FileHandle fd = FileCalls::Lock(path);
     const int err = LastFileError();
     Named(fd, path);
@@ -132,9 +137,9 @@ class ForeignWriteCalls : public FileCalls {
   }
 
  private:
-  void Count(std::string call) {
-    log_.push_back(std::move(call));
-    if (made() != at_) return;
+  void Count(const std::function<std::string()>& call) {
+    if (at_ == 0) log_.push_back(call());
+    if (++made_ != at_) return;
     other_write_();
     written_ = true;
   }
@@ -145,8 +150,8 @@ class ForeignWriteCalls : public FileCalls {
     return normal;
   }
   FileHandle Named(FileHandle fd, const std::string& path) {
-    if (const std::optional<Identity> identity = fd == kNoFile ? std::nullopt : IdentityOf(StateOf(fd)))
-      names_[*identity] = Shown(path);
+    if (at_ != 0 || fd == kNoFile) return fd;
+    if (const std::optional<Identity> identity = IdentityOf(StateOf(fd))) names_[*identity] = Shown(path);
     return fd;
   }
   std::string NameOf(FileHandle fd) const {
@@ -158,6 +163,7 @@ class ForeignWriteCalls : public FileCalls {
 
   std::string root_;
   int at_;
+  int made_ = 0;
   std::function<void()> other_write_;
   bool written_ = false;
   std::optional<Identity> save_;
@@ -194,6 +200,20 @@ void WriteByRename(const std::string& path, const std::vector<std::uint8_t>& byt
   const std::string beside = path + ".new";
   testing::WriteAll(beside, bytes);
   EXPECT_EQ(FileCalls::System().Rename(beside, path), 0) << path;
+}
+
+// Whether a file can be renamed over one that a program holds open. Windows
+// refuses it, so that there a game cannot save by a rename while faithedit
+// has the save open.
+bool OpenFilesCanBeReplaced() {
+  const testing::TempDir dir;
+  const std::string held = dir.File("held"), beside = dir.File("beside");
+  testing::WriteAll(held, {1});
+  testing::WriteAll(beside, {2});
+  const Expected<OpenedFile> opened = OpenOrdinaryFile(held, false);
+  const bool replaced = opened && FileCalls::System().Rename(beside, held) == 0;
+  if (opened) CloseFile(opened->handle);
+  return replaced;
 }
 
 // How the other program writes: in place or by a rename, and how much longer
@@ -310,6 +330,9 @@ TEST(ForeignWriteSweep, AnotherProgramsSaveIsNeverOverwrittenOrToldAsFaitheditsO
     return savegen::Build(other);
   };
 
+  const bool by_rename_too = OpenFilesCanBeReplaced();
+  if (!by_rename_too) std::cout << "foreign-write sweep: no file can be renamed over one held open here\n";
+
   int tried = 0;
   std::vector<std::string> failing;
   for (const WritingRoad& road : on.roads) {
@@ -324,6 +347,7 @@ TEST(ForeignWriteSweep, AnotherProgramsSaveIsNeverOverwrittenOrToldAsFaitheditsO
 
     int untouched = 0, with_change = 0, neither = 0, again = 0;
     for (const OtherWrite& how : kOtherWrites) {
+      if (how.by_rename && !by_rename_too) continue;
       const std::vector<std::uint8_t> theirs = theirs_of(road.before.size() + static_cast<std::size_t>(how.longer));
       ASSERT_EQ(theirs.size(), road.before.size() + static_cast<std::size_t>(how.longer));
       const std::vector<std::uint8_t> changed = WithWrites(theirs, clean.save_writes);
@@ -347,8 +371,7 @@ TEST(ForeignWriteSweep, AnotherProgramsSaveIsNeverOverwrittenOrToldAsFaitheditsO
     std::printf(
         "foreign-write sweep: %s: %d calls, %d points: %d left the other program's bytes untouched, %d with the "
         "change, %d neither; the change made again in the visit in %d\n",
-        road.name.c_str(), calls, calls * static_cast<int>(std::size(kOtherWrites)), untouched, with_change, neither,
-        again);
+        road.name.c_str(), calls, untouched + with_change + neither, untouched, with_change, neither, again);
   }
   std::cout << "foreign-write sweep: " << tried << " points tried, " << failing.size() << " faults\n";
   for (const std::string& fault : failing) std::cout << "  " << fault << "\n";
