@@ -33,8 +33,9 @@ std::optional<ReadTrouble> OpenCheckedSave(CheckedSave& save, const std::string&
 }
 
 SaveComparison CompareCheckedSaves(CheckedSave& old_save, CheckedSave& new_save, const Tables& tables,
-                                   OtherBytes other) {
-  return CompareSaves(old_save.file, old_save.index, new_save.file, new_save.index, UnitClassCodes(tables), other);
+                                   const OtherByteVisitor& other_bytes) {
+  return CompareSaves(old_save.file, old_save.index, new_save.file, new_save.index, UnitClassCodes(tables),
+                      other_bytes);
 }
 
 std::variant<SaveComparison, std::string> CompareWithCopy(CheckedSave& save, const std::string& copy_path,
@@ -47,7 +48,7 @@ std::variant<SaveComparison, std::string> CompareWithCopy(CheckedSave& save, con
     return different;
   }
   try {
-    return CompareCheckedSaves(save, copy, tables, OtherBytes::Counted);
+    return CompareCheckedSaves(save, copy, tables);
   } catch (const FileError& e) {
     return "cannot be read: " + e.Reason();
   }

@@ -34,7 +34,7 @@ std::optional<ReadTrouble> OpenCheckedSave(CheckedSave& save, const std::string&
 
 // The saves compared with the unit check of the tables.
 SaveComparison CompareCheckedSaves(CheckedSave& old_save, CheckedSave& new_save, const Tables& tables,
-                                   OtherBytes other);
+                                   const OtherByteVisitor& other_bytes = {});
 
 // How the copy at copy_path differs from save, the save as the old one: a
 // copy that fails the structure check compares as of another layout. The

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <random>
 #include <span>
 
 #include "savefile/platform.h"
@@ -66,17 +67,21 @@ std::optional<BackupCopy> ParseOlder(std::string_view rest) {
 }
 
 // The copy a file name in the folder stands for, if faithedit named it as a
-// copy of save_name.
+// copy of save_name: its name as this system compares names (on Windows in
+// any case), then the rest, which is ASCII.
 std::optional<BackupCopy> ParseName(std::string_view file_name, std::string_view save_name) {
-  if (file_name.size() < save_name.size() + 1 + kSuffix.size() || !file_name.starts_with(save_name) ||
-      file_name[save_name.size()] != '.' || !file_name.ends_with(kSuffix))
-    return std::nullopt;
-  std::string_view rest = file_name.substr(save_name.size() + 1);
-  rest.remove_suffix(kSuffix.size());
-  std::optional<BackupCopy> copy = ParseNumbered(rest);
-  if (!copy) copy = ParseOlder(rest);
-  if (copy) copy->file_name = std::string(file_name);
-  return copy;
+  if (!file_name.ends_with(kSuffix)) return std::nullopt;
+  for (std::size_t dot = file_name.find('.'); dot != std::string_view::npos; dot = file_name.find('.', dot + 1)) {
+    if (!SameFileName(file_name.substr(0, dot), save_name)) continue;
+    std::string_view rest = file_name.substr(dot + 1);
+    if (rest.size() < kSuffix.size()) return std::nullopt;
+    rest.remove_suffix(kSuffix.size());
+    std::optional<BackupCopy> copy = ParseNumbered(rest);
+    if (!copy) copy = ParseOlder(rest);
+    if (copy) copy->file_name = std::string(file_name);
+    return copy;
+  }
+  return std::nullopt;
 }
 
 // Whether a was made before b.
@@ -181,10 +186,20 @@ std::string Joined(const std::string& folder, std::string_view name) {
   return folder + (has_separator ? "" : std::string(1, kPathSeparator)) + std::string(name);
 }
 
+// 16 hex digits from the system's randomness: nobody can know the temporary
+// name beforehand, to put a file or a link there that would stop the copy.
+std::string UnguessableName() {
+  std::random_device random;
+  const std::uint64_t number = (static_cast<std::uint64_t>(random()) << 32) | random();
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(number));
+  return text;
+}
+
 }  // namespace
 
 FileWriter::FileWriter(FileCalls& calls, const std::string& path)
-    : calls_(calls), fd_(calls.Open(path, OpenMode::Replace)) {
+    : calls_(calls), fd_(calls.Open(path, OpenMode::CreateNew)) {
   if (fd_ == kNoFile) throw FileError(FileError::Op::Write, LastFileError(), FileError::Effect::NotChanged);
 }
 
@@ -272,7 +287,8 @@ void EnsureFolder(FileCalls& calls, const std::string& folder) {
     const int err = LastFileError();
     if (err == kErrorExists) return;
     const std::string parent = ParentOf(folder);
-    if (err != kErrorNotFound || parent == folder)
+    // A missing folder on the way is told as a path not found on Windows.
+    if ((err != kErrorNotFound && err != kErrorNotFolder) || parent == folder)
       throw FileError(FileError::Subject::BackupsFolder, folder, FileError::Op::Make, err,
                       FileError::Effect::NotChanged);
     EnsureFolder(calls, parent);
@@ -298,8 +314,8 @@ MadeCopy MakeBackup(FileCalls& calls, SaveFile& file, const std::string& folder,
   std::snprintf(number_text, sizeof number_text, "%06llu", static_cast<unsigned long long>(number));
   const std::string path =
       Joined(folder, std::string(save_name) + "." + number_text + "." + BackupStamp(at) + "Z" + std::string(kSuffix));
-  const std::string temporary =
-      Joined(folder, "." + std::string(save_name) + "." + std::to_string(ProcessId()) + ".copying");
+  const std::string temporary = Joined(folder, "." + std::string(save_name) + "." + std::to_string(ProcessId()) +
+                                                   "." + UnguessableName() + ".copying");
   // The copy is of the file as last seen, read afresh.
   file.BeginChange();
   Hasher copied;
@@ -341,7 +357,7 @@ std::vector<CopyNotDeleted> PruneBackups(FileCalls& calls, const std::string& fo
   std::vector<CopyNotDeleted> failures;
   // Newest first: keep the first kBackupsKept and the very last one.
   for (std::size_t i = kBackupsKept; i + 1 < copies.size(); ++i) {
-    if (copies[i].path == keep_path) continue;
+    if (SameFileName(copies[i].path, keep_path)) continue;
     if (calls.Unlink(copies[i].path) != 0 && LastFileError() != kErrorNotFound)
       failures.push_back({copies[i].file_name, LastFileError()});
   }

@@ -59,7 +59,7 @@ struct SaveHome {
 };
 SaveHome HomeOf(const std::string& save_path);
 // The copies of save_name in folder, newest first; none when the folder is
-// missing. Files that faithedit did not name are not copies.
+// missing. Files that faithedit did not name are not copies, nor are links.
 std::vector<BackupCopy> ListBackups(const std::string& folder, std::string_view save_name);
 // The name part of a copy's file name after its number, for the time at.
 std::string BackupStamp(std::time_t at);
@@ -74,11 +74,11 @@ struct MadeCopy {
   Digest128 digest;  // of the bytes copied
 };
 // Copies the whole of file into folder, which must exist, as the next copy of
-// save_name, taken at, durably: written to a temporary name of this process,
-// synced, renamed, and the folder synced. Whoever calls it holds the save's
-// lock, so that the number is its own. Throws FileError with the system's
-// reason, and FileChangedElsewhere, with no copy left, when the file is not
-// as last seen before or after the copy.
+// save_name, taken at, durably: written to a temporary name of this process
+// that nobody can guess, synced, renamed, and the folder synced. Whoever
+// calls it holds the save's lock, so that the number is its own. Throws
+// FileError with the system's reason, and FileChangedElsewhere, with no copy
+// left, when the file is not as last seen before or after the copy.
 MadeCopy MakeBackup(FileCalls& calls, SaveFile& file, const std::string& folder, std::string_view save_name,
                     std::time_t at);
 
@@ -87,13 +87,14 @@ struct CopyNotDeleted {
   int error = 0;
 };
 // Deletes the copies of save_name beyond the newest kept ones, but never the
-// oldest nor the one at keep_path. Returns those that could not be deleted.
+// oldest nor the one at keep_path, in any spelling the system takes for it.
+// Returns those that could not be deleted.
 std::vector<CopyNotDeleted> PruneBackups(FileCalls& calls, const std::string& folder, std::string_view save_name,
                                          const std::string& keep_path);
 
-// A file written piece by piece from its start, created or replaced, then
-// synced; and a folder synced, so that a name made, changed or deleted in it
-// lasts. Both throw FileError.
+// A file made where nothing is (whoever replaces one deletes it first),
+// written piece by piece from its start, then synced; and a folder synced, so
+// that a name made, changed or deleted in it lasts. Both throw FileError.
 class FileWriter {
  public:
   FileWriter(FileCalls& calls, const std::string& path);

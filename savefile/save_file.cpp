@@ -139,9 +139,6 @@ void SaveFile::WriteBytes(Offset offset, std::span<const std::uint8_t> bytes) {
 
 namespace {
 
-// Writes a few bytes apart go as one run.
-constexpr Offset kRunGap = 8;
-
 // The runs in order of their offsets, none overlapping; where runs overlap the
 // one added last holds, as its write would.
 std::vector<Run> Sorted(std::vector<Run> runs) {
@@ -224,6 +221,10 @@ FileState SaveFile::WriteDurably(const ChangePlan& plan, const Digest128& rest_h
     while (calls_->Reserve(fd_, plan.new_length) != 0) {
       const int err = LastFileError();
       if (err == kErrorInterrupted) continue;
+      // A reservation moves the file's times even when it fails: what it
+      // left is this program's own once it reads as before.
+      if (const std::optional<FileState> now = StateOf(fd_); now && Holds(plan, Side::Old, rest_hash) && StillAt(*now))
+        seen_ = *now;
       throw FileError(FileError::Op::Write, err, FileError::Effect::NotChanged);
     }
   }

@@ -35,11 +35,11 @@ using testing::ChangedOffsets;
 using testing::PreparedSave;
 using testing::Road;
 
-enum class Call { Open, Pread, Pwrite, Fsync, Ftruncate, Rename, Unlink, Mkdir, Lock };
-constexpr std::array<Call, 9> kCalls = {Call::Open,      Call::Pread,  Call::Pwrite, Call::Fsync, Call::Ftruncate,
-                                        Call::Rename,    Call::Unlink, Call::Mkdir,  Call::Lock};
-constexpr std::array<const char*, 9> kCallNames = {"open",   "pread",  "pwrite", "fsync", "ftruncate",
-                                                   "rename", "unlink", "mkdir",  "lock"};
+enum class Call { Open, Pread, Pwrite, Fsync, Ftruncate, Rename, Unlink, Mkdir, Lock, Reserve };
+constexpr std::array<Call, 10> kCalls = {Call::Open,   Call::Pread,  Call::Pwrite, Call::Fsync, Call::Ftruncate,
+                                         Call::Rename, Call::Unlink, Call::Mkdir,  Call::Lock,  Call::Reserve};
+constexpr std::array<const char*, 10> kCallNames = {"open",   "pread",  "pwrite", "fsync", "ftruncate",
+                                                    "rename", "unlink", "mkdir",  "lock",  "reserve"};
 using CallCounts = std::array<int, kCalls.size()>;
 
 // Short: a read of half what was asked, a write of half (of nothing, for one
@@ -66,7 +66,8 @@ std::vector<Fault> FaultsOf(Call c) {
     case Call::Pread:
     case Call::Pwrite: return {Fault::Eio, Fault::Enospc, Fault::Eintr, Fault::Short};
     case Call::Fsync:
-    case Call::Ftruncate: return {Fault::Eio, Fault::Enospc, Fault::Eintr};
+    case Call::Ftruncate:
+    case Call::Reserve: return {Fault::Eio, Fault::Enospc, Fault::Eintr};
     default: return {Fault::Eio, Fault::Enospc};
   }
 }
@@ -122,6 +123,9 @@ class FaultyCalls : public FileCalls {
   int Unlink(const std::string& path) override { return Hit(Call::Unlink) ? Fail() : FileCalls::Unlink(path); }
   int Mkdir(const std::string& path) override { return Hit(Call::Mkdir) ? Fail() : FileCalls::Mkdir(path); }
   FileHandle Lock(const std::string& path) override { return Hit(Call::Lock) ? Fail() : FileCalls::Lock(path); }
+  int Reserve(FileHandle fd, std::int64_t length) override {
+    return Hit(Call::Reserve) ? Fail() : FileCalls::Reserve(fd, length);
+  }
 
  private:
   bool Hit(Call c) {

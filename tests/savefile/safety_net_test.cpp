@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -909,19 +910,24 @@ TEST_F(SafetyNetTest, OneChangeAtATime) {
   EXPECT_EQ(later_net.Recover(later).recovery, SafetyNet::Recovery::Nothing);
 }
 
-TEST_F(SafetyNetTest, TheTemporaryCopyIsThisProcesssOwn) {
+// Nobody can stand a file or a link at the name beforehand.
+TEST_F(SafetyNetTest, TheTemporaryCopysNameIsThisProcesssOwnAndCannotBeGuessed) {
   struct NamingCalls : FileCalls {
     std::vector<std::string> made;
     FileHandle Open(const std::string& path, OpenMode mode) override {
-      if (mode == OpenMode::Replace) made.push_back(path);
+      if (mode == OpenMode::CreateNew && path.ends_with(".copying")) made.push_back(fs::path(path).filename().string());
       return FileCalls::Open(path, mode);
     }
   } calls;
-  Open(calls);
-  file.Apply(TwoBytes());
-  ASSERT_FALSE(calls.made.empty());
-  EXPECT_NE(calls.made[0].find(".GAME1.SAV." + std::to_string(ProcessId()) + ".copying"), std::string::npos)
-      << calls.made[0];
+  // Two visits, each with its copy.
+  for (int visit = 0; visit < 2; ++visit) {
+    Open(calls);
+    file.Apply(TwoBytes());
+  }
+  ASSERT_EQ(calls.made.size(), 2u);
+  const std::regex name("\\.GAME1\\.SAV\\." + std::to_string(ProcessId()) + "\\.[0-9a-f]{16}\\.copying");
+  for (const std::string& made : calls.made) EXPECT_TRUE(std::regex_match(made, name)) << made;
+  EXPECT_NE(calls.made[0], calls.made[1]);
 }
 
 TEST_F(SafetyNetTest, RestoreTakesTheCopysBytesAndLengthInPlace) {
