@@ -26,7 +26,7 @@
 #include "driver/main_menu.h"
 #include "driver/open_save.h"
 #include "savefile/safety_net.h"
-#include "support/roads.h"
+#include "support/swept_roads.h"
 
 namespace faithedit {
 namespace {
@@ -146,49 +146,6 @@ class FaultyCalls : public FileCalls {
   Span span_ = Span::Once;
 };
 
-bool IsMenu(const Grid& grid) {
-  return grid.RowText(22).rfind("Use up or down arrow to make selection and press <enter>.", 0) == 0;
-}
-
-// Gives the road's keys and keeps every screen. Answers the question whether
-// to save without a backup as told. Once the road is back at the main menu,
-// or its keys are used up, it leaves with Esc, or acknowledges a message with
-// a space: a failure may take a key the road's keys did not plan for.
-class FaultTerminal : public Terminal {
- public:
-  FaultTerminal(std::vector<Key> keys, bool save_without_backup)
-      : keys_(std::move(keys)), save_without_backup_(save_without_backup) {}
-
-  void Show(const Grid&) override {}
-  Key ReadKey(const Grid& grid) override {
-    screens.push_back(grid.Text());
-    const std::string& text = screens.back();
-    if (text.find("Save without a backup? (Y/N)") != std::string::npos) {
-      ++questions;
-      return Key::Char(save_without_backup_ ? 'Y' : 'N');
-    }
-    const bool at_menu = IsMenu(grid);
-    if (!(started_ && at_menu) && given_ < keys_.size()) {
-      const Key k = keys_[given_++];
-      if (at_menu && k.IsChar(ch::Enter)) started_ = true;
-      return k;
-    }
-    // A question only Y or N answers would wait for ever.
-    if (++extra_ > 20) throw KeysExhausted();
-    return text.find("Press any key to continue") != std::string::npos ? Key::Char(' ') : Key::Char(ch::Esc);
-  }
-
-  std::vector<std::string> screens;
-  int questions = 0;
-
- private:
-  std::vector<Key> keys_;
-  bool save_without_backup_;
-  std::size_t given_ = 0;
-  bool started_ = false;
-  int extra_ = 0;
-};
-
 bool Shown(const std::vector<std::string>& screens, const std::string& text) {
   return std::any_of(screens.begin(), screens.end(),
                      [&](const std::string& screen) { return screen.find(text) != std::string::npos; });
@@ -234,7 +191,7 @@ void Reopen(const PreparedSave& save, RunResult& r) {
 
 RunResult RunRoad(const SweptRoad& road, const PreparedSave& save, FaultyCalls& calls, bool save_without_backup) {
   road.prepare();
-  FaultTerminal term(road.keys, save_without_backup);
+  testing::RoadTerminal term(road.keys, save_without_backup);
   RunResult r;
   {
     App app(term);
@@ -319,25 +276,11 @@ void CheckRetriedRun(const std::string& point, const CleanRun& clean, const RunR
   ASSERT_TRUE(clean.road.success.empty() || Shown(r.screens, clean.road.success)) << point;
 }
 
-// The status rows of a screen as one line, from the frame's last corner on,
-// each run of blanks and line ends as one space: a line that goes on over
-// the next row reads whole.
-std::string StatusText(const std::string& screen) {
-  const std::size_t frame_end = screen.find("\u255D");
-  std::string status;
-  for (char c : screen.substr(frame_end == std::string::npos ? 0 : frame_end))
-    if (c != ' ' && c != '\n')
-      status += c;
-    else if (!status.empty() && status.back() != ' ')
-      status += ' ';
-  return status;
-}
-
 // Whether a screen's status rows hold one of the beginnings told, followed by
 // the system's reason.
 bool StatusTells(const RunResult& r, std::initializer_list<const char*> told, const std::string& reason) {
   for (const std::string& screen : r.screens) {
-    const std::string status = StatusText(screen);
+    const std::string status = testing::StatusText(screen);
     for (const char* beginning : told) {
       const std::size_t at = status.find(beginning);
       if (at != std::string::npos && status.find(": " + reason + ".", at) != std::string::npos) return true;

@@ -34,6 +34,8 @@
 namespace faithedit {
 namespace {
 
+using testing::Copies;
+using testing::CopiesNow;
 using testing::PowerCut;
 using testing::PowerCutCalls;
 using testing::PreparedSave;
@@ -373,16 +375,6 @@ CutRoad RestoreOf(const PreparedSave& save, const testing::RestoreStart& start) 
   };
   return {std::string("Restore (") + start.name + ")", testing::kRestoredMessage,
           [&save, &start] { testing::PrepareRestore(save, start); }, testing::RestoreKeys(), run, start.now};
-}
-
-// The copies in the backups folder, by file name.
-using Copies = std::map<std::string, std::vector<std::uint8_t>>;
-
-Copies CopiesNow(const PreparedSave& save) {
-  Copies copies;
-  for (const BackupCopy& copy : ListBackups(save.backups, testing::kSaveName))
-    copies[copy.file_name] = testing::FileBytes(copy.path);
-  return copies;
 }
 
 constexpr std::array<Unsynced, 2> kOutcomes = {Unsynced::kLost, Unsynced::kHalfWritten};
