@@ -230,7 +230,7 @@ std::string BackupCopy::TakenAt() const {
   // The local time may fall in the year before or after the stamp's.
   const std::string shown_year =
       near ? std::to_string(local_year) : YearPlus(std::string(year), local_year - asked_year);
-  char rest[24];
+  char rest[64];  // room for any int the compiler cannot rule out
   std::snprintf(rest, sizeof rest, "-%02d-%02d %02d:%02d:%02d", local.tm_mon + 1, local.tm_mday, local.tm_hour,
                 local.tm_min, local.tm_sec);
   return shown_year + rest;

@@ -263,27 +263,62 @@ void SaveFile::EndChange(const ChangePlan& plan, const Digest128& rest_hash, con
   } catch (const FileError& e) {
     throw e.WithEffect(FileError::Effect::Unchecked);
   }
-  if (!held || !StillAt(state)) {
-    FileChangedElsewhere changed;
-    changed.while_writing = true;
-    throw changed;
+  if (held && StillAt(state)) {
+    seen_ = state;
+    return;
   }
-  seen_ = state;
+  const std::optional<FileState> at_path = StateAt(path_);
+  const std::optional<FileState> now = StateOf(fd_);
+  if (now && at_path && at_path->device == now->device && at_path->inode == now->inode) CompleteOver(plan);
+  FileChangedElsewhere changed;
+  changed.while_writing = true;
+  throw changed;
+}
+
+// Another program wrote the file in place while this one wrote it. Where
+// that came between the change's own writes, the file holds part of the
+// change on their bytes, which is neither theirs nor the change: the rest of
+// the change is written over them as well. Where it came after them all,
+// their file is left as it is.
+void SaveFile::CompleteOver(const ChangePlan& plan) {
+  if (const std::optional<FileState> now = StateOf(fd_)) length_ = now->size;
+  DropCache();
+  std::vector<const PlannedRun*> missing;
+  bool some_landed = false;
+  for (const PlannedRun& run : plan.runs) {
+    if (run.new_bytes.empty()) continue;
+    if (RunHolds(run, Side::New))
+      some_landed = true;
+    else
+      missing.push_back(&run);
+  }
+  if (!some_landed) return;
+  // Only a change that sets the length sets it over theirs.
+  const bool sized = plan.new_length != plan.old_length;
+  if (sized && plan.new_length > length_) Truncate(plan.new_length);
+  for (const PlannedRun* run : missing) WriteBytes(run->offset, run->new_bytes);
+  if (sized && plan.new_length < length_) Truncate(plan.new_length);
+  Sync();
+}
+
+bool SaveFile::RunHolds(const PlannedRun& run, Side side) {
+  const std::vector<std::uint8_t>& expected = side == Side::Old ? run.old_bytes : run.new_bytes;
+  for (std::size_t done = 0; done < expected.size();) {
+    const std::span<const std::uint8_t> block = Bytes(run.offset + static_cast<Offset>(done));
+    const std::size_t n = std::min(block.size(), expected.size() - done);
+    if (n == 0 || std::memcmp(block.data(), expected.data() + done, n) != 0) return false;
+    done += n;
+  }
+  return true;
 }
 
 bool SaveFile::Holds(const ChangePlan& plan, Side side, const Digest128& rest_hash) {
   DropCache();
   const Offset length = side == Side::Old ? plan.old_length : plan.new_length;
-  if (length_ != length) return false;
-  for (const PlannedRun& run : plan.runs) {
-    const std::vector<std::uint8_t>& expected = side == Side::Old ? run.old_bytes : run.new_bytes;
-    for (std::size_t done = 0; done < expected.size();) {
-      const std::span<const std::uint8_t> block = Bytes(run.offset + static_cast<Offset>(done));
-      const std::size_t n = std::min(block.size(), expected.size() - done);
-      if (n == 0 || std::memcmp(block.data(), expected.data() + done, n) != 0) return false;
-      done += n;
-    }
-  }
+  const std::optional<FileState> now = StateOf(fd_);
+  if (!now || now->size != length || length_ != length) return false;
+  for (const PlannedRun& run : plan.runs)
+    if (!RunHolds(run, side)) return false;
   return RestHash(*this, plan) == rest_hash;
 }
 

@@ -196,6 +196,8 @@ class SaveFile {
   // the plan, with rest_hash outside its runs.
   enum class Side { Old, New };
   bool Holds(const ChangePlan& plan, Side side, const Digest128& rest_hash);
+  bool RunHolds(const PlannedRun& run, Side side);
+  void CompleteOver(const ChangePlan& plan);
   // Whether the open file is at state and is still the file at the path.
   bool StillAt(const FileState& state);
 
