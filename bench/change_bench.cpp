@@ -2,8 +2,7 @@
 // of a visit with its copy, lock, journal, hash and fsyncs, and a later one
 // that needs no copy; against the writes and the fsync alone, and against
 // the reference of one pwrite per cell, as the change was written before the
-// safety net. And the restore of a 64 MiB save from a copy of which every
-// byte differs, for the memory it takes.
+// safety net.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -14,7 +13,6 @@
 #include "bench/support.h"
 #include "savefile/backups.h"
 #include "savefile/map_reveal.h"
-#include "savefile/restore.h"
 #include "savefile/safety_net.h"
 #include "savefile/structure_check.h"
 
@@ -92,41 +90,10 @@ void BM_ShowMap_LaterChange(benchmark::State& state) {
   for (auto _ : state) RevealMap(file, index);
 }
 
-// Peak memory above the start, in MiB, of a restore that rewrites every
-// byte of a 64 MiB save; the save's own size for scale.
-void BM_Restore64MiB_Memory(benchmark::State& state) {
-  constexpr std::int64_t kSize = 64 << 20;
-  Game game;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kSize));
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
-  const std::string copy_path = (game.root / "copy.bak").string();
-  savegen::WriteFile(copy_path, bytes);
-  for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(b ^ 0xFF);
-  double peak_mib = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    savegen::WriteFile(game.save, bytes);
-    fs::remove_all(game.backups);
-    SaveFile file;
-    SaveFile copy;
-    if (!file.Open(game.save) || !copy.Open(copy_path, Access::ReadOnly))
-      return state.SkipWithError("cannot open");
-    SafetyNet net(BackupPlaceOf(game.save_folder), "GAME1.SAV");
-    file.Protect(net);
-    const MemoryGrowth growth;
-    state.ResumeTiming();
-    RestoreFromCopy(file, net, copy);
-    peak_mib = std::max(peak_mib, growth.GrowthKiB() / 1024);
-  }
-  state.counters["peak_MiB"] = peak_mib;
-  state.counters["save_MiB"] = static_cast<double>(kSize >> 20);
-}
-
 BENCHMARK(BM_ShowMap_OneWritePerCell)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowMap_WritesAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowMap_EndToEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowMap_LaterChange)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Restore64MiB_Memory)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace faithedit::bench

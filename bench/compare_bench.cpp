@@ -77,8 +77,7 @@ void RunCompare(benchmark::State& state, bool changed) {
   const MemoryGrowth memory;
   std::size_t fields = 0;
   for (auto _ : state) {
-    const SaveComparison comparison =
-        CompareSaves(old_file, *old_index, new_file, *new_index, codes, OtherBytes::Counted);
+    const SaveComparison comparison = CompareSaves(old_file, *old_index, new_file, *new_index, codes);
     fields = comparison.fields.size();
     benchmark::DoNotOptimize(comparison);
   }

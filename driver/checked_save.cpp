@@ -3,30 +3,22 @@
 #include <variant>
 
 #include "editors/character_lookup.h"
-#include "savefile/scan_progress.h"
 #include "savefile/structure_check.h"
 
 namespace faithedit {
 namespace {
-
-struct Unwatched : ScanProgress {
-  void Searching(std::string_view) override {}
-  void Dot() override {}
-  void Found(std::string_view) override {}
-};
 
 // A file that ends before the first place of "LS_SPR" holds no record.
 constexpr Offset kShortestSave = kSprOffsetVariant2 + 6;
 
 }  // namespace
 
-std::optional<ReadTrouble> OpenCheckedSave(CheckedSave& save, const std::string& path) {
+std::optional<ReadTrouble> OpenCheckedSave(CheckedSave& save, const std::string& path, ScanProgress& progress) {
   if (const Expected<> opened = save.file.Open(path, Access::ReadOnly); !opened)
     return ReadTrouble{ReadTrouble::Kind::CannotRead, opened.error()};
   if (save.file.FileLength() < kShortestSave)
     return ReadTrouble{ReadTrouble::Kind::NotASave, "it is too short to hold the records of a save"};
   try {
-    Unwatched progress;
     const StructureCheck check = CheckStructure(save.file, progress);
     if (const auto* index = std::get_if<RecordIndex>(&check)) {
       save.index = *index;
@@ -41,21 +33,22 @@ std::optional<ReadTrouble> OpenCheckedSave(CheckedSave& save, const std::string&
 }
 
 SaveComparison CompareCheckedSaves(CheckedSave& old_save, CheckedSave& new_save, const Tables& tables,
-                                   OtherBytes other) {
-  return CompareSaves(old_save.file, old_save.index, new_save.file, new_save.index, UnitClassCodes(tables), other);
+                                   const OtherByteVisitor& other_bytes) {
+  return CompareSaves(old_save.file, old_save.index, new_save.file, new_save.index, UnitClassCodes(tables),
+                      other_bytes);
 }
 
 std::variant<SaveComparison, std::string> CompareWithCopy(CheckedSave& save, const std::string& copy_path,
-                                                          const Tables& tables) {
+                                                          const Tables& tables, ScanProgress& progress) {
   CheckedSave copy;
-  if (const std::optional<ReadTrouble> trouble = OpenCheckedSave(copy, copy_path)) {
+  if (const std::optional<ReadTrouble> trouble = OpenCheckedSave(copy, copy_path, progress)) {
     if (trouble->kind == ReadTrouble::Kind::CannotRead) return "cannot be read: " + trouble->reason;
     SaveComparison different;
     different.same_layout = false;
     return different;
   }
   try {
-    return CompareCheckedSaves(save, copy, tables, OtherBytes::Counted);
+    return CompareCheckedSaves(save, copy, tables);
   } catch (const FileError& e) {
     return "cannot be read: " + e.Reason();
   }

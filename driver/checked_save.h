@@ -8,6 +8,7 @@
 #include "savefile/comparison.h"
 #include "savefile/record_index.h"
 #include "savefile/save_file.h"
+#include "savefile/scan_progress.h"
 #include "tables/tables.h"
 
 namespace faithedit {
@@ -27,17 +28,19 @@ struct ReadTrouble {
   std::string reason;
 };
 
-// Opens path read-only into save and checks its structure. Never writes.
-std::optional<ReadTrouble> OpenCheckedSave(CheckedSave& save, const std::string& path);
+// Opens path read-only into save and checks its structure, telling progress
+// of the scan. Never writes.
+std::optional<ReadTrouble> OpenCheckedSave(CheckedSave& save, const std::string& path, ScanProgress& progress);
 
 // The saves compared with the unit check of the tables.
 SaveComparison CompareCheckedSaves(CheckedSave& old_save, CheckedSave& new_save, const Tables& tables,
-                                   OtherBytes other);
+                                   const OtherByteVisitor& other_bytes = {});
 
 // How the copy at copy_path differs from save, the save as the old one: a
 // copy that fails the structure check compares as of another layout. The
-// line that tells why when the copy or the save cannot be read.
+// line that tells why when the copy or the save cannot be read. The copy's
+// structure check tells progress.
 std::variant<SaveComparison, std::string> CompareWithCopy(CheckedSave& save, const std::string& copy_path,
-                                                          const Tables& tables);
+                                                          const Tables& tables, ScanProgress& progress);
 
 }  // namespace faithedit

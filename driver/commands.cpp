@@ -47,14 +47,64 @@ std::string TroubleLine(const std::string& path, const ReadTrouble& trouble) {
   return Quoted(path) + " is not a save: " + trouble.reason;
 }
 
-// A JSON text that never fails on a path that is no UTF-8.
-std::string Dump(const Json& json) { return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n"; }
+// The JSON text of json as it stands depth levels into the whole text; it
+// never fails on a path that is no UTF-8.
+std::string DumpAt(const Json& json, int depth) {
+  const std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace);
+  std::string indented;
+  for (const char c : text) {
+    indented += c;
+    if (c == '\n') indented.append(static_cast<std::size_t>(2 * depth), ' ');
+  }
+  return indented;
+}
 
+std::string Dump(const Json& json) { return DumpAt(json, 0) + "\n"; }
+
+// A JSON object written a member at a time, and an array member an element
+// at a time, laid out as Dump lays out the whole, so that an array of any
+// length is never held whole.
+class JsonWriter {
+ public:
+  explicit JsonWriter(const CommandOutput& print) : print_(print) {}
+  void Member(std::string_view key, const Json& value) {
+    Key(key);
+    print_(DumpAt(value, 1));
+  }
+  // The array's elements follow, then EndArray.
+  void BeginArray(std::string_view key) {
+    Key(key);
+    elements_ = 0;
+  }
+  void Element(const Json& value) { ElementText(DumpAt(value, 2)); }
+  // An element's JSON text as DumpAt lays it out two levels in.
+  void ElementText(std::string_view text) {
+    print_(elements_++ == 0 ? "[\n    " : ",\n    ");
+    print_(text);
+  }
+  void EndArray() { print_(elements_ == 0 ? "[]" : "\n  ]"); }
+  void End() { print_(members_ == 0 ? "{}\n" : "\n}\n"); }
+
+ private:
+  void Key(std::string_view key) { print_((members_++ == 0 ? "{\n  " : ",\n  ") + DumpAt(Json(key), 0) + ": "); }
+
+  const CommandOutput& print_;
+  int members_ = 0;
+  std::int64_t elements_ = 0;
+};
+
+// A command's scans tell nobody their progress: a signal ends a command as
+// its default action does.
 struct Unwatched : ScanProgress {
   void Searching(std::string_view) override {}
   void Dot() override {}
   void Found(std::string_view) override {}
 };
+
+std::optional<ReadTrouble> OpenForCommand(CheckedSave& save, const std::string& path) {
+  Unwatched progress;
+  return OpenCheckedSave(save, path, progress);
+}
 
 // --- diff -------------------------------------------------------------------
 
@@ -88,19 +138,23 @@ Json DifferenceJson(const FieldDifference& d, const Tables& tables) {
   return json;
 }
 
-Json ComparisonJson(const SaveComparison& comparison, const Tables& tables, OtherBytes other) {
+Json ComparisonJson(const SaveComparison& comparison, const Tables& tables) {
   Json json = {{"same", comparison.Same()}, {"same_layout", comparison.same_layout}};
   Json differences = Json::array();
   for (const FieldDifference& d : comparison.fields) differences.push_back(DifferenceJson(d, tables));
   json["differences"] = std::move(differences);
   json["other_bytes"] = comparison.other_byte_count;
-  if (other == OtherBytes::Listed) {
-    Json bytes = Json::array();
-    for (const ByteDifference& b : comparison.other_bytes)
-      bytes.push_back({{"offset", b.at}, {"old", b.old_value}, {"new", b.new_value}});
-    json["bytes"] = std::move(bytes);
-  }
   return json;
+}
+
+// A byte's element of "bytes" as DumpAt lays out its JSON object two levels
+// in, written here: made by the JSON library, the tens of millions of a large
+// pair take four times as long.
+std::string ByteJsonText(const ByteDifference& b) {
+  char text[96];
+  std::snprintf(text, sizeof text, "{\n      \"offset\": %lld,\n      \"old\": %u,\n      \"new\": %u\n    }",
+                static_cast<long long>(b.at), b.old_value, b.new_value);
+  return text;
 }
 
 std::string ByteLine(const ByteDifference& b) {
@@ -110,34 +164,61 @@ std::string ByteLine(const ByteDifference& b) {
   return line;
 }
 
-std::string ComparisonText(const SaveComparison& comparison, const Tables& tables, OtherBytes other) {
-  if (!comparison.same_layout) return "The saves have different layouts.\n";
-  if (comparison.Same()) return "The saves are the same.\n";
-  std::string out;
-  for (const FieldDifference& d : comparison.fields) out += Utf8(Describe(d, tables).line) + "\n";
-  if (comparison.other_byte_count > 0) out += OtherBytesLine(comparison.other_byte_count) + "\n";
-  if (other == OtherBytes::Listed)
-    for (const ByteDifference& b : comparison.other_bytes) out += ByteLine(b) + "\n";
-  return out;
+CommandResult CannotRead(const Command& command, const FileError& e) {
+  return Trouble(TroubleStatus(command.kind), "cannot read the saves: " + e.Reason());
 }
 
-CommandResult Diff(const Command& command, const Tables& tables) {
+CommandResult Diff(const Command& command, const Tables& tables, const CommandOutput& print) {
   CheckedSave old_save, new_save;
   for (std::size_t i = 0; i < 2; ++i)
-    if (const std::optional<ReadTrouble> trouble = OpenCheckedSave(i == 0 ? old_save : new_save, command.files[i]))
+    if (const std::optional<ReadTrouble> trouble = OpenForCommand(i == 0 ? old_save : new_save, command.files[i]))
       return Trouble(TroubleStatus(command.kind), TroubleLine(command.files[i], *trouble));
-  const OtherBytes other = command.bytes ? OtherBytes::Listed : OtherBytes::Counted;
   SaveComparison comparison;
   try {
-    comparison = CompareCheckedSaves(old_save, new_save, tables, other);
+    comparison = CompareCheckedSaves(old_save, new_save, tables);
   } catch (const FileError& e) {
-    return Trouble(TroubleStatus(command.kind), "cannot read the saves: " + e.Reason());
+    return CannotRead(command, e);
   }
-  const int status = comparison.Same() ? 0 : kStatusDiffer;
-  if (!command.json) return {status, ComparisonText(comparison, tables, other), ""};
-  Json json = {{"old_file", command.files[0]}, {"new_file", command.files[1]}};
-  json.update(ComparisonJson(comparison, tables, other));
-  return {status, Dump(json), ""};
+  const CommandResult done{comparison.Same() ? 0 : kStatusDiffer, "", ""};
+  // The other bytes are listed after their count, so they are told by a
+  // second pass of the comparison, each printed as it is found.
+  const auto list_other_bytes = [&](const OtherByteVisitor& print_byte) -> CommandResult {
+    if (!command.bytes || comparison.other_byte_count == 0) return done;
+    try {
+      CompareCheckedSaves(old_save, new_save, tables, print_byte);
+    } catch (const FileError& e) {
+      return CannotRead(command, e);
+    }
+    return done;
+  };
+  if (!command.json) {
+    if (!comparison.same_layout) {
+      print("The saves have different layouts.\n");
+    } else if (comparison.Same()) {
+      print("The saves are the same.\n");
+    } else {
+      for (const FieldDifference& d : comparison.fields) print(Utf8(Describe(d, tables).line) + "\n");
+      if (comparison.other_byte_count > 0) print(OtherBytesLine(comparison.other_byte_count) + "\n");
+    }
+    return list_other_bytes([&](const ByteDifference& b) { print(ByteLine(b) + "\n"); });
+  }
+  JsonWriter json(print);
+  json.Member("old_file", command.files[0]);
+  json.Member("new_file", command.files[1]);
+  json.Member("same", comparison.Same());
+  json.Member("same_layout", comparison.same_layout);
+  json.BeginArray("differences");
+  for (const FieldDifference& d : comparison.fields) json.Element(DifferenceJson(d, tables));
+  json.EndArray();
+  json.Member("other_bytes", comparison.other_byte_count);
+  CommandResult result = done;
+  if (command.bytes) {
+    json.BeginArray("bytes");
+    result = list_other_bytes([&](const ByteDifference& b) { json.ElementText(ByteJsonText(b)); });
+    json.EndArray();
+  }
+  json.End();
+  return result;
 }
 
 // --- show -------------------------------------------------------------------
@@ -257,10 +338,10 @@ Json ShowJson(const std::string& path, const ShownSave& shown, const Tables& tab
   return json;
 }
 
-CommandResult Show(const Command& command, const Tables& tables) {
+CommandResult Show(const Command& command, const Tables& tables, const CommandOutput& print) {
   const std::string& path = command.files[0];
   CheckedSave save;
-  if (const std::optional<ReadTrouble> trouble = OpenCheckedSave(save, path))
+  if (const std::optional<ReadTrouble> trouble = OpenForCommand(save, path))
     return Trouble(TroubleStatus(command.kind), TroubleLine(path, *trouble));
   ShownSave shown;
   try {
@@ -276,7 +357,8 @@ CommandResult Show(const Command& command, const Tables& tables) {
   } catch (const FileError& e) {
     return Trouble(TroubleStatus(command.kind), "cannot read " + Quoted(path) + ": " + e.Reason());
   }
-  return {0, command.json ? Dump(ShowJson(path, shown, tables)) : ShowText(path, shown, tables), ""};
+  print(command.json ? Dump(ShowJson(path, shown, tables)) : ShowText(path, shown, tables));
+  return {};
 }
 
 // --- backups ----------------------------------------------------------------
@@ -289,7 +371,8 @@ struct CopyState {
 };
 
 CopyState CompareCopy(CheckedSave& save, const BackupCopy& copy, const Tables& tables) {
-  std::variant<SaveComparison, std::string> compared = CompareWithCopy(save, copy.path, tables);
+  Unwatched progress;
+  std::variant<SaveComparison, std::string> compared = CompareWithCopy(save, copy.path, tables, progress);
   if (const auto* why = std::get_if<std::string>(&compared)) return {std::nullopt, *why};
   SaveComparison& comparison = std::get<SaveComparison>(compared);
   std::string summary;
@@ -304,10 +387,10 @@ CopyState CompareCopy(CheckedSave& save, const BackupCopy& copy, const Tables& t
   return {std::move(comparison), std::move(summary)};
 }
 
-CommandResult Backups(const Command& command, const Tables& tables) {
+CommandResult Backups(const Command& command, const Tables& tables, const CommandOutput& print) {
   const std::string& path = command.files[0];
   CheckedSave save;
-  if (const std::optional<ReadTrouble> trouble = OpenCheckedSave(save, path))
+  if (const std::optional<ReadTrouble> trouble = OpenForCommand(save, path))
     return Trouble(TroubleStatus(command.kind), TroubleLine(path, *trouble));
   const SaveHome home = HomeOf(path);
   const std::vector<BackupCopy> copies = ListBackups(home.place.folder, home.name);
@@ -317,23 +400,29 @@ CommandResult Backups(const Command& command, const Tables& tables) {
     const CopyState state = CompareCopy(save, copy, tables);
     text += copy.TakenAt() + "  " + std::to_string(copy.size) + " bytes  " + state.summary + "\n";
     Json entry = {{"file", copy.path}, {"taken_at", copy.TakenAt()}, {"size", copy.size}, {"summary", state.summary}};
-    if (state.comparison) entry.update(ComparisonJson(*state.comparison, tables, OtherBytes::Counted));
+    if (state.comparison) entry.update(ComparisonJson(*state.comparison, tables));
     list.push_back(std::move(entry));
   }
   if (copies.empty()) text = "There are no backups of " + path + ".\n";
-  if (!command.json) return {0, text, ""};
-  return {0, Dump(Json{{"file", path}, {"backups_folder", home.place.folder}, {"copies", std::move(list)}}), ""};
+  print(command.json ? Dump(Json{{"file", path}, {"backups_folder", home.place.folder}, {"copies", std::move(list)}})
+                     : text);
+  return {};
 }
 
 }  // namespace
 
-CommandResult RunCommand(const Command& command, const Tables& tables) {
+CommandResult RunCommand(const Command& command, const Tables& tables, const CommandOutput& out) {
+  std::string kept;
+  const CommandOutput keep = [&kept](std::string_view text) { kept += text; };
+  const CommandOutput& print = out ? out : keep;
+  CommandResult result;
   switch (command.kind) {
-    case Command::Kind::Show: return Show(command, tables);
-    case Command::Kind::Diff: return Diff(command, tables);
-    case Command::Kind::Backups: return Backups(command, tables);
+    case Command::Kind::Show: result = Show(command, tables, print); break;
+    case Command::Kind::Diff: result = Diff(command, tables, print); break;
+    case Command::Kind::Backups: result = Backups(command, tables, print); break;
   }
-  return {};
+  result.out = std::move(kept);
+  return result;
 }
 
 }  // namespace faithedit

@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -16,14 +17,20 @@
 
 namespace {
 
-// Text for stream; false after the failure was told. A text that could not
-// be written is a failure, as a full disk under a redirection.
-bool Put(std::FILE* stream, const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), stream) != text.size() || std::fflush(stream) != 0) {
+// Whether everything written to stream so far reached it; false after the
+// failure was told. A text that could not be written is a failure, as a
+// full disk under a redirection.
+bool Flushed(std::FILE* stream) {
+  if (std::fflush(stream) != 0 || std::ferror(stream) != 0) {
     std::perror("faithedit: write error");
     return false;
   }
   return true;
+}
+
+bool Put(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  return Flushed(stream);
 }
 
 // The help, the version or the complaint about the command line.
@@ -33,9 +40,10 @@ int Leave(const faithedit::CommandLineExit& exit) {
   return exit.status;
 }
 
-// What a command printed; a failed write is trouble.
+// What a command printed as it went, and then its error; a failed write is
+// trouble.
 int Leave(const faithedit::Command& command, const faithedit::CommandResult& result) {
-  if (!Put(stdout, result.out) || !Put(stderr, result.err)) return faithedit::TroubleStatus(command.kind);
+  if (!Flushed(stdout) || !Put(stderr, result.err)) return faithedit::TroubleStatus(command.kind);
   return result.status;
 }
 
@@ -47,7 +55,9 @@ int main(int argc, char** argv) {
   const CommandLine command_line = ReadCommandLine(ProgramArguments(argc, argv), FAITHEDIT_VERSION);
   if (const auto* exit = std::get_if<CommandLineExit>(&command_line)) return Leave(*exit);
   if (const auto* command = std::get_if<Command>(&command_line))
-    return Leave(*command, RunCommand(*command, BuildTables()));
+    return Leave(*command, RunCommand(*command, BuildTables(), [](std::string_view text) {
+                   std::fwrite(text.data(), 1, text.size(), stdout);
+                 }));
   InstallQuitSignals();
   std::unique_ptr<Terminal> terminal;
   try {

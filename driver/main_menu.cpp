@@ -76,8 +76,8 @@ AfterRoad RunRoad(App& app, Road road) {
   } catch (const FileError& e) {
     ReportFileError(app.screen, e);
     return e.op() == FileError::Op::Read ? AfterRoad::Chooser : AfterRoad::Menu;
-  } catch (const FileChangedElsewhere&) {
-    Notice(app.screen, "The save file was changed by another program.");
+  } catch (const FileChangedElsewhere& e) {
+    TellChangedElsewhere(app.screen, e);
     return AfterRoad::Chooser;
   } catch (const ChangeDeclined&) {
     return AfterRoad::Menu;

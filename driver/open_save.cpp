@@ -20,6 +20,14 @@ void TellRecovery(Screen& screen, const std::string& shown_name, const SafetyNet
       Notice(screen, "A change to " + shown_name + " was interrupted, but the file was changed since;",
              "it was left as it is.");
       break;
+    case SafetyNet::Recovery::NotAJournal:
+      TellWrapped(screen, "A journal faithedit could not have written was found beside " + shown_name +
+                              "; the save was left as it is.");
+      break;
+    case SafetyNet::Recovery::OlderJournal:
+      TellWrapped(screen, "An interrupted change by an older faithedit was found; it cannot be checked, so " +
+                              shown_name + " was left as it is.");
+      break;
     case SafetyNet::Recovery::Nothing: break;
   }
   if (found.journal_kept) TellFailure(screen, *found.journal_kept);
@@ -46,7 +54,7 @@ bool OpenUnderNet(App& app, const std::string& name) {
   // lock and the journal as well.
   SaveHome home = HomeOf(path);
   app.net.emplace(std::move(home.place), std::move(home.name), app.file.calls());
-  app.net->save_without_backup = [&screen = app.screen](const std::string& why) {
+  app.net->save_without_backup = [&screen = app.screen](const FileError& why) {
     return AskSaveWithoutBackup(screen, why);
   };
   app.net->copy_not_deleted = [&screen = app.screen](const CopyNotDeleted& failure) {
@@ -68,15 +76,25 @@ bool OpenUnderNet(App& app, const std::string& name) {
     Notice(app.screen, InProgressMessage(shown_name));
     app.file.Close();
     return false;
+  } catch (const FileChangedElsewhere& e) {
+    TellChangedElsewhere(app.screen, e);
+    app.file.Close();
+    return false;
   }
   app.file.Protect(*app.net);
   return true;
 }
 
-bool AskSaveWithoutBackup(Screen& screen, const std::string& reason) {
+bool AskSaveWithoutBackup(Screen& screen, const FileError& why) {
+  // A backups folder that cannot be made is named; any other failure is
+  // the copy's.
+  const bool folder = why.subject() == FileError::Subject::BackupsFolder && why.op() == FileError::Op::Make;
+  const auto [first, rest] = Wrapped(folder ? FailureLine(why) : "Cannot make a backup: " + why.Reason() + ".");
   ClearStatusArea(screen);
-  screen.Print(layout::kStatusTop, 1, "Cannot make a backup: " + reason + ".");
-  screen.Print(layout::kStatusTop + 1, 1, "Save without a backup? (Y/N)");
+  int row = layout::kStatusTop;
+  screen.Print(row++, 1, first);
+  if (!rest.empty()) screen.Print(row++, 1, rest);
+  screen.Print(row, 1, "Save without a backup? (Y/N)");
   return AskYesNo(screen);
 }
 

@@ -16,6 +16,7 @@ std::string_view EffectLine(FileError::Effect effect) {
     case FileError::Effect::Undone: return "The change was undone.";
     case FileError::Effect::NotChanged: return "The save file was not changed.";
     case FileError::Effect::Written: return "The change was saved, but a power loss now could still undo it.";
+    case FileError::Effect::Unchecked: return "The change was saved, but it could not be read back to be checked.";
     case FileError::Effect::MayBePartial: break;
   }
   return "The save file may be partly changed.";
@@ -26,6 +27,8 @@ std::string_view Verb(FileError::Op op) {
     case FileError::Op::Read: return "Cannot read";
     case FileError::Op::Delete: return "Cannot delete";
     case FileError::Op::Lock: return "Cannot lock";
+    case FileError::Op::Make: return "Cannot make";
+    case FileError::Op::Rename: return "Cannot rename";
     case FileError::Op::Write:
     case FileError::Op::Sync: break;
   }
@@ -52,8 +55,8 @@ std::string FailureLine(const FileError& error) {
          DisplayName(error.path()) + ": " + error.Reason() + ".";
 }
 
-// A line wider than the screen goes on over the next, broken at a space:
-// the path of a file of the safety net and a long reason do not fit one.
+// The path of a file of the safety net and a long reason do not fit one
+// line.
 std::pair<std::string, std::string> Wrapped(const std::string& line) {
   const auto width = static_cast<std::size_t>(layout::kCols);
   if (line.size() <= width) return {line, ""};
@@ -62,18 +65,30 @@ std::pair<std::string, std::string> Wrapped(const std::string& line) {
   return {line.substr(0, at), line.substr(line[at] == ' ' ? at + 1 : at)};
 }
 
-void TellFailure(Screen& screen, const FileError& error) {
-  const auto [first, rest] = Wrapped(FailureLine(error));
+void TellWrapped(Screen& screen, const std::string& message) {
+  const auto [first, rest] = Wrapped(message);
   if (rest.empty())
     Notice(screen, first);
   else
     Notice(screen, first, rest);
 }
 
+void TellFailure(Screen& screen, const FileError& error) { TellWrapped(screen, FailureLine(error)); }
+
+void TellChangedElsewhere(Screen& screen, const FileChangedElsewhere& changed) {
+  if (!changed.while_writing) {
+    Notice(screen, "The save file was changed by another program.");
+    return;
+  }
+  const std::string copy = changed.copy.empty() ? "No copy of the save was made before the change."
+                                                : "Its copy from before: " + DisplayName(changed.copy);
+  Notice(screen, "The save file was changed by another program while faithedit wrote it.", copy);
+}
+
 void ReportFileError(Screen& screen, const FileError& error) {
   // A read changes nothing, and what an opening that cannot read its
   // journal leaves is the file as it found it.
-  if (error.op() == FileError::Op::Read) {
+  if (error.op() == FileError::Op::Read && error.effect() != FileError::Effect::Unchecked) {
     TellFailure(screen, error);
     return;
   }

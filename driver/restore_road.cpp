@@ -11,6 +11,7 @@
 #include "driver/open_save.h"
 #include "driver/report.h"
 #include "editors/difference_text.h"
+#include "editors/scan_painter.h"
 #include "savefile/backups.h"
 #include "savefile/platform.h"
 #include "savefile/restore.h"
@@ -41,8 +42,8 @@ bool RestoreInto(App& app, const std::string& name, const BackupCopy& copy) {
   } catch (const FileError& e) {
     ReportFileError(app.screen, e);
     return false;
-  } catch (const FileChangedElsewhere&) {
-    Notice(app.screen, "The save file was changed by another program.");
+  } catch (const FileChangedElsewhere& e) {
+    TellChangedElsewhere(app.screen, e);
     return false;
   } catch (const ChangeDeclined&) {
     return false;
@@ -70,11 +71,13 @@ std::vector<BackupCopy> CopiesOf(const App& app, const std::string& name) {
 
 // What restoring each copy would change in the current save, worked out
 // when the list first highlights it. The save is opened for reading when the
-// first is asked for, and closed with this, before any restore.
+// first is asked for, and closed with this, before any restore. A quit
+// signal ends the structure checks of a save or a copy of any length.
 class RestoreDifferences {
  public:
-  RestoreDifferences(const App& app, const std::string& name, const std::vector<BackupCopy>& copies)
-      : tables_(app.tables), path_(app.save_folder + name), copies_(copies), known_(copies.size()) {}
+  RestoreDifferences(App& app, const std::string& name, const std::vector<BackupCopy>& copies)
+      : tables_(app.tables), path_(app.save_folder + name), copies_(copies), known_(copies.size()),
+        quit_watch_(app.screen) {}
 
   const CopyDifference& operator()(std::size_t copy) {
     std::optional<CopyDifference>& known = known_[copy];
@@ -85,7 +88,7 @@ class RestoreDifferences {
  private:
   CopyDifference WorkOut(const BackupCopy& copy) {
     if (!opened_) {
-      save_trouble_ = OpenCheckedSave(save_, path_);
+      save_trouble_ = OpenCheckedSave(save_, path_, quit_watch_);
       opened_ = true;
     }
     if (save_trouble_)
@@ -93,7 +96,8 @@ class RestoreDifferences {
                   ? "The current save cannot be read: " + save_trouble_->reason
                   : "The current save is not a save: " + save_trouble_->reason,
               {}};
-    const std::variant<SaveComparison, std::string> compared = CompareWithCopy(save_, copy.path, tables_);
+    const std::variant<SaveComparison, std::string> compared =
+        CompareWithCopy(save_, copy.path, tables_, quit_watch_);
     if (const auto* why = std::get_if<std::string>(&compared)) return {"This copy " + *why, {}};
     const SaveComparison& comparison = std::get<SaveComparison>(compared);
     if (!comparison.same_layout) return {"The saves have different layouts.", {}};
@@ -112,6 +116,7 @@ class RestoreDifferences {
   std::string path_;
   const std::vector<BackupCopy>& copies_;
   std::vector<std::optional<CopyDifference>> known_;
+  QuitWatch quit_watch_;
   bool opened_ = false;
   CheckedSave save_;
   std::optional<ReadTrouble> save_trouble_;

@@ -99,8 +99,8 @@ constexpr KeyUse kArtifacts[] = {
 
 constexpr KeyUse kAnyScreen[] = {
     {"{Ctrl-C}",
-     "end the program in order and restore the terminal, as SIGTERM, SIGHUP and SIGQUIT do; a series of writes "
-     "already confirmed is finished first"},
+     "end the program in order and restore the terminal, as SIGTERM, SIGHUP and SIGQUIT do, also in the middle "
+     "of a long search; a series of writes already confirmed is finished first"},
 };
 
 constexpr ScreenKeys kScreens[] = {

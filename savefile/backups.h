@@ -4,7 +4,8 @@
 // chooser nor the game lists them. A copy is named
 // <save name>.<number>.<YYYYMMDD-HHMMSS>Z.bak: the number orders the copies
 // of a save, whatever the clock or the time zone did between them, and the
-// time, in UTC, is only shown. Copies of an earlier faithedit, named
+// time, in UTC, is only shown; a clock past the year 9999 gives the year
+// more digits. Copies of an earlier faithedit, named
 // <save name>.<YYYYMMDD-HHMMSS>[-N].bak in local time, are older than every
 // numbered one.
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "savefile/hash.h"
 #include "savefile/offset.h"
 #include "savefile/save_file.h"
 
@@ -33,7 +35,8 @@ struct BackupCopy {
   int sequence = 1;                     // of an earlier faithedit's copy: 1, or the N of a -N name
   Offset size = 0;
 
-  // "YYYY-MM-DD HH:MM:SS" in local time, as the user is shown it.
+  // "YYYY-MM-DD HH:MM:SS" in local time, as the user is shown it; the year
+  // of a numbered copy has as many digits as it needs.
   std::string TakenAt() const;
 };
 
@@ -56,33 +59,42 @@ struct SaveHome {
 };
 SaveHome HomeOf(const std::string& save_path);
 // The copies of save_name in folder, newest first; none when the folder is
-// missing. Files that faithedit did not name are not copies.
+// missing. Files that faithedit did not name are not copies, nor are links.
 std::vector<BackupCopy> ListBackups(const std::string& folder, std::string_view save_name);
 // The name part of a copy's file name after its number, for the time at.
 std::string BackupStamp(std::time_t at);
 
-// Makes folder when it is missing, durably: its parent synced.
+// Makes folder when it is missing, and every missing folder above it,
+// durably: each synced in its parent. A folder that cannot be made or
+// synced is named, as the backups folder, in the FileError thrown.
 void EnsureFolder(FileCalls& calls, const std::string& folder);
+
+struct MadeCopy {
+  std::string path;
+  Digest128 digest;  // of the bytes copied
+};
 // Copies the whole of file into folder, which must exist, as the next copy of
-// save_name, taken at, durably: written to a temporary name of this process,
-// synced, renamed, and the folder synced. Returns the copy's path; throws
-// FileError with the system's reason. Whoever calls it holds the save's lock,
-// so that the number is its own.
-std::string MakeBackup(FileCalls& calls, SaveFile& file, const std::string& folder, std::string_view save_name,
-                       std::time_t at);
+// save_name, taken at, durably: written to a temporary name of this process
+// that nobody can guess, synced, renamed, and the folder synced. Whoever
+// calls it holds the save's lock, so that the number is its own. Throws
+// FileError with the system's reason, and FileChangedElsewhere, with no copy
+// left, when the file is not as last seen before or after the copy.
+MadeCopy MakeBackup(FileCalls& calls, SaveFile& file, const std::string& folder, std::string_view save_name,
+                    std::time_t at);
 
 struct CopyNotDeleted {
   std::string file_name;
   int error = 0;
 };
 // Deletes the copies of save_name beyond the newest kept ones, but never the
-// oldest nor the one at keep_path. Returns those that could not be deleted.
+// oldest nor the one at keep_path, in any spelling the system takes for it.
+// Returns those that could not be deleted.
 std::vector<CopyNotDeleted> PruneBackups(FileCalls& calls, const std::string& folder, std::string_view save_name,
                                          const std::string& keep_path);
 
-// A file written piece by piece from its start, created or replaced, then
-// synced; and a folder synced, so that a name made, changed or deleted in it
-// lasts. Both throw FileError.
+// A file made where nothing is (whoever replaces one deletes it first),
+// written piece by piece from its start, then synced; and a folder synced, so
+// that a name made, changed or deleted in it lasts. Both throw FileError.
 class FileWriter {
  public:
   FileWriter(FileCalls& calls, const std::string& path);

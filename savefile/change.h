@@ -12,6 +12,10 @@
 
 namespace faithedit {
 
+// Runs fewer than this many bytes apart are written as one, with the bytes
+// between them as the file holds them.
+inline constexpr Offset kRunGap = 8;
+
 struct Run {
   Offset offset = 0;
   std::vector<std::uint8_t> bytes;

@@ -60,8 +60,8 @@ void CollectDifferences(std::span<const std::uint8_t> a, std::span<const std::ui
 class Comparer {
  public:
   Comparer(SaveFile& old_file, SaveFile& new_file, const RecordIndex& index, const UnitCodes& unit_codes,
-           OtherBytes other)
-      : old_(old_file), new_(new_file), index_(index), unit_codes_(unit_codes), other_(other) {}
+           const OtherByteVisitor& other_bytes)
+      : old_(old_file), new_(new_file), index_(index), unit_codes_(unit_codes), other_bytes_(other_bytes) {}
 
   SaveComparison Run() {
     CompareCounters();
@@ -172,7 +172,7 @@ class Comparer {
       }
     }
     ++result_.other_byte_count;
-    if (other_ == OtherBytes::Listed) result_.other_bytes.push_back(d);
+    if (other_bytes_) other_bytes_(d);
   }
 
   bool AddUnitField(const ByteDifference& d) {
@@ -262,7 +262,7 @@ class Comparer {
   SaveFile& new_;
   const RecordIndex& index_;
   const UnitCodes& unit_codes_;
-  const OtherBytes other_;
+  const OtherByteVisitor& other_bytes_;
   SaveComparison result_;
   std::vector<Offset> claimed_;
   std::vector<FieldDifference> characters_;
@@ -274,13 +274,14 @@ class Comparer {
 }  // namespace
 
 SaveComparison CompareSaves(SaveFile& old_file, const RecordIndex& old_index, SaveFile& new_file,
-                            const RecordIndex& new_index, const UnitCodes& unit_codes, OtherBytes other) {
+                            const RecordIndex& new_index, const UnitCodes& unit_codes,
+                            const OtherByteVisitor& other_bytes) {
   if (old_file.FileLength() != new_file.FileLength() || !(old_index == new_index)) {
     SaveComparison different;
     different.same_layout = false;
     return different;
   }
-  return Comparer(old_file, new_file, old_index, unit_codes, other).Run();
+  return Comparer(old_file, new_file, old_index, unit_codes, other_bytes).Run();
 }
 
 }  // namespace faithedit

@@ -4,6 +4,7 @@
 // hold them. What the fields and the values are called is the tables'
 // business, above this layer.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,9 @@ struct ByteDifference {
   friend bool operator==(const ByteDifference&, const ByteDifference&) = default;
 };
 
-// Whether the bytes outside every known field are only counted, or listed
-// as well.
-enum class OtherBytes { Counted, Listed };
+// Told each byte outside every known field that differs, in file order, as
+// the comparison comes to it, so that however many differ none is held.
+using OtherByteVisitor = std::function<void(const ByteDifference&)>;
 
 struct SaveComparison {
   // Saves of different lengths or record indexes have no fields in common;
@@ -59,12 +60,12 @@ struct SaveComparison {
   // map, then the characters' fields in file order.
   std::vector<FieldDifference> fields;
   std::int64_t other_byte_count = 0;
-  std::vector<ByteDifference> other_bytes;  // with OtherBytes::Listed
 
   bool Same() const { return same_layout && fields.empty() && other_byte_count == 0; }
 };
 
-// Compares two saves that passed the structure check, with their indexes.
+// Compares two saves that passed the structure check, with their indexes;
+// the other bytes are counted, and told to other_bytes when it is given.
 //
 // The resources count when both saves hang them on the same name, found
 // without asking (FindCheckedCounterName); the cities when both indexes hold
@@ -77,6 +78,7 @@ struct SaveComparison {
 // unit_codes in both; of the names that end at one zero byte, the longest
 // that begins with a letter, or the longest when none does.
 SaveComparison CompareSaves(SaveFile& old_file, const RecordIndex& old_index, SaveFile& new_file,
-                            const RecordIndex& new_index, const UnitCodes& unit_codes, OtherBytes other);
+                            const RecordIndex& new_index, const UnitCodes& unit_codes,
+                            const OtherByteVisitor& other_bytes = {});
 
 }  // namespace faithedit

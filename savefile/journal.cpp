@@ -82,19 +82,32 @@ class Reader {
 };
 
 // The sizes of a run's old and new bytes are those its place and the two
-// lengths give; and the runs come in order, apart.
+// lengths give; the runs come in order, apart, below the larger length; and
+// between the two lengths every byte is in a run, as a plan puts it there to
+// be filled or kept.
 bool Consistent(const ChangePlan& plan) {
+  const Offset shorter = std::min(plan.old_length, plan.new_length);
+  const Offset longer = std::max(plan.old_length, plan.new_length);
   Offset end = 0;
+  Offset covered = shorter;
   for (const PlannedRun& run : plan.runs) {
     const Offset size = run.Size();
     const auto clamp = [&](Offset length) { return std::clamp<Offset>(length - run.offset, 0, size); };
-    if (size == 0 || run.offset < end || static_cast<Offset>(run.old_bytes.size()) != clamp(plan.old_length) ||
+    if (size == 0 || run.offset < end || run.End() > longer ||
+        static_cast<Offset>(run.old_bytes.size()) != clamp(plan.old_length) ||
         static_cast<Offset>(run.new_bytes.size()) != clamp(plan.new_length))
       return false;
+    if (run.offset <= covered) covered = std::max(covered, run.End());
     end = run.End();
   }
-  return true;
+  return covered >= longer;
 }
+
+// A run's offset and two sizes.
+constexpr std::uint64_t kRunHeader = 24;
+// The magic, the path's length, the two lengths, the hash, the run count and
+// the checksum, with room for a path as long as any system's.
+constexpr std::uint64_t kLargestFixedPart = 8 + 8 + 8 + 8 + 16 + 8 + kChecksumSize + 128 * 1024;
 
 }  // namespace
 
@@ -137,6 +150,8 @@ DecodedJournal DecodeJournal(std::span<const std::uint8_t> bytes) {
   Reader tail(bytes.last(kChecksumSize));
   Digest128 sum;
   if (!tail.U64(sum.low) || !tail.U64(sum.high) || sum != HashOf(body)) return decoded;
+  // Whole from here on: what does not read as a change was never one of ours.
+  decoded.status = DecodedJournal::Status::Impossible;
 
   Reader in(body.subspan(sizeof kMagic));
   JournalRecord& record = decoded.record;
@@ -154,9 +169,16 @@ DecodedJournal DecodeJournal(std::span<const std::uint8_t> bytes) {
         !in.Bytes(new_size, run.new_bytes))
       return decoded;
   }
-  if (in.Left() != 0 || !Consistent(record.plan)) return decoded;
-  decoded.status = DecodedJournal::Status::Whole;
+  if (in.Left() != 0) return decoded;
+  decoded.status = Consistent(record.plan) ? DecodedJournal::Status::Whole : DecodedJournal::Status::Impossible;
   return decoded;
+}
+
+std::uint64_t LargestJournal(Offset largest_length) {
+  const auto length = static_cast<std::uint64_t>(std::max<Offset>(largest_length, 0));
+  // A plan joins runs fewer than 8 bytes apart, so each run but the first
+  // has 8 bytes of its own besides the gap before it.
+  return kLargestFixedPart + 2 * length + kRunHeader * (length / 8 + 1);
 }
 
 }  // namespace faithedit

@@ -34,10 +34,17 @@ struct DecodedJournal {
     Whole,
     Incomplete,   // cut short, torn or longer: being written when it stopped
     OlderFormat,  // of an earlier faithedit, which kept no hash of the rest
+    Impossible,   // whole, but describing no change faithedit can plan
   };
   Status status = Status::Incomplete;
   JournalRecord record;  // when whole
 };
 DecodedJournal DecodeJournal(std::span<const std::uint8_t> bytes);
+
+// The most bytes the journal of a change of a file can take, when neither of
+// the change's lengths is above largest_length: each byte's old and new
+// value, and a run's offset and sizes for every few bytes, as the plan joins
+// runs closer than that.
+std::uint64_t LargestJournal(Offset largest_length);
 
 }  // namespace faithedit

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "savefile/platform.h"
 
@@ -22,7 +24,7 @@ bool IsPathSeparator(char c) { return c == '/'; }
 
 int LastFileError() { return errno; }
 void SetLastFileError(int error) { errno = error; }
-std::string FileErrorText(int error) { return std::strerror(error); }
+std::string SystemErrorText(int error) { return std::strerror(error); }
 
 const int kErrorInterrupted = EINTR;
 const int kErrorIo = EIO;
@@ -37,22 +39,131 @@ namespace {
 
 int FdOf(FileHandle handle) { return static_cast<int>(handle); }
 
+std::int64_t Nanoseconds(const struct timespec& at) {
+  return static_cast<std::int64_t>(at.tv_sec) * 1000000000 + at.tv_nsec;
+}
+
 FileState StateFrom(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-          static_cast<std::int64_t>(st.st_size),
-          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+          static_cast<std::int64_t>(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+}
+
+// A descriptor closed when it goes, errno kept across the close; AT_FDCWD,
+// the current folder, is never closed.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() { Reset(-1); }
+  Descriptor(Descriptor&& other) noexcept : fd_(other.Release()) {}
+  Descriptor& operator=(Descriptor&&) = delete;
+  int get() const { return fd_; }
+  int Release() { return std::exchange(fd_, -1); }
+  void Reset(int fd) {
+    if (fd_ >= 0) {
+      const int err = errno;
+      ::close(fd_);
+      errno = err;
+    }
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// A folder passed through on the way to a name: O_PATH needs no right to
+// read it, only to search it.
+#ifdef O_PATH
+constexpr int kThroughFolder = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#else
+constexpr int kThroughFolder = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#endif
+
+bool IsLinkAt(int folder, const std::string& name) {
+  struct stat st {};
+  return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The error of a call on name in folder that failed with error: kErrorLink
+// when a link is what stood there.
+int LinkOr(int folder, const std::string& name, int error) {
+  return IsLinkAt(folder, name) ? kErrorLink : error;
+}
+
+// The folder that holds the last part of a path, reached one part at a time
+// from the root or the current folder without following a link, and the
+// name of that part ("." when the path ends at a folder of its own, as "/"
+// does).
+struct Place {
+  Descriptor folder{AT_FDCWD};
+  std::string name;
+};
+std::optional<Place> PlaceOf(const std::string& path) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return std::nullopt;
+  }
+  std::optional<Place> place(std::in_place);
+  if (path[0] == '/') {
+    place->folder.Reset(::open("/", kThroughFolder));
+    if (place->folder.get() < 0) return std::nullopt;
+  }
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at < path.size();) {
+    const std::size_t end = std::min(path.find('/', at), path.size());
+    if (end > at) parts.push_back(path.substr(at, end - at));
+    at = end + 1;
+  }
+  place->name = parts.empty() ? "." : parts.back();
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    const int next = ::openat(place->folder.get(), parts[i].c_str(), kThroughFolder);
+    if (next < 0) {
+      errno = LinkOr(place->folder.get(), parts[i], errno);
+      return std::nullopt;
+    }
+    place->folder.Reset(next);
+  }
+  return place;
+}
+
+// The file at a place opened with flags, never through a link.
+int OpenAt(const Place& place, int flags) {
+  const int fd = ::openat(place.folder.get(), place.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) errno = LinkOr(place.folder.get(), place.name, errno);
+  return fd;
+}
+
+// fd, opened with O_NONBLOCK so that a fifo or a device could not hang the
+// opening, as a descriptor of an ordinary file that blocks again; or -1 with
+// the reason, fd closed.
+int AsOrdinary(int fd, struct stat& st) {
+  Descriptor file(fd);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) {
+    errno = kErrorNotOrdinary;
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return file.Release();
 }
 
 }  // namespace
 
 FileHandle FileCalls::Open(const std::string& path, OpenMode mode) {
-  int flags = O_CLOEXEC;
+  const std::optional<Place> place = PlaceOf(path);
+  if (!place) return kNoFile;
+  int fd = -1;
   switch (mode) {
-    case OpenMode::Read: flags |= O_RDONLY; break;
-    case OpenMode::Replace: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-    case OpenMode::Folder: flags |= O_RDONLY | O_DIRECTORY; break;
+    case OpenMode::Read: {
+      struct stat st {};
+      fd = AsOrdinary(OpenAt(*place, O_RDONLY | O_NONBLOCK), st);
+      break;
+    }
+    case OpenMode::CreateNew: fd = OpenAt(*place, O_WRONLY | O_CREAT | O_EXCL); break;
+    case OpenMode::Folder: fd = OpenAt(*place, O_RDONLY | O_DIRECTORY); break;
   }
-  const int fd = ::open(path.c_str(), flags, 0666);
   return fd < 0 ? kNoFile : fd;
 }
 
@@ -70,45 +181,74 @@ int FileCalls::Ftruncate(FileHandle file, std::int64_t length) {
   return ::ftruncate(FdOf(file), static_cast<off_t>(length));
 }
 
-int FileCalls::Rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
+// Not posix_fallocate, which would lengthen the file to length. Linux's
+// fallocate keeps the length; where there is none, or the file system cannot
+// set room aside, nothing is, which is no error: a write that then finds no
+// room fails and is told as before.
+int FileCalls::Reserve([[maybe_unused]] FileHandle file, [[maybe_unused]] std::int64_t length) {
+#ifdef FALLOC_FL_KEEP_SIZE
+  if (length <= 0) return 0;
+  if (::fallocate(FdOf(file), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) == 0) return 0;
+  return errno == EOPNOTSUPP ? 0 : -1;
+#else
+  return 0;
+#endif
+}
 
-int FileCalls::Unlink(const std::string& path) { return ::unlink(path.c_str()); }
+int FileCalls::Rename(const std::string& from, const std::string& to) {
+  const std::optional<Place> source = PlaceOf(from);
+  if (!source) return -1;
+  const std::optional<Place> target = PlaceOf(to);
+  if (!target) return -1;
+  // A link is moved as itself, never through: a journal that is one is put
+  // aside so. Nothing is put in a link's place.
+  if (IsLinkAt(target->folder.get(), target->name)) {
+    errno = kErrorLink;
+    return -1;
+  }
+  return ::renameat(source->folder.get(), source->name.c_str(), target->folder.get(), target->name.c_str());
+}
 
-int FileCalls::Mkdir(const std::string& path) { return ::mkdir(path.c_str(), 0777); }
+int FileCalls::Unlink(const std::string& path) {
+  const std::optional<Place> place = PlaceOf(path);
+  if (!place) return -1;
+  if (IsLinkAt(place->folder.get(), place->name)) {
+    errno = kErrorLink;
+    return -1;
+  }
+  return ::unlinkat(place->folder.get(), place->name.c_str(), 0);
+}
+
+int FileCalls::Mkdir(const std::string& path) {
+  const std::optional<Place> place = PlaceOf(path);
+  if (!place) return -1;
+  if (::mkdirat(place->folder.get(), place->name.c_str(), 0777) == 0) return 0;
+  errno = LinkOr(place->folder.get(), place->name, errno);
+  return -1;
+}
 
 // flock, not fcntl: its lock belongs to the open file, so that two opens in
 // one process exclude each other as two processes do, and closing another
 // descriptor of the file never drops it.
 FileHandle FileCalls::Lock(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return kNoFile;
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    const int err = errno;
-    ::close(fd);
-    errno = err;
-    return kNoFile;
-  }
-  return fd;
+  const std::optional<Place> place = PlaceOf(path);
+  if (!place) return kNoFile;
+  struct stat st {};
+  Descriptor lock(AsOrdinary(OpenAt(*place, O_RDWR | O_CREAT | O_NONBLOCK), st));
+  if (lock.get() < 0) return kNoFile;
+  while (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0)
+    if (errno != EINTR) return kNoFile;
+  return lock.Release();
 }
 
-Expected<OpenedFile> OpenOrdinaryFile(const std::string& path, bool writable) {
-  // O_NONBLOCK so that a fifo put where a save file was cannot hang us; it is
-  // cleared again once the file is known to be an ordinary one.
-  const int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return Unexpected{std::strerror(errno)};
+Expected<OpenedFile> OpenOrdinaryFile(const std::string& path, bool writable, Links links) {
+  const int flags = (writable ? O_RDWR : O_RDONLY) | O_NOCTTY | O_CLOEXEC | O_NONBLOCK |
+                    (links == Links::Refuse ? O_NOFOLLOW : 0);
+  int fd = ::open(path.c_str(), flags);
+  if (fd < 0 && links == Links::Refuse) errno = LinkOr(AT_FDCWD, path, errno);
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return Unexpected{std::strerror(err)};
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return Unexpected{"Not an ordinary file"};
-  }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  fd = AsOrdinary(fd, st);
+  if (fd < 0) return Unexpected{FileErrorText(errno)};
   return OpenedFile{fd, StateFrom(st)};
 }
 
@@ -140,7 +280,7 @@ bool PathExists(const std::string& path) {
 
 std::optional<std::int64_t> OrdinaryFileSize(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return static_cast<std::int64_t>(st.st_size);
 }
 
@@ -149,6 +289,8 @@ std::optional<std::string> RealPath(const std::string& path) {
   if (!real) return std::nullopt;
   return std::string(real.get());
 }
+
+bool SameFileName(std::string_view a, std::string_view b) { return a == b; }
 
 std::string CurrentFolder() {
   std::string buf(256, '\0');

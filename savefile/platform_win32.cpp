@@ -9,6 +9,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "savefile/platform.h"
@@ -36,7 +37,7 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-std::wstring Wide(const std::string& text) {
+std::wstring Wide(std::string_view text) {
   if (text.empty()) return {};
   const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
@@ -79,18 +80,90 @@ std::optional<BY_HANDLE_FILE_INFORMATION> InformationOf(HANDLE handle) {
   return info;
 }
 
-FileState StateFrom(const BY_HANDLE_FILE_INFORMATION& info) {
-  // The write time counts 100 ns steps from 1601, which in nanoseconds would
-  // not fit 64 bits; from 1970 they do, for centuries.
+// A file time counts 100 ns steps from 1601, which in nanoseconds would not
+// fit 64 bits; from 1970 they do, for centuries.
+std::int64_t NanosecondsSince1970(std::int64_t steps) {
   constexpr std::int64_t kSteps1601To1970 = 116444736000000000;
-  const std::int64_t written = Join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
-  return {info.dwVolumeSerialNumber, static_cast<std::uint64_t>(Join(info.nFileIndexHigh, info.nFileIndexLow)),
-          Join(info.nFileSizeHigh, info.nFileSizeLow), (written - kSteps1601To1970) * 100};
+  return (steps - kSteps1601To1970) * 100;
+}
+
+std::optional<FileState> StateOfHandle(HANDLE handle) {
+  const std::optional<BY_HANDLE_FILE_INFORMATION> info = InformationOf(handle);
+  // The change time is only in the basic information.
+  FILE_BASIC_INFO basic{};
+  if (!info || !GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) return std::nullopt;
+  const std::int64_t written = Join(info->ftLastWriteTime.dwHighDateTime, info->ftLastWriteTime.dwLowDateTime);
+  return FileState{info->dwVolumeSerialNumber,
+                   static_cast<std::uint64_t>(Join(info->nFileIndexHigh, info->nFileIndexLow)),
+                   Join(info->nFileSizeHigh, info->nFileSizeLow), NanosecondsSince1970(written),
+                   NanosecondsSince1970(basic.ChangeTime.QuadPart)};
+}
+
+// Whether what a handle opened with FILE_FLAG_OPEN_REPARSE_POINT reaches is a
+// link: a symbolic link or a junction. Other reparse points, as a file kept
+// in the cloud, are the files themselves.
+bool IsLink(HANDLE handle) {
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  return GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) &&
+         (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         (tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT);
+}
+
+// Opened for no access at all: only to be told what the path names.
+HANDLE OpenToLookAt(const std::string& path, DWORD flags) {
+  return CreateFileW(Wide(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags,
+                     nullptr);
+}
+
+// Whether the last part of path is a link. Its attributes are those of a
+// link itself, not of what it leads to, and only a reparse point need be
+// opened to be told apart.
+bool IsLinkAt(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return false;
+  const HANDLE entry = OpenToLookAt(path, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (entry == INVALID_HANDLE_VALUE) return false;
+  const bool link = IsLink(entry);
+  CloseHandle(entry);
+  return link;
+}
+
+// What a call that found something at path fails with: kErrorLink when it is
+// a link, else error.
+DWORD LinkOr(const std::string& path, DWORD error) {
+  return IsLinkAt(path) ? static_cast<DWORD>(kErrorLink) : error;
+}
+
+enum class Want { OrdinaryFile, Folder };
+
+// Why what a handle reaches is not what is wanted; ERROR_SUCCESS when it is.
+DWORD ProblemOf(HANDLE handle, Want want) {
+  // A device or a pipe is no file.
+  if (want == Want::OrdinaryFile && GetFileType(handle) != FILE_TYPE_DISK)
+    return static_cast<DWORD>(kErrorNotOrdinary);
+  const std::optional<BY_HANDLE_FILE_INFORMATION> info = InformationOf(handle);
+  if (!info) return GetLastError();
+  if ((info->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLink(handle))
+    return static_cast<DWORD>(kErrorLink);
+  const bool folder = (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (want == Want::Folder) return folder ? ERROR_SUCCESS : ERROR_DIRECTORY;
+  return folder ? static_cast<DWORD>(kErrorNotOrdinary) : ERROR_SUCCESS;
+}
+
+// The handle when it reaches what is wanted and no link; otherwise closed,
+// with the reason in GetLastError.
+HANDLE Checked(HANDLE handle, Want want) {
+  if (handle == INVALID_HANDLE_VALUE) return handle;
+  const DWORD problem = ProblemOf(handle, want);
+  if (problem == ERROR_SUCCESS) return handle;
+  CloseHandle(handle);
+  SetLastError(problem);
+  return INVALID_HANDLE_VALUE;
 }
 
 }  // namespace
 
-std::string FileErrorText(int error) {
+std::string SystemErrorText(int error) {
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -118,23 +191,21 @@ FileHandle FileCalls::Open(const std::string& path, OpenMode mode) {
   const std::wstring wide = Wide(path);
   switch (mode) {
     case OpenMode::Read:
-      return FileHandleOf(CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    case OpenMode::Replace:
-      return FileHandleOf(CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    case OpenMode::Folder: {
-      const HANDLE folder = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-      if (folder == INVALID_HANDLE_VALUE) return kNoFile;
-      const std::optional<BY_HANDLE_FILE_INFORMATION> info = InformationOf(folder);
-      if (!info || (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        CloseHandle(folder);
-        SetLastError(ERROR_DIRECTORY);
-        return kNoFile;
-      }
-      return FileHandleOf(folder);
+      return FileHandleOf(Checked(CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr),
+                                  Want::OrdinaryFile));
+    case OpenMode::CreateNew: {
+      // CREATE_NEW makes nothing where a link is, dangling or not.
+      const HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS)
+        SetLastError(LinkOr(path, ERROR_ALREADY_EXISTS));
+      return FileHandleOf(file);
     }
+    case OpenMode::Folder:
+      return FileHandleOf(Checked(CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr),
+                                  Want::Folder));
   }
   SetLastError(ERROR_INVALID_PARAMETER);
   return kNoFile;
@@ -171,20 +242,55 @@ int FileCalls::Ftruncate(FileHandle file, std::int64_t length) {
   return SetFileInformationByHandle(HandleOf(file), FileEndOfFileInfo, &end, sizeof end) ? 0 : -1;
 }
 
+// The room the file has only grows here: an allocation set below its length
+// would cut the file there. A file system that cannot set room aside, and
+// wine, which has no such call, leave the file as it is, which is no error.
+int FileCalls::Reserve(FileHandle file, std::int64_t length) {
+  FILE_STANDARD_INFO standard{};
+  if (!GetFileInformationByHandleEx(HandleOf(file), FileStandardInfo, &standard, sizeof standard)) return -1;
+  if (length <= standard.AllocationSize.QuadPart) return 0;
+  FILE_ALLOCATION_INFO allocation{};
+  allocation.AllocationSize.QuadPart = length;
+  if (SetFileInformationByHandle(HandleOf(file), FileAllocationInfo, &allocation, sizeof allocation)) return 0;
+  const DWORD err = GetLastError();
+  return err == ERROR_NOT_SUPPORTED || err == ERROR_INVALID_FUNCTION || err == ERROR_CALL_NOT_IMPLEMENTED ? 0 : -1;
+}
+
+// Moving or deleting a link would touch the link alone, but the net's own
+// names are never links: one there is refused as everywhere else.
 int FileCalls::Rename(const std::string& from, const std::string& to) {
+  // A link is moved as itself, never through: a journal that is one is put
+  // aside so. Nothing is put in a link's place.
+  if (IsLinkAt(to)) {
+    SetLastError(static_cast<DWORD>(kErrorLink));
+    return -1;
+  }
   return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0
                                                                                                                 : -1;
 }
 
-int FileCalls::Unlink(const std::string& path) { return DeleteFileW(Wide(path).c_str()) ? 0 : -1; }
+int FileCalls::Unlink(const std::string& path) {
+  if (IsLinkAt(path)) {
+    SetLastError(static_cast<DWORD>(kErrorLink));
+    return -1;
+  }
+  return DeleteFileW(Wide(path).c_str()) ? 0 : -1;
+}
 
-int FileCalls::Mkdir(const std::string& path) { return CreateDirectoryW(Wide(path).c_str(), nullptr) ? 0 : -1; }
+int FileCalls::Mkdir(const std::string& path) {
+  if (CreateDirectoryW(Wide(path).c_str(), nullptr)) return 0;
+  const DWORD err = GetLastError();
+  SetLastError(err == ERROR_ALREADY_EXISTS ? LinkOr(path, err) : err);
+  return -1;
+}
 
 // The lock is of the handle, so that two opens in one process exclude each
 // other as two processes do; it goes with the handle's closing.
 FileHandle FileCalls::Lock(const std::string& path) {
-  const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      Checked(CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr),
+              Want::OrdinaryFile);
   if (file == INVALID_HANDLE_VALUE) return kNoFile;
   OVERLAPPED whole{};
   if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
@@ -196,16 +302,19 @@ FileHandle FileCalls::Lock(const std::string& path) {
   return FileHandleOf(file);
 }
 
-Expected<OpenedFile> OpenOrdinaryFile(const std::string& path, bool writable) {
-  const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ | (writable ? GENERIC_WRITE : 0), kShareAll,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+Expected<OpenedFile> OpenOrdinaryFile(const std::string& path, bool writable, Links links) {
+  const HANDLE file = Checked(
+      CreateFileW(Wide(path).c_str(), GENERIC_READ | (writable ? GENERIC_WRITE : 0), kShareAll, nullptr,
+                  OPEN_EXISTING, links == Links::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : FILE_ATTRIBUTE_NORMAL,
+                  nullptr),
+      Want::OrdinaryFile);
   if (file == INVALID_HANDLE_VALUE) return Unexpected{FileErrorText(LastFileError())};
-  // A device or a pipe by a save file's name is no save file.
-  const std::optional<BY_HANDLE_FILE_INFORMATION> info =
-      GetFileType(file) == FILE_TYPE_DISK ? InformationOf(file) : std::nullopt;
-  if (!info || (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+  const std::optional<BY_HANDLE_FILE_INFORMATION> info = InformationOf(file);
+  const std::optional<FileState> state = StateOfHandle(file);
+  if (!info || !state) {
+    const DWORD err = GetLastError();
     CloseHandle(file);
-    return Unexpected{"Not an ordinary file"};
+    return Unexpected{FileErrorText(static_cast<int>(err))};
   }
   // Windows itself refuses to write a read-only file, but not everywhere:
   // wine run by root writes it all the same.
@@ -213,23 +322,17 @@ Expected<OpenedFile> OpenOrdinaryFile(const std::string& path, bool writable) {
     CloseHandle(file);
     return Unexpected{FileErrorText(ERROR_ACCESS_DENIED)};
   }
-  return OpenedFile{FileHandleOf(file), StateFrom(*info)};
+  return OpenedFile{FileHandleOf(file), *state};
 }
 
 void CloseFile(FileHandle handle) { CloseHandle(HandleOf(handle)); }
 
-std::optional<FileState> StateOf(FileHandle handle) {
-  const std::optional<BY_HANDLE_FILE_INFORMATION> info = InformationOf(HandleOf(handle));
-  if (!info) return std::nullopt;
-  return StateFrom(*info);
-}
+std::optional<FileState> StateOf(FileHandle handle) { return StateOfHandle(HandleOf(handle)); }
 
 std::optional<FileState> StateAt(const std::string& path) {
-  // Opened for no access at all: only to be told which file the path names.
-  const HANDLE file =
-      CreateFileW(Wide(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE file = OpenToLookAt(path, 0);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  const std::optional<FileState> state = StateOf(FileHandleOf(file));
+  const std::optional<FileState> state = StateOfHandle(file);
   CloseHandle(file);
   return state;
 }
@@ -247,21 +350,38 @@ std::optional<std::int64_t> OrdinaryFileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
   if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) return std::nullopt;
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLinkAt(path)) return std::nullopt;
   return Join(data.nFileSizeHigh, data.nFileSizeLow);
 }
 
+// From the file itself, so that every spelling of it (another case, an 8.3
+// name, a link) gives one path, in the case the file system holds.
 std::optional<std::string> RealPath(const std::string& path) {
-  const std::wstring wide = Wide(path);
-  if (GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return std::nullopt;
-  std::wstring full(size, L'\0');
-  DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
-  if (length == 0 || length >= size) return std::nullopt;
-  // A folder named with a separator at its end keeps it; realpath drops it,
-  // but for a drive's root, which is "C:\".
-  while (length > 3 && (full[length - 1] == L'\\' || full[length - 1] == L'/')) --length;
-  return Narrow(full.data(), length);
+  const HANDLE file = OpenToLookAt(path, 0);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  constexpr DWORD kForm = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+  const DWORD size = GetFinalPathNameByHandleW(file, nullptr, 0, kForm);
+  std::wstring real(size, L'\0');
+  const DWORD length = size == 0 ? 0 : GetFinalPathNameByHandleW(file, real.data(), size, kForm);
+  const DWORD err = GetLastError();
+  CloseHandle(file);
+  if (length == 0 || length >= size) {
+    SetLastError(err);
+    return std::nullopt;
+  }
+  real.resize(length);
+  // Given as \\?\C:\... or \\?\UNC\server\share\...; shown as C:\... and
+  // \\server\share\....
+  constexpr std::wstring_view kLong = L"\\\\?\\", kLongUnc = L"\\\\?\\UNC\\";
+  if (real.starts_with(kLongUnc)) return "\\\\" + Narrow(real.data() + kLongUnc.size(), real.size() - kLongUnc.size());
+  if (real.starts_with(kLong)) return Narrow(real.data() + kLong.size(), real.size() - kLong.size());
+  return Narrow(real.data(), real.size());
+}
+
+bool SameFileName(std::string_view a, std::string_view b) {
+  const std::wstring wide_a = Wide(a), wide_b = Wide(b);
+  return CompareStringOrdinal(wide_a.data(), static_cast<int>(wide_a.size()), wide_b.data(),
+                              static_cast<int>(wide_b.size()), TRUE) == CSTR_EQUAL;
 }
 
 std::string CurrentFolder() {

@@ -1,33 +1,92 @@
 #include "savefile/restore.h"
 
+#include <algorithm>
+#include <cstring>
 #include <span>
 #include <utility>
 #include <vector>
 
 namespace faithedit {
+namespace {
+
+// The copy's bytes that differ from the save's, gathered into the runs of a
+// change in file order. Runs fewer than kRunGap equal bytes apart are one,
+// the equal bytes between them rewritten as they are, so that the change
+// holds few runs however the bytes differ; the bytes that follow a run are
+// held until kRunGap of them have been seen equal.
+class RunsOfCopy {
+ public:
+  void Differ(Offset at, std::span<const std::uint8_t> copy_bytes) {
+    if (run_.empty()) start_ = at;
+    run_.insert(run_.end(), copy_bytes.begin(), copy_bytes.end());
+    end_ = at + static_cast<Offset>(copy_bytes.size());
+  }
+  void Same(Offset at, std::span<const std::uint8_t> copy_bytes) {
+    if (run_.empty()) return;
+    if (at + static_cast<Offset>(copy_bytes.size()) - end_ >= kRunGap) {
+      EndRun();
+      return;
+    }
+    run_.insert(run_.end(), copy_bytes.begin(), copy_bytes.end());
+  }
+  Change Take(Offset length) && {
+    EndRun();
+    change_.SetLength(length);
+    return std::move(change_);
+  }
+
+ private:
+  void EndRun() {
+    if (run_.empty()) return;
+    run_.resize(static_cast<std::size_t>(end_ - start_));
+    change_.Bytes(start_, std::exchange(run_, {}));
+  }
+
+  Change change_;
+  std::vector<std::uint8_t> run_;
+  Offset start_ = 0;
+  Offset end_ = 0;  // of the last byte that differs
+};
+
+}  // namespace
 
 void RestoreFromCopy(SaveFile& save, SafetyNet& net, SaveFile& copy) {
-  Change change;
+  constexpr std::size_t kLine = 64;
+  RunsOfCopy runs;
   const Offset length = copy.FileLength();
-  std::vector<std::uint8_t> run;
-  Offset run_start = 0;
-  const auto end_run = [&] {
-    if (!run.empty()) change.Bytes(run_start, std::exchange(run, {}));
-  };
   for (Offset o = 0; o < length;) {
-    const std::span<const std::uint8_t> block = copy.Bytes(o);
-    for (std::size_t i = 0; i < block.size(); ++i, ++o) {
-      if (o < save.FileLength() && save.ReadByte(o) == block[i]) {
-        end_run();
-        continue;
-      }
-      if (run.empty()) run_start = o;
-      run.push_back(block[i]);
+    const std::span<const std::uint8_t> theirs = copy.Bytes(o);
+    const std::span<const std::uint8_t> ours = save.Bytes(o);
+    // Beyond the save's end every byte of the copy is written.
+    if (ours.empty()) {
+      runs.Differ(o, theirs);
+      o += static_cast<Offset>(theirs.size());
+      continue;
     }
+    const std::size_t n = std::min(theirs.size(), ours.size());
+    // Equal stretches are passed over by memcmp, the block and then a line
+    // at a time; only a line that differs is looked at byte by byte.
+    if (std::memcmp(ours.data(), theirs.data(), n) == 0) {
+      runs.Same(o, theirs.first(n));
+    } else {
+      for (std::size_t line = 0; line < n; line += kLine) {
+        const std::size_t size = std::min(kLine, n - line);
+        if (std::memcmp(ours.data() + line, theirs.data() + line, size) == 0) {
+          runs.Same(o + static_cast<Offset>(line), theirs.subspan(line, size));
+          continue;
+        }
+        for (std::size_t i = line; i < line + size; ++i) {
+          const Offset at = o + static_cast<Offset>(i);
+          if (ours[i] == theirs[i])
+            runs.Same(at, theirs.subspan(i, 1));
+          else
+            runs.Differ(at, theirs.subspan(i, 1));
+        }
+      }
+    }
+    o += static_cast<Offset>(n);
   }
-  end_run();
-  change.SetLength(length);
-  net.Apply(save, std::move(change), copy.path());
+  net.Apply(save, std::move(runs).Take(length), copy.path());
 }
 
 }  // namespace faithedit

@@ -9,7 +9,8 @@ namespace faithedit {
 // (the file keeps its inode, owner and permissions), as one confirmed change
 // through the save's net, so that it is backed up and journaled like any
 // other, and the copy is kept whatever the pruning. Only the bytes that
-// differ are held, with what they replace.
+// differ are held, with the few equal ones between those close together, and
+// what they replace: however many differ, the change holds few runs.
 void RestoreFromCopy(SaveFile& save, SafetyNet& net, SaveFile& copy);
 
 }  // namespace faithedit

@@ -1,6 +1,7 @@
 #include "savefile/safety_net.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "savefile/platform.h"
@@ -8,34 +9,44 @@
 namespace faithedit {
 namespace {
 
-// The whole journal file, or none when there is none. A journal that cannot
-// be read is kept, and the opening fails with the reason: taken for one cut
-// short, it would be deleted with the change it holds half made.
-std::optional<std::vector<std::uint8_t>> ReadWhole(FileCalls& calls, const std::string& path) {
-  const FileHandle fd = calls.Open(path, OpenMode::Read);
-  if (fd == kNoFile) {
-    // No folder, or a file where the folder should be, holds no journal.
+// What the journal's place holds.
+struct JournalFound {
+  enum class Kind { None, Bytes, NotAJournal } kind = Kind::None;
+  std::vector<std::uint8_t> bytes;
+};
+
+// The whole journal file, when there is one that can be a journal: an
+// ordinary file, no link, opened without blocking, and no larger than
+// largest bytes. A journal that cannot be read is kept, and the opening
+// fails with the reason: taken for one cut short, it would be deleted with
+// the change it holds half made.
+JournalFound ReadJournal(FileCalls& calls, const std::string& path, std::uint64_t largest) {
+  const HeldFile fd(calls.Open(path, OpenMode::Read));
+  if (fd.get() == kNoFile) {
     const int err = LastFileError();
-    if (err == kErrorNotFound || err == kErrorNotFolder) return std::nullopt;
+    // No folder, or a file where the folder should be, holds no journal.
+    if (err == kErrorNotFound || err == kErrorNotFolder) return {};
+    if (err == kErrorLink || err == kErrorNotOrdinary) return {JournalFound::Kind::NotAJournal, {}};
     throw FileError(FileError::Op::Read, err, FileError::Effect::NotChanged);
   }
-  // Closed however the read ends: on Windows an open journal cannot be
-  // deleted.
-  const struct Closer {
-    FileHandle fd;
-    ~Closer() { CloseFile(fd); }
-  } closer{fd};
-  std::vector<std::uint8_t> bytes;
+  const std::optional<FileState> state = StateOf(fd.get());
+  if (!state) throw FileError(FileError::Op::Read, LastFileError(), FileError::Effect::NotChanged);
+  if (static_cast<std::uint64_t>(state->size) > largest) return {JournalFound::Kind::NotAJournal, {}};
+  JournalFound found{JournalFound::Kind::Bytes, {}};
+  std::vector<std::uint8_t>& bytes = found.bytes;
+  bytes.reserve(static_cast<std::size_t>(state->size));
   std::vector<std::uint8_t> buffer(64 * 1024);
   for (;;) {
-    const std::int64_t n = calls.Pread(fd, buffer.data(), buffer.size(), static_cast<std::int64_t>(bytes.size()));
+    const std::int64_t n = calls.Pread(fd.get(), buffer.data(), buffer.size(), static_cast<std::int64_t>(bytes.size()));
     const int err = n < 0 ? LastFileError() : 0;
     if (n < 0 && err == kErrorInterrupted) continue;
     if (n < 0) throw FileError(FileError::Op::Read, err, FileError::Effect::NotChanged);
     if (n == 0) break;
+    // One that grows while it is read is being written by someone else.
+    if (bytes.size() + static_cast<std::size_t>(n) > largest) return {JournalFound::Kind::NotAJournal, {}};
     bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
   }
-  return bytes;
+  return found;
 }
 
 // How the file stands to a change's journal.
@@ -51,51 +62,30 @@ Fit FitOf(SaveFile& file, const JournalRecord& record) {
   if (length != plan.old_length && length != plan.new_length) return Fit::None;
   bool before = length == plan.old_length;
   for (const PlannedRun& run : plan.runs) {
-    for (Offset o = run.offset; o < std::min(run.End(), length); ++o) {
-      const std::uint8_t now = file.ReadByte(o);
-      if (now != run.OldAt(o) && now != run.NewAt(o)) return Fit::None;
-      before = before && now == run.OldAt(o);
+    for (Offset o = run.offset; o < std::min(run.End(), length);) {
+      const std::span<const std::uint8_t> block = file.Bytes(o);
+      const std::size_t n = std::min(block.size(), static_cast<std::size_t>(std::min(run.End(), length) - o));
+      if (n == 0) return Fit::None;
+      // Whole spans at memory speed where they hold the old bytes or the
+      // new; byte by byte only where a run was cut in the middle.
+      const std::size_t i = static_cast<std::size_t>(o - run.offset);
+      const bool old_whole = i + n <= run.old_bytes.size() && std::memcmp(block.data(), &run.old_bytes[i], n) == 0;
+      const bool new_whole = i + n <= run.new_bytes.size() && std::memcmp(block.data(), &run.new_bytes[i], n) == 0;
+      if (!old_whole && !new_whole) {
+        for (std::size_t k = 0; k < n; ++k) {
+          const Offset at = o + static_cast<Offset>(k);
+          if (block[k] != run.OldAt(at) && block[k] != run.NewAt(at)) return Fit::None;
+        }
+      }
+      before = before && old_whole;
+      o += static_cast<Offset>(n);
     }
   }
   if (RestHash(file, plan) != record.rest_hash) return Fit::None;
   return before ? Fit::Before : Fit::Partly;
 }
 
-// Puts every byte of the change back and the old length, and syncs: the
-// length first when it grows back, so that the file is only ever at one of
-// its two lengths.
-void Undo(SaveFile& file, const ChangePlan& plan) {
-  if (plan.old_length > file.FileLength()) file.Truncate(plan.old_length);
-  for (const PlannedRun& run : plan.runs)
-    if (!run.old_bytes.empty()) file.WriteBytes(run.offset, run.old_bytes);
-  if (plan.old_length < file.FileLength()) file.Truncate(plan.old_length);
-  file.Sync();
-}
-
 }  // namespace
-
-// Below both lengths and outside every run, block by block through the read
-// cache.
-Digest128 RestHash(SaveFile& file, const ChangePlan& plan) {
-  Hasher hasher;
-  const Offset end = std::min(plan.old_length, plan.new_length);
-  const auto add = [&](Offset from, Offset to) {
-    for (Offset o = from; o < to;) {
-      const std::span<const std::uint8_t> block = file.Bytes(o);
-      const std::size_t n = std::min(block.size(), static_cast<std::size_t>(to - o));
-      if (n == 0) break;
-      hasher.Add(block.first(n));
-      o += static_cast<Offset>(n);
-    }
-  };
-  Offset at = 0;
-  for (const PlannedRun& run : plan.runs) {
-    add(at, std::min(run.offset, end));
-    at = std::max(at, run.End());
-  }
-  add(at, end);
-  return hasher.Digest();
-}
 
 SafetyNet::SafetyNet(BackupPlace place, std::string save_name, FileCalls& calls)
     : place_(std::move(place)), save_name_(std::move(save_name)), calls_(calls) {}
@@ -103,6 +93,13 @@ SafetyNet::SafetyNet(BackupPlace place, std::string save_name, FileCalls& calls)
 std::string SafetyNet::JournalPath() const { return place_.folder + kPathSeparator + save_name_ + ".journal"; }
 
 std::string SafetyNet::LockPath() const { return place_.folder + kPathSeparator + save_name_ + ".lock"; }
+
+std::string SafetyNet::RefusedJournalPath() const {
+  for (int n = 1;; ++n) {
+    std::string path = JournalPath() + ".refused." + std::to_string(n);
+    if (!PathExists(path)) return path;
+  }
+}
 
 std::string SafetyNet::Shown(const std::string& path) const {
   if (path.starts_with(place_.folder)) return place_.shown + path.substr(place_.folder.size());
@@ -146,34 +143,41 @@ SafetyNet::Recovered SafetyNet::Recover(SaveFile& file) {
 }
 
 SafetyNet::Recovered SafetyNet::Settle(SaveFile& file) {
-  std::optional<std::vector<std::uint8_t>> bytes;
+  // A change of the file leaves it at most as long as it is or as its
+  // longest copy: only a restore changes the length, to a copy's.
+  Offset largest = file.FileLength();
+  for (const BackupCopy& copy : ListBackups(place_.folder, save_name_)) largest = std::max(largest, copy.size);
+  JournalFound found;
   try {
-    bytes = ReadWhole(calls_, JournalPath());
+    found = ReadJournal(calls_, JournalPath(), LargestJournal(largest));
   } catch (const FileError& e) {
     throw JournalError(e, FileError::Effect::NotChanged);
   }
-  if (!bytes) return {};
-  const DecodedJournal journal = DecodeJournal(*bytes);
-  bytes.reset();
-  Recovery recovery = Recovery::Nothing;
+  if (found.kind == JournalFound::Kind::None) return {};
+  if (found.kind == JournalFound::Kind::NotAJournal) return {Recovery::NotAJournal, MoveJournalAside()};
+  const DecodedJournal journal = DecodeJournal(found.bytes);
+  found.bytes = {};
   switch (journal.status) {
     // A journal that is not whole was being written when the program
     // stopped, before the first write to the save.
-    case DecodedJournal::Status::Incomplete: break;
+    case DecodedJournal::Status::Incomplete: return {Recovery::Nothing, RemoveJournal()};
     // It may describe the file, but that cannot be told without the hash.
-    case DecodedJournal::Status::OlderFormat: recovery = Recovery::LeftAsItIs; break;
-    case DecodedJournal::Status::Whole:
-      switch (FitOf(file, journal.record)) {
-        case Fit::None: recovery = Recovery::LeftAsItIs; break;
-        case Fit::Before: break;
-        case Fit::Partly:
-          Undo(file, journal.record.plan);
-          recovery = Recovery::Undone;
-          break;
-      }
-      break;
+    case DecodedJournal::Status::OlderFormat: return {Recovery::OlderJournal, MoveJournalAside()};
+    case DecodedJournal::Status::Impossible: return {Recovery::NotAJournal, MoveJournalAside()};
+    case DecodedJournal::Status::Whole: break;
   }
-  return {recovery, RemoveJournal()};
+  switch (FitOf(file, journal.record)) {
+    case Fit::None: return {Recovery::LeftAsItIs, RemoveJournal()};
+    case Fit::Before: return {Recovery::Nothing, RemoveJournal()};
+    case Fit::Partly: break;
+  }
+  if (!file.PutBack(journal.record.plan, journal.record.rest_hash)) {
+    // Another program wrote the file while it was put back; the journal
+    // no longer fits it either.
+    RemoveJournal();
+    throw FileChangedElsewhere();
+  }
+  return {Recovery::Undone, RemoveJournal()};
 }
 
 // Deleted, and its deletion made to last before anything is said of it.
@@ -188,70 +192,106 @@ std::optional<FileError> SafetyNet::RemoveJournal() {
   return std::nullopt;
 }
 
+// Kept for whoever wants to know where it came from, under a name that never
+// makes it a journal again.
+std::optional<FileError> SafetyNet::MoveJournalAside() {
+  if (calls_.Rename(JournalPath(), RefusedJournalPath()) != 0)
+    return JournalError(FileError(FileError::Op::Rename, LastFileError()), FileError::Effect::NotChanged);
+  try {
+    SyncFolder(calls_, place_.folder);
+  } catch (const FileError& e) {
+    return FolderError(e, FileError::Effect::NotChanged);
+  }
+  return std::nullopt;
+}
+
 void SafetyNet::Apply(SaveFile& file, Change change, const std::string& restored_from) {
   std::optional<LockHold> lock;
-  const bool journaled = EnsureBackup(file, lock);
+  std::optional<MadeCopy> made;
+  const bool journaled = EnsureBackup(file, lock, made);
   if (!lock) lock.emplace(TakeLock(journaled));
-  // The last look before the journal: the game may have saved while the
-  // copy was made or the question waited.
-  file.BeginChange();
   if (journaled) {
     // A journal kept from a failed undo earlier in this visit holds a change
     // still to be put back; a new journal must not take its place first.
     Settle(file);
   }
+  // The game may have saved while the copy was made or the question waited.
+  file.BeginChange();
   const ChangePlan plan = file.Plan(std::move(change));
-  if (journaled) WriteJournal(file, plan);
-  try {
-    file.Write(plan);
-    file.Sync();
-  } catch (const FileError& e) {
-    if (!journaled) throw;
-    try {
-      Undo(file, plan);
-    } catch (const FileError&) {
-      // The journal stays: the next change, or the next opening, puts it back.
-      throw e.WithEffect(FileError::Effect::MayBePartial);
-    }
-    // Left behind, the journal only finds the file as before the change.
-    RemoveJournal();
-    throw e.WithEffect(FileError::Effect::Undone);
+  Hasher whole;
+  const Digest128 rest_hash = RestHash(file, plan, made ? &whole : nullptr);
+  if (made && whole.Digest() != made->digest) {
+    // Written while it was copied, in a way its state did not show.
+    DropCopy();
+    throw FileChangedElsewhere();
   }
-  if (journaled) FinishJournal(file, plan);
+  if (journaled) WriteJournal(file.path(), plan, rest_hash);
+  // The last look, right before the first write: the journal's writes and
+  // syncs take long enough for the game to save meanwhile.
+  if (!file.Unchanged()) {
+    if (journaled) RemoveJournal();
+    throw FileChangedElsewhere();
+  }
+  FileState state;
+  try {
+    state = file.WriteDurably(plan, rest_hash);
+  } catch (const FileError& e) {
+    // Left behind, the journal of a change put back or never begun would
+    // only find the file as before it; one half undone stays for the next
+    // change, or the next opening, to put back.
+    if (journaled && e.effect() != FileError::Effect::MayBePartial) RemoveJournal();
+    throw;
+  }
+  if (journaled) FinishJournal(file, plan, rest_hash, state);
   Prune(restored_from);
+  try {
+    file.EndChange(plan, rest_hash, state);
+  } catch (FileChangedElsewhere& changed) {
+    changed.copy = copy_path_.empty() ? "" : Shown(copy_path_);
+    throw;
+  }
 }
 
-bool SafetyNet::EnsureBackup(SaveFile& file, std::optional<LockHold>& lock) {
-  if (copied_) return true;
+bool SafetyNet::EnsureBackup(SaveFile& file, std::optional<LockHold>& lock, std::optional<MadeCopy>& made) {
+  if (!copy_path_.empty()) return true;
   try {
-    try {
-      EnsureFolder(calls_, place_.folder);
-    } catch (const FileError& e) {
-      throw FolderError(e, FileError::Effect::NotChanged);
-    }
+    EnsureFolder(calls_, place_.folder);
     lock.emplace(TakeLock(true));
-    MakeBackup(calls_, file, place_.folder, save_name_, clock());
-    copied_ = true;
+    made = MakeBackup(calls_, file, place_.folder, save_name_, clock());
+    copy_path_ = made->path;
     prune_due_ = true;
     return true;
   } catch (const FileError& e) {
     // No lock is held while the user thinks.
     lock.reset();
-    if (!save_without_backup(e.Reason())) throw ChangeDeclined();
+    if (!save_without_backup(e)) throw ChangeDeclined();
     return false;
   }
 }
 
-void SafetyNet::WriteJournal(SaveFile& file, const ChangePlan& plan) {
-  const Digest128 rest = RestHash(file, plan);
+void SafetyNet::DropCopy() {
+  calls_.Unlink(copy_path_);
+  copy_path_.clear();
+  prune_due_ = false;
+  try {
+    SyncFolder(calls_, place_.folder);
+  } catch (const FileError&) {
+    // The copy is gone for this process; a power loss now may bring back a
+    // copy that the next first change simply follows with a newer one.
+  }
+}
+
+void SafetyNet::WriteJournal(const std::string& save_path, const ChangePlan& plan, const Digest128& rest_hash) {
+  bool made = false;
   try {
     FileWriter out(calls_, JournalPath());
-    EncodeJournal(file.path(), plan, rest, [&out](std::span<const std::uint8_t> piece) { out.Put(piece); });
+    made = true;
+    EncodeJournal(save_path, plan, rest_hash, [&out](std::span<const std::uint8_t> piece) { out.Put(piece); });
     out.Sync();
   } catch (const FileError& e) {
     // Nothing of the save is written yet, so no journal may be left to undo
-    // it at the next opening.
-    calls_.Unlink(JournalPath());
+    // it at the next opening; a file that was there already is not ours.
+    if (made) calls_.Unlink(JournalPath());
     throw JournalError(e, FileError::Effect::NotChanged);
   }
   try {
@@ -262,21 +302,24 @@ void SafetyNet::WriteJournal(SaveFile& file, const ChangePlan& plan) {
   }
 }
 
-void SafetyNet::FinishJournal(SaveFile& file, const ChangePlan& plan) {
+void SafetyNet::FinishJournal(SaveFile& file, const ChangePlan& plan, const Digest128& rest_hash,
+                              const FileState& state) {
   if (calls_.Unlink(JournalPath()) != 0 && LastFileError() != kErrorNotFound) {
     const FileError cause(FileError::Op::Delete, LastFileError());
     // A journal left behind would undo the finished change at the next
     // opening: undo it now, so that the user is told what that opening finds.
+    bool undone = false;
     try {
-      Undo(file, plan);
+      undone = file.PutBack(plan, rest_hash);
     } catch (const FileError&) {
-      throw JournalError(cause, FileError::Effect::MayBePartial);
     }
-    throw JournalError(cause, FileError::Effect::Undone);
+    throw JournalError(cause, undone ? FileError::Effect::Undone : FileError::Effect::MayBePartial);
   }
   try {
     SyncFolder(calls_, place_.folder);
   } catch (const FileError& e) {
+    // The change stands, if nobody else wrote meanwhile.
+    file.EndChange(plan, rest_hash, state);
     throw FolderError(e, FileError::Effect::Written);
   }
 }

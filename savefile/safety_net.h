@@ -16,19 +16,16 @@
 
 namespace faithedit {
 
-// The hash a journal keeps of the bytes that the change leaves as they are.
-Digest128 RestHash(SaveFile& file, const ChangePlan& plan);
-
 class SafetyNet {
  public:
   // For the save called save_name in its real folder, whose copies, journal
   // and lock live at place.
   SafetyNet(BackupPlace place, std::string save_name, FileCalls& calls = FileCalls::System());
 
-  // Asked, with the system's reason, when no copy can be made: true makes
-  // the change without one (and without a journal, which would have to live
-  // in the same folder).
-  std::function<bool(const std::string& reason)> save_without_backup = [](const std::string&) { return false; };
+  // Asked, with the failure, when no copy can be made: true makes the change
+  // without one (and without a journal, which would have to live in the
+  // same folder).
+  std::function<bool(const FileError& why)> save_without_backup = [](const FileError&) { return false; };
   // Told of an old copy that could not be deleted, with the system's reason.
   std::function<void(const CopyNotDeleted&)> copy_not_deleted = [](const CopyNotDeleted&) {};
   // The time that names a copy; it only names it.
@@ -45,19 +42,29 @@ class SafetyNet {
     Nothing,
     Undone,
     LeftAsItIs,  // its journal fits no state that change can have left
+    // Its journal, moved aside, is no journal faithedit can have written: a
+    // link, no ordinary file, too large for a change of the file, or whole
+    // but describing no change faithedit plans.
+    NotAJournal,
+    OlderJournal,  // of an earlier faithedit, which kept too little to check; moved aside
   };
   struct Recovered {
     Recovery recovery = Recovery::Nothing;
     // The journal done with but still there, with why it could not be
-    // deleted; it can never be applied again.
+    // deleted or moved aside; it can never be applied again.
     std::optional<FileError> journal_kept;
   };
   // Puts the freshly opened file back as it was before a change of it that
   // was cut short, when its journal describes the file exactly; otherwise
   // leaves it as it is. Throws ChangeInProgress when another faithedit is in
   // the middle of a change to it, FileError when the journal cannot be read
-  // or the undo fails.
+  // or the undo fails, FileChangedElsewhere when the file was written while
+  // it was put back.
   Recovered Recover(SaveFile& file);
+
+  // Where a journal that faithedit cannot have written is moved: the first
+  // free of <save>.journal.refused.1, .2, ...
+  std::string RefusedJournalPath() const;
 
   // The confirmed change as SaveFile::Apply makes it under this net; a
   // restore names the copy it restores from, which is never pruned.
@@ -65,26 +72,18 @@ class SafetyNet {
 
  private:
   // The save's lock while it lives; none when the change goes without one.
-  class LockHold {
-   public:
-    LockHold() = default;
-    explicit LockHold(FileHandle handle) : handle_(handle) {}
-    LockHold(LockHold&& other) noexcept : handle_(other.handle_) { other.handle_ = kNoFile; }
-    LockHold& operator=(LockHold&&) = delete;
-    ~LockHold() {
-      if (handle_ != kNoFile) CloseFile(handle_);
-    }
-
-   private:
-    FileHandle handle_ = kNoFile;
-  };
+  using LockHold = HeldFile;
   LockHold TakeLock(bool required);
-  // False when the change is to be made without a journal.
-  bool EnsureBackup(SaveFile& file, std::optional<LockHold>& lock);
+  // False when the change is to be made without a journal. made is the copy
+  // when this call made it.
+  bool EnsureBackup(SaveFile& file, std::optional<LockHold>& lock, std::optional<MadeCopy>& made);
   Recovered Settle(SaveFile& file);
-  void WriteJournal(SaveFile& file, const ChangePlan& plan);
-  void FinishJournal(SaveFile& file, const ChangePlan& plan);
+  void WriteJournal(const std::string& save_path, const ChangePlan& plan, const Digest128& rest_hash);
+  void FinishJournal(SaveFile& file, const ChangePlan& plan, const Digest128& rest_hash, const FileState& state);
   std::optional<FileError> RemoveJournal();
+  std::optional<FileError> MoveJournalAside();
+  // A copy of this visit that turned out not to be whole, deleted durably.
+  void DropCopy();
   void Prune(const std::string& restored_from);
   FileError JournalError(const FileError& cause, FileError::Effect effect) const;
   FileError FolderError(const FileError& cause, FileError::Effect effect) const;
@@ -92,7 +91,7 @@ class SafetyNet {
   BackupPlace place_;
   std::string save_name_;
   FileCalls& calls_;
-  bool copied_ = false;      // this visit's copy exists
+  std::string copy_path_;    // this visit's copy, once made
   bool prune_due_ = false;   // and the copies beyond the kept ones are still to go
 };
 

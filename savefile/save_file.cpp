@@ -3,6 +3,7 @@
 #include "savefile/safety_net.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -125,7 +126,8 @@ void SaveFile::WriteBytes(Offset offset, std::span<const std::uint8_t> bytes) {
       }
       const int err = n < 0 ? LastFileError() : kErrorIo;
       if ((err == kErrorInterrupted || n == 0) && attempt < kAttempts) continue;
-      NoteOwnWrites();
+      // What reached the file of this write is not known to the cache.
+      DropCache();
       throw FileError(FileError::Op::Write, err == kErrorInterrupted ? kErrorIo : err);
     }
   }
@@ -136,9 +138,6 @@ void SaveFile::WriteBytes(Offset offset, std::span<const std::uint8_t> bytes) {
 }
 
 namespace {
-
-// Writes a few bytes apart go as one run.
-constexpr Offset kRunGap = 8;
 
 // The runs in order of their offsets, none overlapping; where runs overlap the
 // one added last holds, as its write would.
@@ -216,27 +215,134 @@ void SaveFile::Write(const ChangePlan& plan) {
   if (plan.new_length < length_) Truncate(plan.new_length);
 }
 
+FileState SaveFile::WriteDurably(const ChangePlan& plan, const Digest128& rest_hash) {
+  if (fd_ == kNoFile) throw FileError(FileError::Op::Write, kErrorBadHandle, FileError::Effect::NotChanged);
+  if (plan.new_length > length_) {
+    while (calls_->Reserve(fd_, plan.new_length) != 0) {
+      const int err = LastFileError();
+      if (err == kErrorInterrupted) continue;
+      // A reservation moves the file's times even when it fails: what it
+      // left is this program's own once it reads as before.
+      if (const std::optional<FileState> now = StateOf(fd_); now && Holds(plan, Side::Old, rest_hash) && StillAt(*now))
+        seen_ = *now;
+      throw FileError(FileError::Op::Write, err, FileError::Effect::NotChanged);
+    }
+  }
+  try {
+    Write(plan);
+    Sync();
+  } catch (const FileError& e) {
+    bool undone = false;
+    try {
+      undone = PutBack(plan, rest_hash);
+    } catch (const FileError&) {
+    }
+    throw e.WithEffect(undone ? FileError::Effect::Undone : FileError::Effect::MayBePartial);
+  }
+  const std::optional<FileState> state = StateOf(fd_);
+  if (!state) throw FileError(FileError::Op::Sync, LastFileError(), FileError::Effect::Written);
+  return *state;
+}
+
+bool SaveFile::PutBack(const ChangePlan& plan, const Digest128& rest_hash) {
+  if (plan.old_length > length_) Truncate(plan.old_length);
+  for (const PlannedRun& run : plan.runs)
+    if (!run.old_bytes.empty()) WriteBytes(run.offset, run.old_bytes);
+  if (plan.old_length < length_) Truncate(plan.old_length);
+  Sync();
+  const std::optional<FileState> state = StateOf(fd_);
+  if (!state || !Holds(plan, Side::Old, rest_hash) || !StillAt(*state)) return false;
+  seen_ = *state;
+  return true;
+}
+
+void SaveFile::EndChange(const ChangePlan& plan, const Digest128& rest_hash, const FileState& state) {
+  bool held = false;
+  try {
+    held = Holds(plan, Side::New, rest_hash);
+  } catch (const FileError& e) {
+    throw e.WithEffect(FileError::Effect::Unchecked);
+  }
+  if (held && StillAt(state)) {
+    seen_ = state;
+    return;
+  }
+  const std::optional<FileState> at_path = StateAt(path_);
+  const std::optional<FileState> now = StateOf(fd_);
+  if (now && at_path && at_path->device == now->device && at_path->inode == now->inode) CompleteOver(plan);
+  FileChangedElsewhere changed;
+  changed.while_writing = true;
+  throw changed;
+}
+
+// Another program wrote the file in place while this one wrote it. Where
+// that came between the change's own writes, the file holds part of the
+// change on their bytes, which is neither theirs nor the change: the rest of
+// the change is written over them as well. Where it came after them all,
+// their file is left as it is.
+void SaveFile::CompleteOver(const ChangePlan& plan) {
+  if (const std::optional<FileState> now = StateOf(fd_)) length_ = now->size;
+  DropCache();
+  std::vector<const PlannedRun*> missing;
+  bool some_landed = false;
+  for (const PlannedRun& run : plan.runs) {
+    if (run.new_bytes.empty()) continue;
+    if (RunHolds(run, Side::New))
+      some_landed = true;
+    else
+      missing.push_back(&run);
+  }
+  if (!some_landed) return;
+  // Only a change that sets the length sets it over theirs.
+  const bool sized = plan.new_length != plan.old_length;
+  if (sized && plan.new_length > length_) Truncate(plan.new_length);
+  for (const PlannedRun* run : missing) WriteBytes(run->offset, run->new_bytes);
+  if (sized && plan.new_length < length_) Truncate(plan.new_length);
+  Sync();
+}
+
+bool SaveFile::RunHolds(const PlannedRun& run, Side side) {
+  const std::vector<std::uint8_t>& expected = side == Side::Old ? run.old_bytes : run.new_bytes;
+  for (std::size_t done = 0; done < expected.size();) {
+    const std::span<const std::uint8_t> block = Bytes(run.offset + static_cast<Offset>(done));
+    const std::size_t n = std::min(block.size(), expected.size() - done);
+    if (n == 0 || std::memcmp(block.data(), expected.data() + done, n) != 0) return false;
+    done += n;
+  }
+  return true;
+}
+
+bool SaveFile::Holds(const ChangePlan& plan, Side side, const Digest128& rest_hash) {
+  DropCache();
+  const Offset length = side == Side::Old ? plan.old_length : plan.new_length;
+  const std::optional<FileState> now = StateOf(fd_);
+  if (!now || now->size != length || length_ != length) return false;
+  for (const PlannedRun& run : plan.runs)
+    if (!RunHolds(run, side)) return false;
+  return RestHash(*this, plan) == rest_hash;
+}
+
 void SaveFile::Sync() {
   if (fd_ == kNoFile) throw FileError(FileError::Op::Sync, kErrorBadHandle);
   while (calls_->Fsync(fd_) != 0) {
     const int err = LastFileError();
     if (err == kErrorInterrupted) continue;
-    NoteOwnWrites();
     throw FileError(FileError::Op::Sync, err);
   }
-  NoteOwnWrites();
 }
 
-void SaveFile::NoteOwnWrites() {
-  if (fd_ == kNoFile) return;
-  if (const std::optional<FileState> now = StateOf(fd_)) seen_ = *now;
+bool SaveFile::StillAt(const FileState& state) {
+  const std::optional<FileState> now = fd_ == kNoFile ? std::nullopt : StateOf(fd_);
+  if (!now || *now != state) return false;
+  const std::optional<FileState> at_path = StateAt(path_);
+  return at_path && at_path->device == now->device && at_path->inode == now->inode;
 }
+
+bool SaveFile::Unchanged() { return StillAt(seen_); }
 
 void SaveFile::BeginChange() {
-  const std::optional<FileState> now = fd_ == kNoFile ? std::nullopt : StateOf(fd_);
-  if (!now || *now != seen_) throw FileChangedElsewhere();
-  const std::optional<FileState> at_path = StateAt(path_);
-  if (!at_path || at_path->device != now->device || at_path->inode != now->inode) throw FileChangedElsewhere();
+  if (!Unchanged()) throw FileChangedElsewhere();
+  DropCache();
 }
 
 void SaveFile::Truncate(Offset length) {
@@ -244,7 +350,6 @@ void SaveFile::Truncate(Offset length) {
   while (calls_->Ftruncate(fd_, length) != 0) {
     const int err = LastFileError();
     if (err == kErrorInterrupted) continue;
-    NoteOwnWrites();
     throw FileError(FileError::Op::Write, err);
   }
   length_ = length;
@@ -257,8 +362,41 @@ void SaveFile::Apply(Change change) {
     return;
   }
   BeginChange();
-  Write(Plan(std::move(change)));
-  Sync();
+  const ChangePlan plan = Plan(std::move(change));
+  const Digest128 rest_hash = RestHash(*this, plan);
+  const FileState state = WriteDurably(plan, rest_hash);
+  EndChange(plan, rest_hash, state);
+}
+
+// Below both lengths and outside every run, block by block through the read
+// cache.
+Digest128 RestHash(SaveFile& file, const ChangePlan& plan, Hasher* whole) {
+  const Offset end = std::min(plan.old_length, plan.new_length);
+  std::vector<std::pair<Offset, Offset>> rest;
+  Offset at = 0;
+  for (const PlannedRun& run : plan.runs) {
+    if (std::min(run.offset, end) > at) rest.emplace_back(at, std::min(run.offset, end));
+    at = std::max(at, run.End());
+  }
+  if (end > at) rest.emplace_back(at, end);
+  Hasher hasher;
+  const Offset last = whole ? file.FileLength() : end;
+  auto next = rest.begin();
+  for (Offset o = 0; o < last && (whole || next != rest.end());) {
+    if (!whole) o = std::max(o, next->first);
+    const std::span<const std::uint8_t> block = file.Bytes(o);
+    const Offset n = std::min(static_cast<Offset>(block.size()), last - o);
+    if (n <= 0) break;
+    if (whole) whole->Add(block.first(static_cast<std::size_t>(n)));
+    // The parts of the rest in this block, in order.
+    for (; next != rest.end() && next->first < o + n; ++next) {
+      const Offset from = std::max(next->first, o), to = std::min(next->second, o + n);
+      hasher.Add(block.subspan(static_cast<std::size_t>(from - o), static_cast<std::size_t>(to - from)));
+      if (next->second > o + n) break;
+    }
+    o += n;
+  }
+  return hasher.Digest();
 }
 
 std::string SaveFile::ReadTag(Offset offset) {

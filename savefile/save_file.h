@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "savefile/change.h"
+#include "savefile/hash.h"
 #include "savefile/offset.h"
 #include "savefile/platform.h"
 #include "savefile/expected.h"
@@ -21,13 +22,14 @@ namespace faithedit {
 
 class FileError : public std::runtime_error {
  public:
-  enum class Op { Read, Write, Sync, Delete, Lock };
+  enum class Op { Read, Write, Sync, Delete, Lock, Make, Rename };
   // What a failed confirmed change left of the save file.
   enum class Effect {
     MayBePartial,  // some of its writes may have reached the file
     Undone,        // what was written was put back from the journal
     NotChanged,    // it failed before its first write
     Written,       // the whole change is on disk, but its journal may come back after a power loss and undo it
+    Unchecked,     // the whole change is on disk, but the file could not be read back to check it
   };
   // Whose call failed: the save file's, or that of a file of its safety net.
   enum class Subject { Save, Journal, Lock, BackupsFolder };
@@ -55,11 +57,18 @@ class FileError : public std::runtime_error {
 // make it without a backup. Nothing has been written then.
 struct ChangeDeclined {};
 
-// Raised before the writes of a confirmed change when another program has
-// changed, truncated or replaced the open file since it was opened or since
-// this program's own last writes. Nothing has been written then.
+// Raised when another program has changed, truncated or replaced the open
+// file since it was opened or since this program's own last writes: before
+// the writes of a confirmed change, when nothing has been written; or after
+// them, when the file found is not the one they left. From then on the file
+// is never taken for what this program last saw of it.
 struct FileChangedElsewhere : std::runtime_error {
   FileChangedElsewhere() : std::runtime_error("the save file was changed by another program") {}
+  // Found after the change's writes.
+  bool while_writing = false;
+  // The copy of the save made before the change, as the user is shown it;
+  // empty when none was made.
+  std::string copy;
 };
 
 // Raised when another faithedit holds the lock of the save, in the middle of
@@ -69,6 +78,12 @@ struct ChangeInProgress : std::runtime_error {
 };
 
 class SafetyNet;
+class SaveFile;
+
+// The hash of every byte that a plan leaves as it is, below both of its
+// lengths, read through the file's cache; with whole, the hash of every byte
+// of the file too, from the same reads.
+Digest128 RestHash(SaveFile& file, const ChangePlan& plan, Hasher* whole = nullptr);
 
 enum class Access { ReadWrite, ReadOnly };
 
@@ -119,16 +134,36 @@ class SaveFile {
   // 16,384 cells are one write, not 16,384), a length it grows to filled, a
   // length it cuts off kept, and the bytes every run replaces.
   ChangePlan Plan(Change change);
-  // The writes of a plan and its new length, with no check and no sync: the
-  // part of Apply that a safety net wraps. A file that grows is first given
-  // its new length and one that shrinks last, so that its length is only
-  // ever the old one or the new one.
+  // The writes of a plan and its new length, with no check and no sync. A
+  // file that grows is first given its new length and one that shrinks last,
+  // so that its length is only ever the old one or the new one.
   void Write(const ChangePlan& plan);
+  // The writes of a plan made durable: room for a length it grows to
+  // reserved first, so that a full disk is found before any byte changes;
+  // then Write and Sync. Returns the file's state right after the sync. A
+  // failed call puts the old bytes back from the plan: the FileError thrown
+  // says Undone when the file then holds exactly what it held before (its
+  // rest as rest_hash, taken before the writes), and MayBePartial when not.
+  FileState WriteDurably(const ChangePlan& plan, const Digest128& rest_hash);
+  // Puts back every byte and the old length of a plan, and syncs: the length
+  // first when it grows back. Adopts the result as this program's own when
+  // the file then holds exactly its state before the plan (rest_hash being
+  // the hash of what the plan leaves alone), and says whether it does.
+  bool PutBack(const ChangePlan& plan, const Digest128& rest_hash);
+  // Ends a confirmed change whose writes left the file at state: throws
+  // FileChangedElsewhere unless the file at the path is still the one
+  // written, still at state, and holds exactly the plan's new bytes and
+  // elsewhere what it held (rest_hash). Only then is the state taken for
+  // this program's own.
+  void EndChange(const ChangePlan& plan, const Digest128& rest_hash, const FileState& state);
   // Makes the writes so far durable (fsync).
   void Sync();
   // Starts a confirmed change: throws FileChangedElsewhere when the file is
-  // no longer as this program last saw it.
+  // no longer as this program last saw it. What was read before is read
+  // again, so that the change is planned on the file as it is.
   void BeginChange();
+  // Whether the open file is still as this program last saw it, at its path.
+  bool Unchanged();
   // Sets the file's length.
   void Truncate(Offset length);
   // A whole confirmed change: the check that the file is still as it was,
@@ -157,8 +192,14 @@ class SaveFile {
   std::span<const std::uint8_t> BytesSlow(Offset at);
   Block& Load(Offset block_start);
   void DropCache();
-  // Notes the file as it stands after this program's own writes.
-  void NoteOwnWrites();
+  // Whether the file, read afresh, holds exactly the old or the new side of
+  // the plan, with rest_hash outside its runs.
+  enum class Side { Old, New };
+  bool Holds(const ChangePlan& plan, Side side, const Digest128& rest_hash);
+  bool RunHolds(const PlannedRun& run, Side side);
+  void CompleteOver(const ChangePlan& plan);
+  // Whether the open file is at state and is still the file at the path.
+  bool StillAt(const FileState& state);
 
   FileCalls* calls_ = &FileCalls::System();
   SafetyNet* net_ = nullptr;

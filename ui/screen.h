@@ -36,6 +36,11 @@ class Screen {
   Key WaitKey();
   // Shows the screen now, for work that runs without waiting for a key.
   void Refresh() { terminal_.Show(grid_); }
+  // Throws QuitRequested when the program has been asked to end, for work
+  // that runs long without waiting for a key; never inside a series of writes.
+  void EndIfQuitAsked() {
+    if (terminal_.QuitAsked()) throw QuitRequested{};
+  }
 
   const Grid& grid() const { return grid_; }
 

@@ -12,8 +12,9 @@
 
 namespace faithedit {
 
-// Raised from a key wait when the program has been asked to end (a signal).
-// No write series waits for a key, so one is always finished before this.
+// Raised from a key wait, or from a long scan between two, when the program
+// has been asked to end (a signal). No series of writes waits for a key or
+// runs a scan, so one is always finished before this.
 struct QuitRequested {};
 
 class Terminal {
@@ -24,17 +25,22 @@ class Terminal {
   virtual void Show(const Grid& grid) = 0;
   // Paints the grid, then blocks until a key arrives.
   virtual Key ReadKey(const Grid& grid) = 0;
+  // Whether the program has been asked to end, for work that runs long
+  // without a key wait. A terminal of no platform, a test's, is never asked
+  // unless it says so.
+  virtual bool QuitAsked() { return false; }
 };
 
 // What each backend gives.
 
 // Installs the handlers of what asks the program to end: SIGINT, SIGTERM,
 // SIGHUP and SIGQUIT, or on Windows Ctrl-C, Ctrl-Break and the closing of the
-// console. They only note it; the next key wait throws QuitRequested, so a
-// series of writes always runs to its end.
+// console. They only note it; the next key wait, or the next dot of a long
+// scan, throws QuitRequested, so a series of writes always runs to its end.
 void InstallQuitSignals();
 // What asked the program to end, as the C library numbers its signals (a
-// console that was closed or went away as SIGHUP's 1), or 0.
+// console that was closed or went away as SIGHUP's 1), or 0; a signal held
+// back since it came counts.
 int QuitSignal();
 // Raised by StartTerminal, with the reason, when the program's terminal
 // cannot be used.

@@ -380,6 +380,50 @@ TEST_F(SafetyNetProgramTest, WithoutCopiesTheListSaysSoAndEscGoesBack) {
   EXPECT_EQ(ReadAll(SavePath()), original);
 }
 
+// Gives the keys of its script, then asks the program to end, as a quit
+// signal sent just after the last of them.
+class QuitAfterKeys : public ScriptedTerminal {
+ public:
+  Key ReadKey(const Grid& grid) override {
+    const Key key = ScriptedTerminal::ReadKey(grid);
+    if (KeysLeft() == 0) quit_asked = true;
+    return key;
+  }
+};
+
+// Each long scan that a key starts ends the program when it is asked to end
+// meanwhile, before any other key wait and with nothing written: the check
+// of a save opened, the checks behind the backups screen's line, and the
+// check of the copy a restore takes.
+TEST_F(SafetyNetProgramTest, AQuitEndsEveryLongScanAKeyStarts) {
+  savegen::SaveSpec long_spec = savegen::DefaultSpec(2);
+  long_spec.min_size = 1 << 20;
+  const std::vector<std::uint8_t> long_save = savegen::Build(long_spec);
+  struct Case {
+    const char* what;
+    const char* keys;
+    bool save_is_long;
+  };
+  const Case cases[] = {
+      {"opening the save", "{Enter}", true},
+      {"the backups screen's line", "B", true},
+      {"the restore of a copy", "B{Enter}Y", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::uint8_t> save = c.save_is_long ? long_save : original;
+    WriteAll(SavePath(), save);
+    std::filesystem::remove_all(Backups());
+    AddCopy("20010203-040500", c.save_is_long ? original : long_save);
+    QuitAfterKeys term;
+    testing::PushKeys(term, c.keys);
+    App app(term);
+    EXPECT_THROW(RunProgram(app), QuitRequested);
+    EXPECT_EQ(ReadAll(SavePath()), save);
+    EXPECT_EQ(ListBackups(Backups(), "GAME1.SAV").size(), 1u);
+  }
+}
+
 // A journal left by a change that was cut short: put back when it describes
 // the file, only deleted when it was cut short itself, and left alone, with a
 // word, when the file was written since.

@@ -156,6 +156,41 @@ TEST(DiffCommand, BytesListsTheOtherBytesWithTheirOffsetsAndValues) {
       Parsed(Execute(Command::Kind::Diff, {dir.File("old.sav"), dir.File("new.sav")}, true)).contains("bytes"));
 }
 
+// Written a piece at a time, the JSON is laid out as the whole document
+// dumped at once, with its arrays empty, of one element and of many; the
+// text lists the bytes in file order after their count.
+TEST(DiffCommand, TheListsPrintedAsTheyAreFoundAreTheWholeDocuments) {
+  TempDir dir;
+  savegen::Layout layout;
+  std::vector<std::uint8_t> bytes = savegen::Build(savegen::DefaultSpec(2), &layout);
+  testing::WriteAll(dir.File("old.sav"), bytes);
+  bytes[static_cast<std::size_t>(layout.spr - 65536)] = 255;
+  bytes[static_cast<std::size_t>(layout.spr - 65532)] = 255;
+  Json listed = Json::array();
+  std::string lines;
+  for (std::size_t at = 0x1000; at < 0x1000 + 3 * 100; at += 3) {
+    const std::uint8_t was = bytes[at];
+    bytes[at] ^= 0x40;
+    listed.push_back({{"offset", at}, {"old", was}, {"new", bytes[at]}});
+    char line[64];
+    std::snprintf(line, sizeof line, "  0x%08zX: 0x%02X \u2192 0x%02X\n", at, was, bytes[at]);
+    lines += line;
+  }
+  testing::WriteAll(dir.File("new.sav"), bytes);
+  for (const std::string& other : {dir.File("old.sav"), dir.File("new.sav")}) {
+    for (const bool listing : {false, true}) {
+      SCOPED_TRACE(other + (listing ? " --bytes" : ""));
+      const CommandResult result = Execute(Command::Kind::Diff, {dir.File("old.sav"), other}, true, {}, listing);
+      ASSERT_TRUE(Json::accept(result.out)) << result.out;
+      EXPECT_EQ(result.out, nlohmann::ordered_json::parse(result.out).dump(2) + "\n");
+    }
+  }
+  const std::vector<std::string> pair = {dir.File("old.sav"), dir.File("new.sav")};
+  EXPECT_EQ(Parsed(Execute(Command::Kind::Diff, pair, true, {}, true))["bytes"], listed);
+  EXPECT_EQ(Execute(Command::Kind::Diff, pair, false, {}, true).out,
+            "Map: 2 cells made visible\n100 other bytes differ\n" + lines);
+}
+
 // What show prints is what the generator was asked for.
 TEST(ShowCommand, TellsTheResourcesCitiesMapAndTheCharactersAsked) {
   TempDir dir;

@@ -26,7 +26,7 @@
 #include "driver/main_menu.h"
 #include "driver/open_save.h"
 #include "savefile/safety_net.h"
-#include "support/roads.h"
+#include "support/swept_roads.h"
 
 namespace faithedit {
 namespace {
@@ -35,11 +35,11 @@ using testing::ChangedOffsets;
 using testing::PreparedSave;
 using testing::Road;
 
-enum class Call { Open, Pread, Pwrite, Fsync, Ftruncate, Rename, Unlink, Mkdir, Lock };
-constexpr std::array<Call, 9> kCalls = {Call::Open,      Call::Pread,  Call::Pwrite, Call::Fsync, Call::Ftruncate,
-                                        Call::Rename,    Call::Unlink, Call::Mkdir,  Call::Lock};
-constexpr std::array<const char*, 9> kCallNames = {"open",   "pread",  "pwrite", "fsync", "ftruncate",
-                                                   "rename", "unlink", "mkdir",  "lock"};
+enum class Call { Open, Pread, Pwrite, Fsync, Ftruncate, Rename, Unlink, Mkdir, Lock, Reserve };
+constexpr std::array<Call, 10> kCalls = {Call::Open,   Call::Pread,  Call::Pwrite, Call::Fsync, Call::Ftruncate,
+                                         Call::Rename, Call::Unlink, Call::Mkdir,  Call::Lock,  Call::Reserve};
+constexpr std::array<const char*, 10> kCallNames = {"open",   "pread",  "pwrite", "fsync", "ftruncate",
+                                                    "rename", "unlink", "mkdir",  "lock",  "reserve"};
 using CallCounts = std::array<int, kCalls.size()>;
 
 // Short: a read of half what was asked, a write of half (of nothing, for one
@@ -66,7 +66,8 @@ std::vector<Fault> FaultsOf(Call c) {
     case Call::Pread:
     case Call::Pwrite: return {Fault::Eio, Fault::Enospc, Fault::Eintr, Fault::Short};
     case Call::Fsync:
-    case Call::Ftruncate: return {Fault::Eio, Fault::Enospc, Fault::Eintr};
+    case Call::Ftruncate:
+    case Call::Reserve: return {Fault::Eio, Fault::Enospc, Fault::Eintr};
     default: return {Fault::Eio, Fault::Enospc};
   }
 }
@@ -122,6 +123,9 @@ class FaultyCalls : public FileCalls {
   int Unlink(const std::string& path) override { return Hit(Call::Unlink) ? Fail() : FileCalls::Unlink(path); }
   int Mkdir(const std::string& path) override { return Hit(Call::Mkdir) ? Fail() : FileCalls::Mkdir(path); }
   FileHandle Lock(const std::string& path) override { return Hit(Call::Lock) ? Fail() : FileCalls::Lock(path); }
+  int Reserve(FileHandle fd, std::int64_t length) override {
+    return Hit(Call::Reserve) ? Fail() : FileCalls::Reserve(fd, length);
+  }
 
  private:
   bool Hit(Call c) {
@@ -140,49 +144,6 @@ class FaultyCalls : public FileCalls {
   int at_ = 0;
   Fault fault_ = Fault::Eio;
   Span span_ = Span::Once;
-};
-
-bool IsMenu(const Grid& grid) {
-  return grid.RowText(22).rfind("Use up or down arrow to make selection and press <enter>.", 0) == 0;
-}
-
-// Gives the road's keys and keeps every screen. Answers the question whether
-// to save without a backup as told. Once the road is back at the main menu,
-// or its keys are used up, it leaves with Esc, or acknowledges a message with
-// a space: a failure may take a key the road's keys did not plan for.
-class FaultTerminal : public Terminal {
- public:
-  FaultTerminal(std::vector<Key> keys, bool save_without_backup)
-      : keys_(std::move(keys)), save_without_backup_(save_without_backup) {}
-
-  void Show(const Grid&) override {}
-  Key ReadKey(const Grid& grid) override {
-    screens.push_back(grid.Text());
-    const std::string& text = screens.back();
-    if (text.find("Save without a backup? (Y/N)") != std::string::npos) {
-      ++questions;
-      return Key::Char(save_without_backup_ ? 'Y' : 'N');
-    }
-    const bool at_menu = IsMenu(grid);
-    if (!(started_ && at_menu) && given_ < keys_.size()) {
-      const Key k = keys_[given_++];
-      if (at_menu && k.IsChar(ch::Enter)) started_ = true;
-      return k;
-    }
-    // A question only Y or N answers would wait for ever.
-    if (++extra_ > 20) throw KeysExhausted();
-    return text.find("Press any key to continue") != std::string::npos ? Key::Char(' ') : Key::Char(ch::Esc);
-  }
-
-  std::vector<std::string> screens;
-  int questions = 0;
-
- private:
-  std::vector<Key> keys_;
-  bool save_without_backup_;
-  std::size_t given_ = 0;
-  bool started_ = false;
-  int extra_ = 0;
 };
 
 bool Shown(const std::vector<std::string>& screens, const std::string& text) {
@@ -230,7 +191,7 @@ void Reopen(const PreparedSave& save, RunResult& r) {
 
 RunResult RunRoad(const SweptRoad& road, const PreparedSave& save, FaultyCalls& calls, bool save_without_backup) {
   road.prepare();
-  FaultTerminal term(road.keys, save_without_backup);
+  testing::RoadTerminal term(road.keys, save_without_backup);
   RunResult r;
   {
     App app(term);
@@ -315,36 +276,38 @@ void CheckRetriedRun(const std::string& point, const CleanRun& clean, const RunR
   ASSERT_TRUE(clean.road.success.empty() || Shown(r.screens, clean.road.success)) << point;
 }
 
-// A failure told on the status rows with the system's reason: of the save
-// or the copy, or of a file of the safety net named by its path.
-bool FailureShown(const RunResult& r, const std::string& reason) {
-  for (const char* told : {"Cannot read the save file: ", "Cannot write the save file: ", "Cannot read the copy: "})
-    if (Shown(r.screens, told + reason)) return true;
-  // Such a line may go on over the next row.
+// Whether a screen's status rows hold one of the beginnings told, followed by
+// the system's reason.
+bool StatusTells(const RunResult& r, std::initializer_list<const char*> told, const std::string& reason) {
   for (const std::string& screen : r.screens) {
-    // From the frame's last corner on: the status rows.
-    const std::size_t frame_end = screen.find("\u255D");
-    std::string status;
-    for (char c : screen.substr(frame_end == std::string::npos ? 0 : frame_end))
-      if (c != ' ' && c != '\n')
-        status += c;
-      else if (!status.empty() && status.back() != ' ')
-        status += ' ';
-    for (const char* told : {"Cannot write the journal faithedit-backups", "Cannot read the journal faithedit-backups",
-                             "Cannot delete the journal faithedit-backups", "Cannot lock faithedit-backups",
-                             "Cannot write the backups folder faithedit-backups"}) {
-      const std::size_t at = status.find(told);
+    const std::string status = testing::StatusText(screen);
+    for (const char* beginning : told) {
+      const std::size_t at = status.find(beginning);
       if (at != std::string::npos && status.find(": " + reason + ".", at) != std::string::npos) return true;
     }
   }
   return false;
 }
 
+// A failure told on the status rows with the system's reason: of the save
+// or the copy, or of a file of the safety net named by its path.
+bool FailureShown(const RunResult& r, const std::string& reason) {
+  for (const char* told : {"Cannot read the save file: ", "Cannot write the save file: ", "Cannot read the copy: "})
+    if (Shown(r.screens, told + reason)) return true;
+  return StatusTells(r,
+                     {"Cannot write the journal faithedit-backups", "Cannot read the journal faithedit-backups",
+                      "Cannot delete the journal faithedit-backups", "Cannot lock faithedit-backups",
+                      "Cannot write the backups folder faithedit-backups"},
+                     reason);
+}
+
 // The failure as the user was told it, with the system's reason: on the
-// status rows, or as the question about a backup.
+// status rows, or as the question about a backup, which names a backups
+// folder that cannot be made.
 bool ToldWithReason(const RunResult& r, const std::string& reason) {
   if (FailureShown(r, reason)) return true;
-  return r.questions > 0 && Shown(r.screens, "Cannot make a backup: " + reason + ".");
+  return r.questions > 0 && (Shown(r.screens, "Cannot make a backup: " + reason + ".") ||
+                             StatusTells(r, {"Cannot make the backups folder "}, reason));
 }
 
 // A failed call, with the question about a backup answered N: told with the
@@ -360,16 +323,18 @@ void CheckFailedRun(const std::string& point, Call call, const std::string& reas
   const bool undone_then_failed = !road.changes && r.file == road.before;
   ASSERT_FALSE(!road.success.empty() && Shown(r.screens, road.success) && !undone_then_failed)
       << point << ": success shown after the failure";
-  ASSERT_TRUE(call != Call::Pread || !road.changes || r.file == road.before)
-      << point << ": a failed read led to writes, " << Difference(road.before, r.file);
   // The whole change is on disk, and only the folder's sync after its
-  // journal went failed: that is said, and the change stays.
-  if (Shown(r.screens, "The change was saved, but a power loss now could still undo it.")) {
+  // journal, or the reading back of the file, went failed: that is said, and
+  // the change stays.
+  if (Shown(r.screens, "The change was saved, but a power loss now could still undo it.") ||
+      Shown(r.screens, "The change was saved, but it could not be read back to be checked.")) {
     ASSERT_TRUE(r.file == clean.after()) << point << ": said saved, " << Difference(clean.after(), r.file);
     ASSERT_TRUE(r.reopened == clean.after()) << point << ": " << Difference(clean.after(), r.reopened);
     ASSERT_FALSE(r.journal_after_reopening) << point;
     return;
   }
+  ASSERT_TRUE(call != Call::Pread || !road.changes || r.file == road.before)
+      << point << ": a failed read led to writes, " << Difference(road.before, r.file);
   const bool said_unchanged = Shown(r.screens, "The change was undone.") ||
                               Shown(r.screens, "The save file was not changed.") || r.questions > 0;
   ASSERT_TRUE(!said_unchanged || r.file == road.before)

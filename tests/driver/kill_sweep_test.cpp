@@ -36,7 +36,7 @@ using testing::PreparedSave;
 using testing::RecordingTerminal;
 using testing::Road;
 
-enum class Call { Pwrite, Fsync, Ftruncate, Rename, Unlink, Mkdir, Lock };
+enum class Call { Pwrite, Fsync, Ftruncate, Rename, Unlink, Mkdir, Lock, Reserve };
 // What a call changes.
 enum class Target { Save, Journal, Copy, Folder, Lock };
 constexpr std::array<const char*, 5> kTargetNames = {"save", "journal", "backup copy", "folder", "lock"};
@@ -83,6 +83,10 @@ class KillingCalls : public FileCalls {
   int Ftruncate(FileHandle fd, std::int64_t length) override {
     if (Reached({Call::Ftruncate, TargetOf(fd)})) Die();
     return FileCalls::Ftruncate(fd, length);
+  }
+  int Reserve(FileHandle fd, std::int64_t length) override {
+    if (Reached({Call::Reserve, TargetOf(fd)})) Die();
+    return FileCalls::Reserve(fd, length);
   }
   int Rename(const std::string& from, const std::string& to) override {
     if (Reached({Call::Rename, TargetOf(to)})) Die();

@@ -34,6 +34,8 @@
 namespace faithedit {
 namespace {
 
+using testing::Copies;
+using testing::CopiesNow;
 using testing::PowerCut;
 using testing::PowerCutCalls;
 using testing::PreparedSave;
@@ -42,11 +44,11 @@ using testing::Road;
 using testing::TempDir;
 using testing::Unsynced;
 
-// Made or emptied, written from its start in writes of piece bytes, and
-// synced when told.
-void Replace(FileCalls& calls, const std::string& path, std::string_view text, bool synced,
-             std::size_t piece = std::string_view::npos) {
-  const FileHandle fd = calls.Open(path, OpenMode::Replace);
+// Made, written from its start in writes of piece bytes, and synced when
+// told.
+void Create(FileCalls& calls, const std::string& path, std::string_view text, bool synced,
+            std::size_t piece = std::string_view::npos) {
+  const FileHandle fd = calls.Open(path, OpenMode::CreateNew);
   ASSERT_NE(fd, kNoFile) << path;
   for (std::size_t at = 0; at < text.size(); at += piece) {
     const std::string_view part = text.substr(at, piece);
@@ -123,6 +125,14 @@ struct ModelDisk {
   PowerCutCalls calls{dir.path().string(), {old, kept, In("new")}};
 };
 
+// The file old replaced as the net replaces a file: deleted, and made again
+// under its name with "changed" in it.
+void Remake(ModelDisk& d, bool file_synced, bool folder_synced) {
+  d.calls.Unlink(d.old);
+  Create(d.calls, d.old, "changed", file_synced);
+  if (folder_synced) SyncFolder(d.calls, d.folder);
+}
+
 struct ModelCase {
   const char* name;
   std::function<void(ModelDisk&)> calls;
@@ -141,31 +151,32 @@ std::map<std::string, std::string> With(std::map<std::string, std::string> tree,
 }
 
 const ModelCase kModelCases[] = {
-    {"a new file synced, its folder not", [](ModelDisk& d) { Replace(d.calls, d.In("new"), "new", true); },
+    {"a new file synced, its folder not", [](ModelDisk& d) { Create(d.calls, d.In("new"), "new", true); },
      kUntouched},
     {"a new file not synced, its folder synced",
      [](ModelDisk& d) {
-       Replace(d.calls, d.In("new"), "new", false);
+       Create(d.calls, d.In("new"), "new", false);
        SyncFolder(d.calls, d.folder);
      },
      With(kUntouched, {{"new", ""}})},
     {"a new file and its folder synced",
      [](ModelDisk& d) {
-       Replace(d.calls, d.In("new"), "new", true);
+       Create(d.calls, d.In("new"), "new", true);
        SyncFolder(d.calls, d.folder);
      },
      With(kUntouched, {{"new", "new"}})},
     {"a write after the last sync",
      [](ModelDisk& d) {
-       Replace(d.calls, d.In("new"), "one", true);
+       Create(d.calls, d.In("new"), "one", true);
        SyncFolder(d.calls, d.folder);
-       Replace(d.calls, d.In("new"), "two!", false);
+       InPlace(d.calls, d.In("new"), "two!", std::nullopt, false);
      },
      With(kUntouched, {{"new", "one"}})},
-    {"a file emptied and written, not synced", [](ModelDisk& d) { Replace(d.calls, d.old, "changed", false); },
-     kUntouched},
-    {"a file emptied, written and synced", [](ModelDisk& d) { Replace(d.calls, d.old, "changed", true); },
+    {"a file made again, synced, its folder not", [](ModelDisk& d) { Remake(d, true, false); }, kUntouched},
+    {"a file made again, synced, and its folder", [](ModelDisk& d) { Remake(d, true, true); },
      With(kUntouched, {{"old", "changed"}})},
+    {"a file made again, not synced, its folder synced", [](ModelDisk& d) { Remake(d, false, true); },
+     With(kUntouched, {{"old", ""}})},
     {"a file written in place, not synced", [](ModelDisk& d) { InPlace(d.calls, d.old, "OL", std::nullopt, false); },
      kUntouched},
     {"a file written in place and synced", [](ModelDisk& d) { InPlace(d.calls, d.old, "OL", std::nullopt, true); },
@@ -183,20 +194,20 @@ const ModelCase kModelCases[] = {
      {{"old", "kept"}}},
     {"a new file synced and renamed, its folder not",
      [](ModelDisk& d) {
-       Replace(d.calls, d.In(".new"), "new", true);
+       Create(d.calls, d.In(".new"), "new", true);
        d.calls.Rename(d.In(".new"), d.In("copy"));
      },
      kUntouched},
     {"a new file renamed before its sync, its folder synced",
      [](ModelDisk& d) {
-       Replace(d.calls, d.In(".new"), "new", false);
+       Create(d.calls, d.In(".new"), "new", false);
        d.calls.Rename(d.In(".new"), d.In("copy"));
        SyncFolder(d.calls, d.folder);
      },
      With(kUntouched, {{"copy", ""}})},
     {"a new file synced, renamed and its folder synced",
      [](ModelDisk& d) {
-       Replace(d.calls, d.In(".new"), "new", true);
+       Create(d.calls, d.In(".new"), "new", true);
        d.calls.Rename(d.In(".new"), d.In("copy"));
        SyncFolder(d.calls, d.folder);
      },
@@ -216,7 +227,7 @@ const ModelCase kModelCases[] = {
      kUntouched},
     {"an unlink of a new file synced in a synced folder, the unlink not synced",
      [](ModelDisk& d) {
-       Replace(d.calls, d.In("journal"), "undo", true);
+       Create(d.calls, d.In("journal"), "undo", true);
        SyncFolder(d.calls, d.folder);
        d.calls.Unlink(d.In("journal"));
      },
@@ -224,7 +235,7 @@ const ModelCase kModelCases[] = {
     {"a folder made, its parent not synced",
      [](ModelDisk& d) {
        d.calls.Mkdir(d.In("sub"));
-       Replace(d.calls, d.In("sub/f"), "f", true);
+       Create(d.calls, d.In("sub/f"), "f", true);
        SyncFolder(d.calls, d.In("sub"));
      },
      kUntouched},
@@ -232,14 +243,14 @@ const ModelCase kModelCases[] = {
      [](ModelDisk& d) {
        d.calls.Mkdir(d.In("sub"));
        SyncFolder(d.calls, d.folder);
-       Replace(d.calls, d.In("sub/f"), "f", true);
+       Create(d.calls, d.In("sub/f"), "f", true);
      },
      With(kUntouched, {{"sub/", ""}})},
     {"a folder made, its parent and itself synced",
      [](ModelDisk& d) {
        d.calls.Mkdir(d.In("sub"));
        SyncFolder(d.calls, d.folder);
-       Replace(d.calls, d.In("sub/f"), "f", true);
+       Create(d.calls, d.In("sub/f"), "f", true);
        SyncFolder(d.calls, d.In("sub"));
      },
      With(kUntouched, {{"sub/", ""}, {"sub/f", "f"}})},
@@ -254,16 +265,23 @@ const ModelCase kModelCases[] = {
      With(kUntouched, {{"old", "Old"}}), Unsynced::kHalfWritten},
     {"two writes not synced, half on the disk",
      [](ModelDisk& d) {
-       Replace(d.calls, d.In("new"), "abcd", false, 2);
+       Create(d.calls, d.In("new"), "abcd", false, 2);
        SyncFolder(d.calls, d.folder);
      },
      With(kUntouched, {{"new", "abc"}}), Unsynced::kHalfWritten},
-    {"a file emptied and written, not synced, half on the disk",
-     [](ModelDisk& d) { Replace(d.calls, d.old, "changed", false); }, With(kUntouched, {{"old", "cha"}}),
-     Unsynced::kHalfWritten},
+    {"a file made again, not synced, its folder synced, half on the disk",
+     [](ModelDisk& d) { Remake(d, false, true); }, With(kUntouched, {{"old", "cha"}}), Unsynced::kHalfWritten},
+    {"room set aside in a file, nothing synced",
+     [](ModelDisk& d) {
+       const Expected<OpenedFile> opened = OpenOrdinaryFile(d.old, true);
+       ASSERT_TRUE(opened) << opened.error();
+       EXPECT_EQ(d.calls.Reserve(opened->handle, 1 << 20), 0);
+       CloseFile(opened->handle);
+     },
+     kUntouched},
     {"a write after the last sync, half on the disk",
      [](ModelDisk& d) {
-       Replace(d.calls, d.In("new"), "one", true);
+       Create(d.calls, d.In("new"), "one", true);
        SyncFolder(d.calls, d.folder);
        InPlace(d.calls, d.In("new"), "two!", std::nullopt, false);
      },
@@ -275,7 +293,7 @@ const ModelCase kModelCases[] = {
      },
      {{"kept", "Kept"}, {"old", "OLd"}}, Unsynced::kHalfWritten},
     {"a new file half written, its folder not synced",
-     [](ModelDisk& d) { Replace(d.calls, d.In("new"), "abcd", false, 2); }, kUntouched, Unsynced::kHalfWritten},
+     [](ModelDisk& d) { Create(d.calls, d.In("new"), "abcd", false, 2); }, kUntouched, Unsynced::kHalfWritten},
 };
 
 TEST(PowerCutModel, ADiskKeepsOnlyWhatWasSyncedAndTheNamesOfSyncedFolders) {
@@ -293,7 +311,7 @@ TEST(PowerCutModel, ThePowerGoesBeforeTheCallAtTheCut) {
   ModelDisk disk;
   const std::string made = disk.In("new");
   disk.calls.CutAt(2);
-  const FileHandle fd = disk.calls.Open(made, OpenMode::Replace);
+  const FileHandle fd = disk.calls.Open(made, OpenMode::CreateNew);
   ASSERT_NE(fd, kNoFile);
   EXPECT_THROW(disk.calls.Pwrite(fd, "new", 3, 0), PowerCut);
   CloseFile(fd);
@@ -357,16 +375,6 @@ CutRoad RestoreOf(const PreparedSave& save, const testing::RestoreStart& start) 
   };
   return {std::string("Restore (") + start.name + ")", testing::kRestoredMessage,
           [&save, &start] { testing::PrepareRestore(save, start); }, testing::RestoreKeys(), run, start.now};
-}
-
-// The copies in the backups folder, by file name.
-using Copies = std::map<std::string, std::vector<std::uint8_t>>;
-
-Copies CopiesNow(const PreparedSave& save) {
-  Copies copies;
-  for (const BackupCopy& copy : ListBackups(save.backups, testing::kSaveName))
-    copies[copy.file_name] = testing::FileBytes(copy.path);
-  return copies;
 }
 
 constexpr std::array<Unsynced, 2> kOutcomes = {Unsynced::kLost, Unsynced::kHalfWritten};

@@ -60,13 +60,21 @@ Pair MakePair(const SpecChange& base_change, const SpecChange& spec_change, cons
   return pair;
 }
 
-SaveComparison Compare(const std::vector<std::uint8_t>& old_bytes, const std::vector<std::uint8_t>& new_bytes,
-                       OtherBytes other = OtherBytes::Listed) {
+// The comparison with the other bytes it told.
+struct Compared : SaveComparison {
+  std::vector<ByteDifference> other_bytes;
+};
+
+Compared Compare(const std::vector<std::uint8_t>& old_bytes, const std::vector<std::uint8_t>& new_bytes) {
   TempDir dir;
   SaveFile old_file, new_file;
   const RecordIndex old_index = testing::OpenChecked(old_file, dir.File("old.sav"), old_bytes);
   const RecordIndex new_index = testing::OpenChecked(new_file, dir.File("new.sav"), new_bytes);
-  return CompareSaves(old_file, old_index, new_file, new_index, DemoUnitCodes(), other);
+  Compared compared;
+  static_cast<SaveComparison&>(compared) =
+      CompareSaves(old_file, old_index, new_file, new_index, DemoUnitCodes(),
+                   [&compared](const ByteDifference& d) { compared.other_bytes.push_back(d); });
+  return compared;
 }
 
 Offset Name(const savegen::Layout& layout, std::size_t character) { return layout.character_names[character]; }
@@ -257,7 +265,7 @@ TEST(CompareSaves, EachChangeIsToldAsItsFields) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Pair pair = MakePair(c.base_change, c.spec_change, c.byte_change);
-    const SaveComparison comparison = Compare(pair.old_bytes, pair.new_bytes);
+    const Compared comparison = Compare(pair.old_bytes, pair.new_bytes);
     EXPECT_TRUE(comparison.same_layout);
     EXPECT_EQ(comparison.fields, c.fields(pair.layout));
     EXPECT_EQ(comparison.other_bytes, c.other_bytes(pair.layout));
@@ -267,7 +275,7 @@ TEST(CompareSaves, EachChangeIsToldAsItsFields) {
 }
 
 // The changes of every editor at once come in the order of the records, and
-// the other bytes are only counted unless they are to be listed.
+// the other bytes are told in file order.
 TEST(CompareSaves, EveryRoadAtOnceInRecordOrder) {
   const Pair pair = MakePair(
       nullptr,
@@ -282,13 +290,15 @@ TEST(CompareSaves, EveryRoadAtOnceInRecordOrder) {
         b[10] ^= 1;
         b[20] ^= 1;
       });
-  const SaveComparison comparison = Compare(pair.old_bytes, pair.new_bytes, OtherBytes::Counted);
+  const Compared comparison = Compare(pair.old_bytes, pair.new_bytes);
   std::vector<Field> fields;
   for (const FieldDifference& d : comparison.fields) fields.push_back(d.field);
   EXPECT_EQ(fields,
             (std::vector<Field>{Field::Counter, Field::Followers, Field::Map, Field::Artifact, Field::UnitExperience}));
   EXPECT_EQ(comparison.other_byte_count, 2);
-  EXPECT_TRUE(comparison.other_bytes.empty());
+  ASSERT_EQ(comparison.other_bytes.size(), 2u);
+  EXPECT_EQ(comparison.other_bytes[0].at, 10);
+  EXPECT_EQ(comparison.other_bytes[1].at, 20);
 }
 
 TEST(CompareSaves, SavesOfAnotherLayoutHaveNoFieldsInCommon) {

@@ -74,7 +74,7 @@ TEST(FileCalls, ReadsAtAndPastTheEndGiveNothingAndNoError) {
 
 TEST(FileCalls, WritesLandAtTheirOffsetAndSetTheLength) {
   TempDir dir;
-  const FileHandle file = System().Open(dir.File("f"), OpenMode::Replace);
+  const FileHandle file = System().Open(dir.File("f"), OpenMode::CreateNew);
   ASSERT_NE(file, kNoFile);
   const std::uint8_t bytes[] = {7, 8};
   EXPECT_EQ(System().Pwrite(file, bytes, 2, 3), 2);
@@ -84,16 +84,42 @@ TEST(FileCalls, WritesLandAtTheirOffsetAndSetTheLength) {
   EXPECT_EQ(System().Ftruncate(file, 2), 0);
   EXPECT_EQ(ReadAll(dir.File("f")), (std::vector<std::uint8_t>{7, 0}));
   CloseFile(file);
-  // Replace empties a file that is there, one a dot name may hide included,
-  // as a copy left half made is.
-  WriteAll(dir.File(".f.copying"), {1});
-  for (const char* name : {"f", ".f.copying"}) {
+}
+
+// A file made anew is never one that was there: a copy left half made, a
+// dot name included, or a folder.
+TEST(FileCalls, CreatingANewFileOverAnythingFailsAndLeavesItAsItIs) {
+  TempDir dir;
+  WriteAll(dir.File("f"), {1, 2, 3});
+  WriteAll(dir.File(".f.copying"), {4});
+  std::filesystem::create_directory(dir.path() / "folder");
+  for (const char* name : {"f", ".f.copying", "folder"}) {
     SCOPED_TRACE(name);
-    const FileHandle again = System().Open(dir.File(name), OpenMode::Replace);
-    ASSERT_NE(again, kNoFile) << FileErrorText(LastFileError());
-    CloseFile(again);
-    EXPECT_EQ(ReadAll(dir.File(name)), std::vector<std::uint8_t>{});
+    SetLastFileError(0);
+    EXPECT_EQ(System().Open(dir.File(name), OpenMode::CreateNew), kNoFile);
+    EXPECT_EQ(LastFileError(), kErrorExists) << FileErrorText(LastFileError());
   }
+  EXPECT_EQ(ReadAll(dir.File("f")), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(ReadAll(dir.File(".f.copying")), std::vector<std::uint8_t>{4});
+  EXPECT_EQ(KindOf(dir.File("folder")), PathKind::Folder);
+}
+
+// Room is made before a change grows the file, of any size against the
+// file's own: its length and bytes stay as they are.
+TEST(FileCalls, ReservingRoomLeavesTheLengthAndTheBytes) {
+  TempDir dir;
+  const std::vector<std::uint8_t> bytes = {1, 2, 3, 4, 5};
+  WriteAll(dir.File("f"), bytes);
+  const Expected<OpenedFile> opened = OpenOrdinaryFile(dir.File("f"), true);
+  ASSERT_TRUE(opened) << opened.error();
+  for (const std::int64_t length : {std::int64_t{0}, std::int64_t{2}, std::int64_t{5}, std::int64_t{1} << 20}) {
+    SCOPED_TRACE(length);
+    EXPECT_EQ(System().Reserve(opened->handle, length), 0) << FileErrorText(LastFileError());
+    EXPECT_EQ(StateOf(opened->handle)->size, 5);
+    EXPECT_EQ(ReadAll(dir.File("f")), bytes);
+  }
+  CloseFile(opened->handle);
+  EXPECT_EQ(OrdinaryFileSize(dir.File("f")), 5);
 }
 
 TEST(FileCalls, AFolderOpensToBeSyncedAndAFileDoesNot) {
@@ -128,6 +154,18 @@ TEST(FileErrorText, IsTheSystemsReasonToBeShownInsideASentence) {
   }
 }
 
+// Their numbers are no system's error; their texts are their own.
+TEST(FileErrorText, TellsTheFileCodesOwnErrors) {
+  EXPECT_EQ(FileErrorText(kErrorLink), "Is a link, which faithedit does not follow");
+  EXPECT_EQ(FileErrorText(kErrorNotOrdinary), "Not an ordinary file");
+  for (int error : {kErrorLink, kErrorNotOrdinary}) {
+    for (int system : {kErrorInterrupted, kErrorIo, kErrorNoSpace, kErrorNotFound, kErrorNotFolder, kErrorExists,
+                       kErrorBadHandle, kErrorLocked})
+      EXPECT_NE(error, system);
+  }
+  EXPECT_NE(kErrorLink, kErrorNotOrdinary);
+}
+
 TEST(Paths, KindsSizesAndStatesOfWhatIsThere) {
   TempDir dir;
   WriteAll(dir.File("file"), {1, 2, 3});
@@ -159,6 +197,27 @@ TEST(Paths, KindsSizesAndStatesOfWhatIsThere) {
   // Just written, by the clock both systems count from 1970 on.
   const std::int64_t now_s = static_cast<std::int64_t>(std::time(nullptr));
   EXPECT_LT(std::abs(state.modified_ns / 1000000000 - now_s), 600) << state.modified_ns;
+  EXPECT_LT(std::abs(state.changed_ns / 1000000000 - now_s), 600) << state.changed_ns;
+}
+
+// A change of its mode, or on Windows its attributes, writes no byte of the
+// file but moves its state. (The system takes a fine-grained time for a
+// change once the last one was looked at, as Linux does since 6.13.)
+TEST(Paths, AFilesStateMovesWithItsMode) {
+  TempDir dir;
+  WriteAll(dir.File("file"), {1, 2, 3});
+  const std::optional<FileState> before = StateAt(dir.File("file"));
+  ASSERT_TRUE(before);
+  std::filesystem::permissions(dir.File("file"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  const std::optional<FileState> after = StateAt(dir.File("file"));
+  std::filesystem::permissions(dir.File("file"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  ASSERT_TRUE(after);
+  EXPECT_NE(after->changed_ns, before->changed_ns);
+  EXPECT_EQ(after->modified_ns, before->modified_ns);
+  EXPECT_EQ(after->size, before->size);
+  EXPECT_NE(*after, *before);
 }
 
 TEST(Paths, RealPathIsAbsoluteWithTheSystemsSeparator) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,34 @@ std::vector<std::uint8_t> Bytes(std::size_t n, std::uint8_t first = 0) {
   return v;
 }
 
+// The process's local time in a zone of a fixed offset, given as the TZ
+// variable gives it, while this lives.
+class LocalZone {
+ public:
+  explicit LocalZone(const char* zone) {
+    if (const char* was = std::getenv("TZ")) previous_ = was;
+    Set(zone);
+  }
+  ~LocalZone() { Set(previous_ ? previous_->c_str() : nullptr); }
+  LocalZone(const LocalZone&) = delete;
+  LocalZone& operator=(const LocalZone&) = delete;
+
+ private:
+  static void Set(const char* zone) {
+#ifdef _WIN32
+    _putenv_s("TZ", zone ? zone : "");
+    _tzset();
+#else
+    if (zone)
+      setenv("TZ", zone, 1);
+    else
+      unsetenv("TZ");
+    tzset();
+#endif
+  }
+  std::optional<std::string> previous_;
+};
+
 // A game folder: SAVEGAME with one save, and the backups folder beside it.
 struct GameFolder {
   TempDir dir;
@@ -45,7 +76,7 @@ struct GameFolder {
 // Fails the n-th call of one kind, from then on when told; counts every call.
 // A hook runs before each call of the save's fsync.
 struct FailingCalls : FileCalls {
-  enum Kind { kPwrite, kFsync, kOpen, kRename, kUnlink, kLock } kind = kPwrite;
+  enum Kind { kPwrite, kFsync, kOpen, kRename, kUnlink, kLock, kReserve } kind = kPwrite;
   int fail_at = 0;
   bool from_then_on = false;
   int seen = 0;
@@ -73,6 +104,9 @@ struct FailingCalls : FileCalls {
   }
   int Unlink(const std::string& path) override { return Fails(kUnlink) ? -1 : FileCalls::Unlink(path); }
   FileHandle Lock(const std::string& path) override { return Fails(kLock) ? -1 : FileCalls::Lock(path); }
+  int Reserve(FileHandle fd, std::int64_t length) override {
+    return Fails(kReserve) ? -1 : FileCalls::Reserve(fd, length);
+  }
 };
 
 TEST(JournalTest, OnlyAWholeJournalDecodes) {
@@ -200,6 +234,81 @@ TEST(BackupsTest, PruningKeepsTheTwentyNewestTheFirstOfAllAndTheOneRestoredFrom)
   EXPECT_EQ(not_deleted[0].error, kErrorIo);
 }
 
+// A clock past the year 9999 names its copies with a longer year, which is
+// shown in local time like any other, also where that moves it into the
+// year before or after.
+TEST(BackupsTest, StampsOfAnyYearAreNamedInUtcAndShownInLocalTime) {
+  struct Case {
+    std::time_t at;
+    std::string stamp;
+    std::string east;  // three hours ahead of UTC
+    std::string west;  // five hours behind
+  };
+  const Case cases[] = {
+      {1798113600, "20261224-120000", "2026-12-24 15:00:00", "2026-12-24 07:00:00"},
+      {13569458400, "23991231-220000", "2400-01-01 01:00:00", "2399-12-31 17:00:00"},
+      {13569465600, "24000101-000000", "2400-01-01 03:00:00", "2399-12-31 19:00:00"},
+      {253402297200, "99991231-230000", "10000-01-01 02:00:00", "9999-12-31 18:00:00"},
+      {253402300800, "100000101-000000", "10000-01-01 03:00:00", "9999-12-31 19:00:00"},
+      {3093527979000, "999991231-233000", "100000-01-01 02:30:00", "99999-12-31 18:30:00"},
+      {3093527984400, "1000000101-010000", "100000-01-01 04:00:00", "99999-12-31 20:00:00"},
+      {3833743564799, "1234560630-235959", "123456-07-01 02:59:59", "123456-06-30 18:59:59"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    EXPECT_EQ(BackupStamp(c.at), c.stamp);
+    BackupCopy copy;
+    copy.number = 1;
+    copy.stamp = c.stamp;
+    {
+      const LocalZone east("EST-3");
+      EXPECT_EQ(copy.TakenAt(), c.east);
+    }
+    const LocalZone west("WST+5");
+    EXPECT_EQ(copy.TakenAt(), c.west);
+  }
+}
+
+// Copies named in years of four, five and six digits, and more, among an
+// earlier faithedit's: ordered by their numbers alone, each number counted
+// for the next copy, and pruned to the newest 20 and the first of all.
+TEST(BackupsTest, CopiesOfAnyYearAreListedCountedAndPrunedByTheirNumbers) {
+  GameFolder game;
+  WriteAll(game.save, Bytes(100));
+  SaveFile file;
+  ASSERT_TRUE(file.Open(game.save));
+  fs::create_directory(game.backups);
+  WriteAll(game.backups + "/GAME1.SAV.20250101-120000.bak", Bytes(4));
+  const std::time_t clocks[] = {1798113600, 253402300800, 3833743564799, 253402297200, 3093527979000};
+  for (int i = 0; i < 24; ++i) MakeBackup(FileCalls::System(), file, game.backups, "GAME1.SAV", clocks[i % 5]);
+  // Another faithedit's, whose clock went further still.
+  WriteAll(game.backups + "/GAME1.SAV.000030.10000000101-000000Z.bak", Bytes(5));
+  const std::string newest = MakeBackup(FileCalls::System(), file, game.backups, "GAME1.SAV", clocks[1]).path;
+  EXPECT_EQ(fs::path(newest).filename().string(), "GAME1.SAV.000031.100000101-000000Z.bak");
+
+  const auto numbers = [&game] {
+    std::vector<std::uint64_t> listed;
+    for (const BackupCopy& c : ListBackups(game.backups, "GAME1.SAV")) listed.push_back(c.number.value_or(0));
+    return listed;
+  };
+  std::vector<std::uint64_t> expected = {31, 30};
+  for (std::uint64_t n = 24; n >= 1; --n) expected.push_back(n);
+  expected.push_back(0);
+  EXPECT_EQ(numbers(), expected);
+  const std::vector<BackupCopy> copies = ListBackups(game.backups, "GAME1.SAV");
+  EXPECT_EQ(copies[1].file_name, "GAME1.SAV.000030.10000000101-000000Z.bak");
+  EXPECT_EQ(copies[2].file_name, "GAME1.SAV.000024.99991231-230000Z.bak");
+  EXPECT_EQ(copies[3].file_name, "GAME1.SAV.000023.1234560630-235959Z.bak");
+  EXPECT_EQ(copies[4].file_name, "GAME1.SAV.000022.100000101-000000Z.bak");
+  EXPECT_EQ(copies[5].file_name, "GAME1.SAV.000021.20261224-120000Z.bak");
+  EXPECT_EQ(copies[6].file_name, "GAME1.SAV.000020.999991231-233000Z.bak");
+
+  EXPECT_EQ(PruneBackups(FileCalls::System(), game.backups, "GAME1.SAV", "").size(), 0u);
+  expected.erase(expected.begin() + kBackupsKept, expected.end() - 1);
+  EXPECT_EQ(numbers(), expected);
+  EXPECT_EQ(ListBackups(game.backups, "GAME1.SAV").back().file_name, "GAME1.SAV.20250101-120000.bak");
+}
+
 // Two saves of one name in two folders, however reached, keep apart; one
 // reached through a link keeps with its real folder.
 TEST(BackupsTest, EachSaveFolderHasItsOwnPlace) {
@@ -233,7 +342,8 @@ class SafetyNetTest : public ::testing::Test {
     file.SetCalls(calls);
     ASSERT_TRUE(file.Open(game.save));
     net.emplace(game.place, "GAME1.SAV", calls);
-    net->save_without_backup = [this](const std::string& reason) {
+    net->save_without_backup = [this](const FileError& why) {
+      const std::string reason = why.Reason();
       asked.push_back(reason);
       if (while_asked) while_asked();
       return answer;
@@ -307,6 +417,55 @@ TEST_F(SafetyNetTest, AFailedWriteIsUndone) {
   }
 }
 
+// With no copy, and so no journal, a failed change is put back all the
+// same: from the plan it holds. A change that grows the file finds a full
+// disk before its first byte.
+TEST_F(SafetyNetTest, WithoutABackupAFailedChangeIsPutBackFromItsPlan) {
+  struct Case {
+    const char* name;
+    FailingCalls::Kind kind;
+    std::size_t copy_length;  // of a restore; 0 for TwoBytes
+    FileError::Effect effect;
+  };
+  const Case cases[] = {
+      {"a write of the change", FailingCalls::kPwrite, 0, FileError::Effect::Undone},
+      {"the sync of the change", FailingCalls::kFsync, 0, FileError::Effect::Undone},
+      {"a write of a restore that grows it", FailingCalls::kPwrite, 7000, FileError::Effect::Undone},
+      {"the room for a restore that grows it", FailingCalls::kReserve, 7000, FileError::Effect::NotChanged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    file.Close();
+    fs::remove_all(game.backups);
+    WriteAll(game.backups, Bytes(3));  // no copy can be made
+    WriteAll(game.save, before);
+    WriteAll(game.dir.File("copy"), Bytes(c.copy_length, 3));
+    FailingCalls calls;
+    calls.kind = c.kind;
+    calls.fail_at = 1;
+    calls.error = kErrorNoSpace;
+    answer = true;
+    Open(calls);
+    SaveFile copy;
+    ASSERT_TRUE(copy.Open(game.dir.File("copy"), Access::ReadOnly));
+    try {
+      if (c.copy_length > 0)
+        RestoreFromCopy(file, *net, copy);
+      else
+        file.Apply(TwoBytes());
+      FAIL() << "no failure";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.effect(), c.effect);
+      EXPECT_EQ(e.Reason(), FileErrorText(kErrorNoSpace));
+    }
+    EXPECT_EQ(ReadAll(game.save), before);
+    // What was put back is the program's own: the visit goes on.
+    calls.fail_at = 0;
+    file.Apply(TwoBytes());
+    EXPECT_EQ(ReadAll(game.save), After());
+  }
+}
+
 TEST_F(SafetyNetTest, NoBackupAsksAndNWritesNothing) {
   struct Case {
     const char* name;
@@ -369,6 +528,41 @@ TEST_F(SafetyNetTest, ASaveWrittenWhileTheQuestionWaitsIsNotOverwritten) {
   EXPECT_THROW(file.Apply(TwoBytes()), FileChangedElsewhere);
   EXPECT_EQ(ReadAll(game.save), games);
   EXPECT_FALSE(fs::exists(net->JournalPath()));
+  EXPECT_TRUE(ListBackups(game.backups, "GAME1.SAV").empty()) << "a copy of neither save is kept";
+}
+
+// A save larger than the read cache, written by the game in the middle of
+// its copy: the copy holds part of each, and is never kept.
+TEST_F(SafetyNetTest, ACopyTheGameWroteDuringIsNotKept) {
+  const std::vector<std::uint8_t> large = Bytes(6 * 64 * 1024 + 100);
+  std::vector<std::uint8_t> games = large;
+  games[10] ^= 0xFF;
+  games[games.size() - 10] ^= 0xFF;
+  for (bool same_times : {false, true}) {
+    SCOPED_TRACE(same_times ? "its times put back" : "its times as the write left them");
+    file.Close();
+    fs::remove_all(game.backups);
+    WriteAll(game.save, large);
+    struct MidCopyCalls : FailingCalls {
+      std::function<void()> at_third_write = [] {};
+      int writes = 0;
+      std::int64_t Pwrite(FileHandle fd, const void* buf, std::size_t n, std::int64_t at) override {
+        if (++writes == 3) at_third_write();
+        return FailingCalls::Pwrite(fd, buf, n, at);
+      }
+    } calls;
+    calls.at_third_write = [&] {
+      const auto written = fs::last_write_time(game.save);
+      WriteAll(game.save, games);
+      if (same_times) fs::last_write_time(game.save, written);
+    };
+    Open(calls);
+    EXPECT_THROW(file.Apply(TwoBytes()), FileChangedElsewhere);
+    EXPECT_EQ(ReadAll(game.save), games);
+    EXPECT_TRUE(ListBackups(game.backups, "GAME1.SAV").empty());
+    for (const auto& entry : fs::directory_iterator(game.backups))
+      EXPECT_TRUE(entry.path().filename().string().ends_with(".lock")) << entry.path() << " left behind";
+  }
 }
 
 // Each failure before the first byte of the save is written leaves no
@@ -454,6 +648,164 @@ TEST_F(SafetyNetTest, OpeningPutsBackOnlyAStateTheChangeCanHaveLeft) {
     EXPECT_FALSE(found.journal_kept);
     EXPECT_EQ(ReadAll(game.save), c.left);
     EXPECT_FALSE(fs::exists(net->JournalPath()));
+  }
+}
+
+// Whole journals, checksum and all, that no change of this file can have
+// left: never applied, and kept aside under a name that says so.
+TEST_F(SafetyNetTest, OnlyAJournalFaitheditCanHaveWrittenIsApplied) {
+  const auto whole = [](std::vector<std::uint8_t> body) {
+    const Digest128 sum = HashOf(body);
+    for (std::uint64_t part : {sum.low, sum.high})
+      for (int i = 0; i < 8; ++i) body.push_back(static_cast<std::uint8_t>(part >> (8 * i)));
+    return body;
+  };
+  std::vector<std::uint8_t> nonsense = {'F', 'E', 'J', 'O', 'U', 'R', 'N', '2'};
+  for (int i = 0; i < 100; ++i) nonsense.push_back(static_cast<std::uint8_t>(i * 37));
+  const std::string older = "FEJOURN1 and whatever an older faithedit wrote";
+  const Offset length = static_cast<Offset>(before.size());
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> journal;
+    SafetyNet::Recovery recovery;
+  };
+  const Case cases[] = {
+      {"a length of 32 GiB and no runs",
+       EncodeJournal({game.save, {Offset{32} << 30, length, {}}, {}}), SafetyNet::Recovery::NotAJournal},
+      {"a run past both lengths", EncodeJournal({game.save, {length, length, {{length + 10, {1}, {2}}}}, {}}),
+       SafetyNet::Recovery::NotAJournal},
+      {"a grown length its runs do not fill", EncodeJournal({game.save, {length, length + 100, {}}, {}}),
+       SafetyNet::Recovery::NotAJournal},
+      {"nonsense under a valid checksum", whole(nonsense), SafetyNet::Recovery::NotAJournal},
+      {"larger than any change of the file", std::vector<std::uint8_t>(LargestJournal(length) + 1),
+       SafetyNet::Recovery::NotAJournal},
+      {"an older faithedit's", std::vector<std::uint8_t>(older.begin(), older.end()),
+       SafetyNet::Recovery::OlderJournal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    file.Close();
+    fs::remove_all(game.backups);
+    WriteAll(game.save, before);
+    fs::create_directories(game.backups);
+    const std::string journal = SafetyNet(game.place, "GAME1.SAV").JournalPath();
+    WriteAll(journal, c.journal);
+    Open();
+    const SafetyNet::Recovered found = net->Recover(file);
+    EXPECT_EQ(found.recovery, c.recovery);
+    EXPECT_FALSE(found.journal_kept);
+    EXPECT_EQ(ReadAll(game.save), before);
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_EQ(ReadAll(journal + ".refused.1"), c.journal) << "the journal is kept aside as it was";
+    // The next one found goes beside it.
+    WriteAll(journal, c.journal);
+    EXPECT_EQ(net->Recover(file).recovery, c.recovery);
+    EXPECT_TRUE(fs::exists(journal + ".refused.2"));
+  }
+}
+
+// The game saves, in place or by a rename, at each step of a change: what it
+// wrote is never overwritten unseen, and the change is never told as saved
+// unless it is in the file at the save's path.
+TEST_F(SafetyNetTest, AGameSaveDuringAChangeIsNeverOverwrittenNorToldAsSaved) {
+  std::vector<std::uint8_t> games = before;
+  games[4000] ^= 0xFF;
+  struct Case {
+    const char* name;
+    int fsync;  // before which fsync of the change the game saves
+    bool by_rename;
+    bool while_writing;  // found after the change's writes
+  };
+  // The fsyncs of a change after the visit's first: the journal's, its
+  // folder's, the save's, and the folder's after the journal is deleted.
+  const Case cases[] = {
+      {"in place during the journal's sync", 1, false, false},
+      {"in place during its folder's sync", 2, false, false},
+      {"by a rename during its folder's sync", 2, true, false},
+      {"in place during the save's sync", 3, false, true},
+      {"by a rename during the save's sync", 3, true, true},
+      {"in place during the last folder sync", 4, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    file.Close();
+    fs::remove_all(game.backups);
+    WriteAll(game.save, before);
+    FailingCalls calls;
+    Open(calls);
+    file.Apply(Change());  // the visit's copy
+    int fsyncs = 0;
+    calls.before_fsync = [&] {
+      if (++fsyncs != c.fsync) return;
+      if (c.by_rename) {
+        // Windows replaces no file that is open: it is moved aside first.
+        WriteAll(game.save + ".new", games);
+        fs::rename(game.save, game.save + ".old");
+        fs::rename(game.save + ".new", game.save);
+      } else {
+        WriteAll(game.save, games);
+      }
+    };
+    try {
+      file.Apply(TwoBytes());
+      FAIL() << "told as saved";
+    } catch (const FileChangedElsewhere& e) {
+      EXPECT_EQ(e.while_writing, c.while_writing);
+      if (c.while_writing) {
+        const std::vector<BackupCopy> copies = ListBackups(game.backups, "GAME1.SAV");
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(e.copy, net->Shown(copies[0].path));
+      }
+    }
+    EXPECT_EQ(ReadAll(game.save), games) << "the game's save was written over";
+    EXPECT_FALSE(fs::exists(net->JournalPath()));
+    calls.before_fsync = [] {};
+    EXPECT_THROW(file.Apply(TwoBytes()), FileChangedElsewhere) << "the visit goes on as if nothing happened";
+    EXPECT_EQ(ReadAll(game.save), games);
+    Open();
+    EXPECT_EQ(net->Recover(file).recovery, SafetyNet::Recovery::Nothing);
+    EXPECT_EQ(ReadAll(game.save), games);
+  }
+}
+
+// A save in any folder gets the whole net at its first change, every folder
+// of its place made; one that cannot be made is named.
+TEST_F(SafetyNetTest, ASaveOutsideSaveGameHasItsNetToo) {
+  const std::string folder = game.dir.File("OLDSAVES");
+  fs::create_directory(folder);
+  const std::string save = folder + kPathSeparator + "GAME1.SAV";
+  WriteAll(save, before);  // HomeOf takes the real path of a file that is there
+  const SaveHome home = HomeOf(save);
+  EXPECT_EQ(home.place.folder, game.dir.File("faithedit-backups") + kPathSeparator + "OLDSAVES");
+  for (bool file_in_the_way : {false, true}) {
+    SCOPED_TRACE(file_in_the_way ? "a file where faithedit-backups should be" : "nothing there yet");
+    fs::remove_all(game.dir.File("faithedit-backups"));
+    WriteAll(save, before);
+    if (file_in_the_way) WriteAll(game.dir.File("faithedit-backups"), Bytes(3));
+    std::vector<FileError> failures;
+    SaveFile other;
+    ASSERT_TRUE(other.Open(save));
+    SafetyNet other_net(home.place, home.name);
+    other_net.save_without_backup = [&](const FileError& why) {
+      failures.push_back(why);
+      return false;
+    };
+    other.Protect(other_net);
+    if (file_in_the_way) {
+      EXPECT_THROW(other.Apply(TwoBytes()), ChangeDeclined);
+      ASSERT_EQ(failures.size(), 1u);
+      EXPECT_EQ(failures[0].subject(), FileError::Subject::BackupsFolder);
+      EXPECT_EQ(failures[0].op(), FileError::Op::Make);
+      EXPECT_EQ(failures[0].path(), home.place.folder);
+      EXPECT_EQ(ReadAll(save), before);
+      continue;
+    }
+    other.Apply(TwoBytes());
+    EXPECT_TRUE(failures.empty());
+    ASSERT_EQ(ListBackups(home.place.folder, "GAME1.SAV").size(), 1u);
+    EXPECT_EQ(ReadAll(ListBackups(home.place.folder, "GAME1.SAV")[0].path), before);
+    EXPECT_TRUE(fs::exists(other_net.LockPath()));
+    EXPECT_EQ(ReadAll(save), After());
   }
 }
 
@@ -560,19 +912,24 @@ TEST_F(SafetyNetTest, OneChangeAtATime) {
   EXPECT_EQ(later_net.Recover(later).recovery, SafetyNet::Recovery::Nothing);
 }
 
-TEST_F(SafetyNetTest, TheTemporaryCopyIsThisProcesssOwn) {
+// Nobody can stand a file or a link at the name beforehand.
+TEST_F(SafetyNetTest, TheTemporaryCopysNameIsThisProcesssOwnAndCannotBeGuessed) {
   struct NamingCalls : FileCalls {
     std::vector<std::string> made;
     FileHandle Open(const std::string& path, OpenMode mode) override {
-      if (mode == OpenMode::Replace) made.push_back(path);
+      if (mode == OpenMode::CreateNew && path.ends_with(".copying")) made.push_back(fs::path(path).filename().string());
       return FileCalls::Open(path, mode);
     }
   } calls;
-  Open(calls);
-  file.Apply(TwoBytes());
-  ASSERT_FALSE(calls.made.empty());
-  EXPECT_NE(calls.made[0].find(".GAME1.SAV." + std::to_string(ProcessId()) + ".copying"), std::string::npos)
-      << calls.made[0];
+  // Two visits, each with its copy.
+  for (int visit = 0; visit < 2; ++visit) {
+    Open(calls);
+    file.Apply(TwoBytes());
+  }
+  ASSERT_EQ(calls.made.size(), 2u);
+  const std::regex name("\\.GAME1\\.SAV\\." + std::to_string(ProcessId()) + "\\.[0-9a-f]{16}\\.copying");
+  for (const std::string& made : calls.made) EXPECT_TRUE(std::regex_match(made, name)) << made;
+  EXPECT_NE(calls.made[0], calls.made[1]);
 }
 
 TEST_F(SafetyNetTest, RestoreTakesTheCopysBytesAndLengthInPlace) {

@@ -143,8 +143,9 @@ TEST(SaveFile, AChangeByAnotherProgramIsSeenBeforeWriting) {
     SaveFile f;
     ASSERT_TRUE(f.Open(dir.File("f")));
     f.BeginChange();  // nothing has happened yet
-    f.WriteByte(3, 1);
-    f.Sync();
+    Change own;
+    own.Byte(3, 1);
+    f.Apply(own);
     f.BeginChange();  // our own writes are no change by another program
     c.change(dir.File("f"));
     EXPECT_THROW(f.BeginChange(), FileChangedElsewhere);

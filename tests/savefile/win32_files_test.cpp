@@ -1,15 +1,23 @@
 // What only Windows makes: a file its read-only attribute keeps from being
-// written, files its hidden and system attributes keep out of listings, and
-// names in UTF-16 that code page 437 can show only in part.
+// written, files its hidden and system attributes keep out of listings,
+// names in UTF-16 that code page 437 can show only in part, names that are
+// one in any case, devices by a file's name, and reparse points.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "savefile/backups.h"
+#include "savefile/journal.h"
 #include "savefile/platform.h"
+#include "savefile/safety_net.h"
 #include "savefile/save_file.h"
 #include "support/test_support.h"
 
@@ -89,6 +97,156 @@ TEST(Win32Files, PathsAreShownWithBackslashes) {
   TempDir dir;
   EXPECT_EQ(dir.path().string().find('/'), std::string::npos);
   EXPECT_EQ(RealPath(dir.path().string() + "/."), dir.path().string());
+}
+
+// Two spellings of one save are one save, with one net: its real path is in
+// the case the file system holds, whatever case it was typed in.
+TEST(Win32Files, EverySpellingOfASaveHasOneRealPathAndOneNet) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "savegame");
+  WriteAll(dir.File("savegame/game1.sav"), {1, 2, 3});
+  const std::string held = dir.File("savegame/game1.sav");
+  for (const char* typed : {"savegame/game1.sav", "SAVEGAME/GAME1.SAV", "SaveGame/./Game1.Sav"}) {
+    SCOPED_TRACE(typed);
+    EXPECT_EQ(RealPath(dir.File(typed)), held);
+    const SaveHome home = HomeOf(dir.File(typed));
+    EXPECT_EQ(home.place.folder, dir.File("faithedit-backups"));
+    EXPECT_EQ(home.place.shown, "faithedit-backups");
+    EXPECT_EQ(home.name, "game1.sav");
+  }
+}
+
+// One save opened through two spellings of its path: what the net of one
+// leaves, its copy, its journal and its lock, the other finds.
+TEST(Win32Files, TwoSpellingsOfASaveShareItsCopiesJournalAndLock) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "savegame");
+  const std::vector<std::uint8_t> before(3000, 7);
+  WriteAll(dir.File("savegame/game1.sav"), before);
+  const std::string first = dir.File("SAVEGAME/GAME1.SAV"), second = dir.File("savegame/Game1.Sav");
+  const auto opened = [](SaveFile& file, const std::string& path, std::optional<SafetyNet>& net) {
+    ASSERT_TRUE(file.Open(path));
+    SaveHome home = HomeOf(path);
+    net.emplace(std::move(home.place), std::move(home.name));
+    file.Protect(*net);
+  };
+  SaveFile one, other;
+  std::optional<SafetyNet> one_net, other_net;
+  opened(one, first, one_net);
+  Change change;
+  change.Byte(10, 1);
+  one.Apply(change);
+  one.Close();
+  opened(other, second, other_net);
+  EXPECT_EQ(ListBackups(other_net->place().folder, HomeOf(second).name).size(), 1u) << "the copy";
+
+  // A change cut short through one spelling is undone through the other.
+  std::vector<std::uint8_t> half = before;
+  half[10] = 1;
+  half[2000] = 2;
+  WriteAll(dir.File("savegame/game1.sav"), half);
+  const ChangePlan plan{3000, 3000, {{10, {7}, {1}}, {2000, {7}, {2}}}};
+  SaveFile plain;
+  ASSERT_TRUE(plain.Open(first));
+  WriteAll(one_net->JournalPath(), EncodeJournal({first, plan, RestHash(plain, plan)}));
+  plain.Close();
+  other.Close();
+  opened(other, second, other_net);
+  EXPECT_EQ(other_net->Recover(other).recovery, SafetyNet::Recovery::Undone) << "the journal";
+  EXPECT_EQ(testing::ReadAll(dir.File("savegame/game1.sav")), before);
+
+  // One spelling's lock keeps the other out.
+  const FileHandle lock = FileCalls::System().Lock(one_net->LockPath());
+  ASSERT_NE(lock, kNoFile);
+  EXPECT_THROW(other.Apply(change), ChangeInProgress) << "the lock";
+  CloseFile(lock);
+}
+
+TEST(Win32Files, NamesAreTheSameInAnyCase) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"GAME1.SAV", "game1.sav", true},
+      {"\xC3\xA9T\xC3\xA9.SAV", "\xC3\x89t\xC3\x89.sav", true},  // beyond ASCII: é and É
+      {"C:\\Games\\SAVEGAME", "c:\\games\\savegame", true},
+      {"GAME1.SAV", "GAME2.SAV", false},
+      {"GAME1.SAV", "GAME1.SAV.bak", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " and " + c.b);
+    EXPECT_EQ(SameFileName(c.a, c.b), c.same);
+  }
+}
+
+// A copy named when the save was reached in another case is still its copy,
+// and the one a restore came from is kept however it was spelled.
+TEST(Win32Files, CopiesAreTheSavesInAnyCase) {
+  TempDir dir;
+  for (int number = 1; number <= kBackupsKept + 3; ++number) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s.%06d.20240101-120000Z.bak", number % 2 == 0 ? "game1.sav" : "GAME1.SAV",
+                  number);
+    WriteAll(dir.File(name), {1});
+  }
+  const std::vector<BackupCopy> copies = ListBackups(dir.path().string(), "Game1.Sav");
+  ASSERT_EQ(copies.size(), static_cast<std::size_t>(kBackupsKept + 3));
+  // Beyond the kept ones and before the oldest: numbers 3 and 2.
+  ASSERT_EQ(copies[kBackupsKept].number, 3u);
+  std::string kept = copies[kBackupsKept].path;
+  std::transform(kept.begin(), kept.end(), kept.begin(), [](unsigned char c) { return std::tolower(c); });
+  EXPECT_TRUE(PruneBackups(FileCalls::System(), dir.path().string(), "GAME1.SAV", kept).empty());
+  std::vector<std::uint64_t> left;
+  for (const BackupCopy& copy : ListBackups(dir.path().string(), "GAME1.SAV")) left.push_back(*copy.number);
+  EXPECT_EQ(left.size(), static_cast<std::size_t>(kBackupsKept + 2));
+  EXPECT_EQ(std::count(left.begin(), left.end(), 2u), 0) << "the copy beyond the kept ones went";
+  EXPECT_EQ(std::count(left.begin(), left.end(), 3u), 1) << "the copy a restore came from stayed";
+}
+
+// NUL in any folder is the device: neither read from nor locked.
+TEST(Win32Files, ADeviceByTheNameOfANetsFileIsNoFile) {
+  TempDir dir;
+  SetLastFileError(0);
+  EXPECT_EQ(FileCalls::System().Open(dir.File("NUL"), OpenMode::Read), kNoFile);
+  EXPECT_EQ(LastFileError(), kErrorNotOrdinary) << FileErrorText(LastFileError());
+  SetLastFileError(0);
+  EXPECT_EQ(FileCalls::System().Lock(dir.File("NUL")), kNoFile);
+  EXPECT_EQ(LastFileError(), kErrorNotOrdinary) << FileErrorText(LastFileError());
+  EXPECT_EQ(OrdinaryFileSize(dir.File("NUL")), std::nullopt);
+}
+
+// A symbolic link where the net keeps a file is refused by every call, and
+// its target is left as it is.
+TEST(Win32Files, ASymbolicLinkAtANetsFileIsRefused) {
+  TempDir dir;
+  WriteAll(dir.File("GAME2.SAV"), {1, 2, 3});
+  const std::string link = dir.File("GAME1.SAV.journal");
+  const bool made = CreateSymbolicLinkW(Wide(link).c_str(), Wide(dir.File("GAME2.SAV")).c_str(),
+                                        SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+  // wine says yes and makes nothing; Windows without the right to make links
+  // says no.
+  if (!made || GetFileAttributesW(Wide(link).c_str()) == INVALID_FILE_ATTRIBUTES)
+    GTEST_SKIP() << "this system makes no symbolic link for a program";
+  FileCalls& calls = FileCalls::System();
+  const auto refused = [](FileHandle fd) {
+    if (fd != kNoFile) CloseFile(fd);
+    return fd == kNoFile && LastFileError() == kErrorLink;
+  };
+  EXPECT_TRUE(refused(calls.Open(link, OpenMode::Read)));
+  EXPECT_TRUE(refused(calls.Open(link, OpenMode::CreateNew)));
+  EXPECT_TRUE(refused(calls.Lock(link)));
+  EXPECT_NE(calls.Unlink(link), 0);
+  EXPECT_EQ(LastFileError(), kErrorLink);
+  EXPECT_NE(calls.Rename(link, dir.File("moved")), 0);
+  EXPECT_EQ(LastFileError(), kErrorLink);
+  EXPECT_EQ(OrdinaryFileSize(link), std::nullopt);
+  const Expected<OpenedFile> opened = OpenOrdinaryFile(link, false, Links::Refuse);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error(), FileErrorText(kErrorLink));
+  EXPECT_EQ(testing::ReadAll(dir.File("GAME2.SAV")), (std::vector<std::uint8_t>{1, 2, 3}));
+  DeleteFileW(Wide(link).c_str());
 }
 
 TEST(Win32Files, AnErrorTheSystemHasNoTextForIsGivenByItsNumber) {

@@ -145,7 +145,7 @@ class PowerCutCalls : public FileCalls {
   FileHandle Open(const std::string& path, OpenMode mode) override {
     Count(std::string(mode == OpenMode::Read ? "open to read" : mode == OpenMode::Folder ? "open folder" : "create") +
           " of " + Shown(path));
-    if (mode != OpenMode::Replace) {
+    if (mode != OpenMode::CreateNew) {
       const FileHandle fd = FileCalls::Open(path, mode);
       const std::optional<FileState> state = fd == kNoFile ? std::nullopt : StateOf(fd);
       if (!state) return fd;
@@ -158,14 +158,7 @@ class PowerCutCalls : public FileCalls {
     if (fd == kNoFile) return fd;
     const Identity identity = IdentityOf(*StateOf(fd));
     opened_.push_back({fd, identity});
-    if (name.current && !name.current->folder && files_[name.current->file].identity == identity) {
-      // Emptied, but only as lasting as a write.
-      File& file = files_[name.current->file];
-      file.bytes.clear();
-      file.unsynced.push_back({0, {}, 0});
-    } else {
-      name.current = Entry{false, Made(identity, path)};
-    }
+    name.current = Entry{false, Made(identity, path)};
     return fd;
   }
 
@@ -219,6 +212,12 @@ class PowerCutCalls : public FileCalls {
       files_[id].unsynced.push_back(cut);
     }
     return result;
+  }
+
+  // Room set aside holds no byte: the power takes nothing of it back.
+  int Reserve(FileHandle file, std::int64_t length) override {
+    Count("reserve of " + NameOf(file) + " to " + std::to_string(length));
+    return FileCalls::Reserve(file, length);
   }
 
   int Rename(const std::string& from, const std::string& to) override {

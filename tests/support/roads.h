@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -224,6 +225,15 @@ inline void PrepareRestore(const PreparedSave& save, const RestoreStart& start) 
   std::filesystem::create_directory(save.backups);
   WriteAll(save.backups + kPathSeparator + kSaveName + ".000001." + BackupStamp(kCopyTakenAt) + "Z.bak", save.bytes);
   WriteAll(save.path, start.now);
+}
+
+// The copies in the backups folder, by file name.
+using Copies = std::map<std::string, std::vector<std::uint8_t>>;
+
+inline Copies CopiesNow(const PreparedSave& save) {
+  Copies copies;
+  for (const BackupCopy& copy : ListBackups(save.backups, kSaveName)) copies[copy.file_name] = FileBytes(copy.path);
+  return copies;
 }
 
 // From the chooser's B on the save: the first copy listed, restored, and the

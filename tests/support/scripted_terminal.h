@@ -39,6 +39,9 @@ class ScriptedTerminal : public Terminal {
 
   // Called at every Show, for tests that watch the screen while work runs.
   std::function<void(const Grid&)> on_show;
+  // What QuitAsked answers: set, it asks the program to end as a quit
+  // signal does.
+  bool quit_asked = false;
 
   void Show(const Grid& grid) override {
     if (!grid.RowIsBlank(layout::kClearedRow)) throw PrintedOnClearedRow(grid);
@@ -52,6 +55,7 @@ class ScriptedTerminal : public Terminal {
     keys_.pop_front();
     return k;
   }
+  bool QuitAsked() override { return quit_asked; }
 
  private:
   std::deque<Key> keys_;

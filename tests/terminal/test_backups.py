@@ -7,7 +7,7 @@ import shutil
 import subprocess
 
 from harness import (Skipped, Term, back_in_menu, backup_copies, backup_folder, choose_menu_entry, file_bytes,
-                     make_savegame, open_from_chooser, run_faithedit_through, system_reason)
+                     make_savegame, open_from_chooser, run_faithedit_through, save_folder, shown_path, system_reason)
 
 CHOOSER_HELP = "Press <B> to restore a backup of the highlighted file."
 BACKUPS_PROMPT = "Use the arrows to hilite a backup of GAME1.SAV, newest first."
@@ -161,3 +161,162 @@ def test_a_copy_that_may_not_be_written_is_restored_from(ctx):
         t.keys("Escape")
         assert t.wait_exit() == 0
     assert file_bytes(path) == file_bytes(copy) == copy_bytes
+
+
+def test_a_save_outside_savegame_gets_its_copy_in_a_folder_of_its_own(ctx):
+    path, _ = make_savegame(ctx)
+    folder = os.path.join(ctx.workdir, "OLDSAVES")
+    os.makedirs(folder)
+    old_save = os.path.join(folder, "GAME1.SAV")
+    os.rename(path, old_save)
+    before = file_bytes(old_save)
+    place = os.path.join(backup_folder(ctx), "OLDSAVES")
+    with Term(ctx, args=[old_save]) as t:
+        t.wait_for("Editing " + shown_path(ctx, old_save), row=2)
+        change_resources(t, ctx, 1234)
+        back_in_menu(t, "Edit Resources")
+        assert file_bytes(old_save) != before, "the change was not written"
+        copies = [name for name in os.listdir(place) if name.endswith(".bak")]
+        assert len(copies) == 1 and file_bytes(os.path.join(place, copies[0])) == before, os.listdir(place)
+        t.keys("Escape")
+        t.wait_highlighted("GAME1.SAV")
+        t.keys("Escape")
+        assert t.wait_exit() == 0
+
+    # A folder of the place that cannot be made is named, with the reason.
+    shutil.rmtree(backup_folder(ctx))
+    with open(backup_folder(ctx), "wb") as f:
+        f.write(b"not a folder")
+    changed = file_bytes(old_save)
+    with Term(ctx, args=[old_save]) as t:
+        t.wait_for("Editing " + shown_path(ctx, old_save), row=2)
+        change_resources(t, ctx, 4321)
+        t.wait_for("Save without a backup? (Y/N)")
+        told = " ".join(t.row(r).rstrip() for r in (22, 23, 24) if "(Y/N)" not in t.row(r))
+        reason = system_reason(ctx, "Not a directory", "Path not found")
+        expected = "Cannot make the backups folder %s: %s." % (shown_path(ctx, backup_folder(ctx)) + (
+            "\\" if ctx.under_wine else "/") + "OLDSAVES", reason)
+        assert told == expected, "told %r, not %r" % (told, expected)
+        t.keys("n")
+        back_in_menu(t, "Edit Resources")
+        assert file_bytes(old_save) == changed, "written after N"
+        t.keys("Escape")
+        t.wait_highlighted("GAME1.SAV")
+        t.keys("Escape")
+        assert t.wait_exit() == 0
+
+
+def journal_path(ctx, name="GAME1.SAV"):
+    return os.path.join(backup_folder(ctx), name + ".journal")
+
+
+def test_a_journal_faithedit_cannot_have_written_is_never_applied_and_kept_aside(ctx):
+    path, _ = make_savegame(ctx)
+    before = file_bytes(path)
+    not_ours = ("A journal faithedit could not have written was found beside GAME1.SAV; the save was left as it "
+                "is.")
+    older = ("An interrupted change by an older faithedit was found; it cannot be checked, so GAME1.SAV was left "
+             "as it is.")
+
+    def larger_than_any_change(journal):
+        with open(journal, "wb") as f:
+            f.write(bytes(4 * len(before) + 8 * 1024 * 1024))
+
+    def older_faitheds(journal):
+        with open(journal, "wb") as f:
+            f.write(b"FEJOURN1" + bytes(100))
+
+    cases = [("larger than any change of the save", larger_than_any_change, not_ours),
+             ("an older faithedit's", older_faitheds, older)]
+    if not ctx.under_wine:
+        cases += [("a fifo", os.mkfifo, not_ours),
+                  ("a link to /dev/zero", lambda journal: os.symlink("/dev/zero", journal), not_ours)]
+    for what, make, message in cases:
+        shutil.rmtree(backup_folder(ctx), ignore_errors=True)
+        os.makedirs(backup_folder(ctx))
+        make(journal_path(ctx))
+        with Term(ctx) as t:
+            t.wait_highlighted("GAME1.SAV")
+            t.keys("Enter")
+            t.wait_for("Press any key to continue", row=24)
+            told = (t.row(22).rstrip() + " " + t.row(23).rstrip()).strip()
+            assert told == message, "%s: told %r" % (what, told)
+            t.keys("Space")
+            t.wait_for("Editing " + save_folder(ctx) + "GAME1.SAV", row=2)
+            t.keys("Escape")
+            t.wait_highlighted("GAME1.SAV")
+            t.keys("Escape")
+            assert t.wait_exit() == 0, what
+        assert file_bytes(path) == before, what
+        assert not os.path.lexists(journal_path(ctx)), what
+        assert os.path.lexists(journal_path(ctx) + ".refused.1"), "%s: not kept aside" % what
+
+
+GAME_SAVES_SHIM = r"""
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+/* The game saves by a rename over the save, once, while faithedit syncs it:
+   the moment its writes are done and before it can say so. */
+int fsync(int fd) {
+  static int (*real)(int);
+  static int saved;
+  if (!real) real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+  char link[64], target[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = readlink(link, target, sizeof target - 1);
+  const char* save = getenv("GAME_SAVE");
+  const char* saved_by_the_game = getenv("GAME_SAVED");
+  if (!saved && n > 0 && save && saved_by_the_game) {
+    target[n] = 0;
+    if (strcmp(target, save) == 0) {
+      saved = 1;
+      rename(saved_by_the_game, save);
+    }
+  }
+  return real(fd);
+}
+"""
+
+
+def test_the_game_saving_while_faithedit_writes_is_told_and_never_overwritten(ctx):
+    from test_reliability import sanitizer_runtime
+    if ctx.under_wine:
+        raise Skipped("an LD_PRELOAD shim does not reach a Windows program's file calls under wine")
+    why_not = sanitizer_runtime(ctx.faithedit)
+    if why_not:
+        raise Skipped("faithedit is %s, which does not mix with an LD_PRELOAD shim" % why_not)
+    if shutil.which("cc") is None:
+        raise Skipped("no C compiler (cc) to build the shim")
+    source = os.path.join(ctx.tmpdir, "game_saves.c")
+    shim = os.path.join(ctx.tmpdir, "game_saves.so")
+    with open(source, "w") as f:
+        f.write(GAME_SAVES_SHIM)
+    subprocess.run(["cc", "-Wall", "-Werror", "-shared", "-fPIC", "-o", shim, source, "-ldl"], check=True)
+    path, _ = make_savegame(ctx)
+    games = os.path.join(ctx.workdir, "games.sav")
+    make_savegame(ctx, name="GAMES.SAV", extra_args=("--seed", "99"))
+    os.rename(os.path.join(ctx.workdir, "SAVEGAME", "GAMES.SAV"), games)
+    game_bytes = file_bytes(games)
+    assert game_bytes != file_bytes(path), "the game's save is the same as faithedit's: no proof"
+    run_faithedit_through(ctx, ["env", "LD_PRELOAD=" + shim, "GAME_SAVE=" + os.path.realpath(path),
+                                "GAME_SAVED=" + games])
+    with Term(ctx) as t:
+        open_from_chooser(t, ctx)
+        change_resources(t, ctx, 1234)
+        t.wait_for("The save file was changed by another program while faithedit wrote it.", row=22)
+        copy_path, _ = backup_copies(ctx)[0]
+        assert t.row(23).rstrip() == "Its copy from before: faithedit-backups/" + os.path.basename(copy_path)
+        assert t.row(24).rstrip() == "Press any key to continue"
+        assert "Changes saved." not in t.screen_text()
+        t.keys("Space")
+        t.wait_for(CHOOSER_HELP, row=24)
+        t.wait_highlighted("GAME1.SAV")
+        t.keys("Escape")
+        assert t.wait_exit() == 0
+    assert file_bytes(path) == game_bytes, "the game's save was written over"
+    assert not os.path.exists(journal_path(ctx))

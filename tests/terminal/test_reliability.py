@@ -176,6 +176,41 @@ def test_quit_signals_end_every_screen_with_the_terminal_restored(ctx):
         raise Skipped(WINE_SIGNAL_SKIP)
 
 
+# A save cut just before its "LS_USE" and grown, without taking room, to
+# 16 GiB of zeros: the structure check searches all of them for the tag.
+SPARSE_SIZE = 16 << 30
+
+
+def make_sparse_save(ctx, name):
+    path, layout = make_savegame(ctx, name=name)
+    os.truncate(path, layout["use"])
+    try:
+        os.truncate(path, SPARSE_SIZE)
+    except OSError as e:
+        raise Skipped("the temporary folder cannot hold a file of 16 GiB: %s" % e.strerror)
+    if os.stat(path).st_blocks * 512 >= SPARSE_SIZE // 2:
+        raise Skipped("the temporary folder's file system gives a grown file room instead of leaving it sparse")
+    return path
+
+
+def test_quit_signals_end_a_long_structure_check_with_the_terminal_restored(ctx):
+    make_sparse_save(ctx, "HUGE.SAV")
+    run_as_foreground_job(ctx)
+    ways = [(send_sigterm, signal.SIGTERM), (type_ctrl_c, signal.SIGINT)]
+    if ctx.under_wine:
+        ways = [(type_ctrl_c, signal.SIGINT)]
+    for send, signo in ways:
+        with Term(ctx) as t:
+            t.wait_highlighted("HUGE.SAV")
+            t.keys("Enter")
+            t.wait_for("Searching for LS_USE.", row=24)
+            assert "File does not have correct structure." not in t.screen_text(), "the check was over: no proof"
+            send(t)
+            assert_ended_and_restored(t, 128 + signo, "the structure check, %s" % send.__name__)
+    if ctx.under_wine:
+        raise Skipped(WINE_SIGNAL_SKIP)
+
+
 def test_a_terminal_that_goes_away_ends_the_program_in_every_screen(ctx):
     # In a session of its own the program has the terminal without being its
     # job, so no hang-up signal comes: the hung-up terminal alone must end the

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -135,6 +136,7 @@ class NcursesTerminal : public Terminal {
 
   void Show(const Grid& grid) override;
   Key ReadKey(const Grid& grid) override;
+  bool QuitAsked() override { return QuitSignal() != 0; }
 
  private:
   NcursesTerminal() = default;
@@ -161,7 +163,19 @@ void InstallQuitSignals() {
   for (int sig : kQuitSignals) sigaction(sig, &sa, nullptr);
 }
 
-int QuitSignal() { return g_quit_signal; }
+int QuitSignal() {
+  // Outside a key wait the quit signals are held back: one that came waits,
+  // pending, and is let through to its handler here.
+  sigset_t pending;
+  if (g_quit_signal == 0 && sigpending(&pending) == 0 &&
+      std::any_of(std::begin(kQuitSignals), std::end(kQuitSignals),
+                  [&pending](int sig) { return sigismember(&pending, sig) == 1; })) {
+    sigset_t held;
+    sigprocmask(SIG_UNBLOCK, &g_quit_set, &held);
+    sigprocmask(SIG_SETMASK, &held, nullptr);
+  }
+  return g_quit_signal;
+}
 
 std::unique_ptr<Terminal> StartTerminal() { return NcursesTerminal::Start(); }
 

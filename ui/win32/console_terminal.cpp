@@ -150,6 +150,7 @@ class ConsoleTerminal : public Terminal {
 
   void Show(const Grid& grid) override;
   Key ReadKey(const Grid& grid) override;
+  bool QuitAsked() override { return g_quit_signal != 0; }
 
  private:
   explicit ConsoleTerminal(std::unique_ptr<Console> console);
