@@ -28,6 +28,9 @@ void TellRecovery(Screen& screen, const std::string& shown_name, const SafetyNet
       TellWrapped(screen, "An interrupted change by an older faithedit was found; it cannot be checked, so " +
                               shown_name + " was left as it is.");
       break;
+    case SafetyNet::Recovery::NeverStarted:
+      Notice(screen, shown_name + " was checked: the interrupted change had not changed it.");
+      break;
     case SafetyNet::Recovery::Nothing: break;
   }
   if (found.journal_kept) TellFailure(screen, *found.journal_kept);

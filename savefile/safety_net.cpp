@@ -168,7 +168,7 @@ SafetyNet::Recovered SafetyNet::Settle(SaveFile& file) {
   }
   switch (FitOf(file, journal.record)) {
     case Fit::None: return {Recovery::LeftAsItIs, RemoveJournal()};
-    case Fit::Before: return {Recovery::Nothing, RemoveJournal()};
+    case Fit::Before: return {Recovery::NeverStarted, RemoveJournal()};
     case Fit::Partly: break;
   }
   if (!file.PutBack(journal.record.plan, journal.record.rest_hash)) {

@@ -41,6 +41,9 @@ class SafetyNet {
   enum class Recovery {
     Nothing,
     Undone,
+    // Its journal is whole and the file exactly as before it: the change
+    // never began to write, as after a rollback that was told as failed.
+    NeverStarted,
     LeftAsItIs,  // its journal fits no state that change can have left
     // Its journal, moved aside, is no journal faithedit can have written: a
     // link, no ordinary file, too large for a change of the file, or whole

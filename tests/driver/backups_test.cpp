@@ -425,10 +425,11 @@ TEST_F(SafetyNetProgramTest, AQuitEndsEveryLongScanAKeyStarts) {
 }
 
 // A journal left by a change that was cut short: put back when it describes
-// the file, only deleted when it was cut short itself, and left alone, with a
-// word, when the file was written since.
+// the file, only deleted when it was cut short itself, left alone, with a
+// word, when the file was written since, and told of when the change had not
+// begun, as after a rollback that was told as failed.
 TEST_F(SafetyNetProgramTest, AnInterruptedChangeIsUndoneWhenTheFileIsOpened) {
-  enum class Journal { Ours, FileChangedSince, CutShort };
+  enum class Journal { Ours, FileChangedSince, CutShort, NeverStarted };
   struct Case {
     const char* name;
     Journal journal;
@@ -436,6 +437,7 @@ TEST_F(SafetyNetProgramTest, AnInterruptedChangeIsUndoneWhenTheFileIsOpened) {
       {"the file as the change left it", Journal::Ours},
       {"the file written since", Journal::FileChangedSince},
       {"a journal cut short", Journal::CutShort},
+      {"the file as before the change", Journal::NeverStarted},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -449,8 +451,10 @@ TEST_F(SafetyNetProgramTest, AnInterruptedChangeIsUndoneWhenTheFileIsOpened) {
     file.Close();
     if (c.journal == Journal::CutShort) journal.pop_back();
     std::vector<std::uint8_t> cut_short = original;
-    cut_short[100] ^= 0xFF;
-    cut_short[101] ^= 0xFF;
+    if (c.journal != Journal::NeverStarted) {
+      cut_short[100] ^= 0xFF;
+      cut_short[101] ^= 0xFF;
+    }
     if (c.journal == Journal::FileChangedSince) cut_short[5000] ^= 1;
     WriteAll(SavePath(), cut_short);
     std::filesystem::create_directories(Backups());
@@ -468,8 +472,11 @@ TEST_F(SafetyNetProgramTest, AnInterruptedChangeIsUndoneWhenTheFileIsOpened) {
       EXPECT_EQ(Row(grids[1], 22), "A change to GAME1.SAV was interrupted, but the file was changed since;");
       EXPECT_EQ(Row(grids[1], 23), "it was left as it is.");
     }
+    if (c.journal == Journal::NeverStarted) {
+      EXPECT_EQ(Row(grids[1], 22), "GAME1.SAV was checked: the interrupted change had not changed it.");
+    }
     if (told) {
-      EXPECT_EQ(Row(grids[1], c.journal == Journal::Ours ? 23 : 24), "Press any key to continue");
+      EXPECT_EQ(Row(grids[1], c.journal == Journal::FileChangedSince ? 24 : 23), "Press any key to continue");
     }
     const std::string title = "Editing " + SavePath();
     EXPECT_EQ(grids[grids.size() - 2].RowText(2, 2, static_cast<int>(title.size())), title);

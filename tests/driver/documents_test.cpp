@@ -245,6 +245,8 @@ const std::string kCopy = "NAME.NUMBER.YYYYMMDD-HHMMSSZ.bak";
 const std::string kEarlierCopy = "NAME.YYYYMMDD-HHMMSS[-N].bak";
 const std::string kLock = "NAME.lock";
 const std::string kJournal = "NAME.journal";
+const std::string kTemporaryCopy = ".NAME.PID.HEX.copying";
+const std::string kRefusedJournal = "NAME.journal.refused.N";
 
 // What a run left beside its saves: each file fits one name of the manual
 // page, and together they fit the names expected, each at least once.
@@ -261,12 +263,16 @@ void ExpectNamesOfTheManualPage(const std::string& backups, const std::string& s
 
 // Fails every write to the save itself, the rollback's too, from when it is
 // armed; the copy and the journal, opened through these calls, are written.
+// Notes the names of the files it makes, the temporary copy's among them,
+// which is gone by the end.
 struct SaveWritesFail : FileCalls {
   bool armed = false;
   std::set<FileHandle> own;
+  std::vector<std::string> made;
   FileHandle Open(const std::string& path, OpenMode mode) override {
     const FileHandle handle = FileCalls::Open(path, mode);
     own.insert(handle);
+    if (mode == OpenMode::CreateNew) made.push_back(fs::path(path).filename().string());
     return handle;
   }
   std::int64_t Pwrite(FileHandle fd, const void* buf, std::size_t n, std::int64_t at) override {
@@ -306,6 +312,25 @@ TEST(Documents, TheManualPageNamesTheFilesThatFaitheditMakes) {
     EXPECT_THROW(testing::RoadFunction(testing::Road::EditResources)(app), FileError);
     app.file.Close();
     ExpectNamesOfTheManualPage(save.backups, testing::kSaveName, {kCopy, kLock, kJournal});
+    const auto temporary = std::find_if(calls.made.begin(), calls.made.end(),
+                                        [](const std::string& name) { return name.ends_with(".copying"); });
+    ASSERT_NE(temporary, calls.made.end());
+    EXPECT_EQ(FittingName(*temporary, testing::kSaveName), kTemporaryCopy);
+  }
+
+  // A journal of an older faithedit is moved aside at the opening.
+  {
+    const testing::PreparedSave save(savegen::DefaultSpec(2));
+    fs::create_directories(save.backups);
+    const std::string older = "FEJOURN1 and what an older faithedit wrote";
+    testing::WriteAll(save.backups + "/" + testing::kSaveName + ".journal",
+                      std::vector<std::uint8_t>(older.begin(), older.end()));
+    ScriptedTerminal term;
+    testing::PushKeys(term, "{Enter} {Esc}{Esc}");
+    App app(term);
+    RunProgram(app, {StartPlace::Kind::GameFolder, save.dir.path().string()});
+    EXPECT_EQ(term.KeysLeft(), 0u);
+    ExpectNamesOfTheManualPage(save.backups, testing::kSaveName, {kLock, kRefusedJournal});
   }
 }
 

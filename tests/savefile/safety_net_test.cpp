@@ -625,7 +625,7 @@ TEST_F(SafetyNetTest, OpeningPutsBackOnlyAStateTheChangeCanHaveLeft) {
   const Case cases[] = {
       {"half written", half, 0, SafetyNet::Recovery::Undone, before},
       {"wholly written", After(), 0, SafetyNet::Recovery::Undone, before},
-      {"not yet written", before, 0, SafetyNet::Recovery::Nothing, before},
+      {"not yet written", before, 0, SafetyNet::Recovery::NeverStarted, before},
       {"a journal cut short", half, 5, SafetyNet::Recovery::Nothing, half},
       {"written since, the same size", newer, 0, SafetyNet::Recovery::LeftAsItIs, newer},
       {"written since, of another size", Bytes(4000), 0, SafetyNet::Recovery::LeftAsItIs, Bytes(4000)},
@@ -829,7 +829,7 @@ TEST_F(SafetyNetTest, AJournalThatCannotBeDeletedIsToldAndNeverWritesAgain) {
     counting.writes = 0;
     Open(counting);
     const SafetyNet::Recovered found = net->Recover(file);
-    EXPECT_EQ(found.recovery, opening == 1 ? SafetyNet::Recovery::Undone : SafetyNet::Recovery::Nothing);
+    EXPECT_EQ(found.recovery, opening == 1 ? SafetyNet::Recovery::Undone : SafetyNet::Recovery::NeverStarted);
     ASSERT_TRUE(found.journal_kept);
     EXPECT_EQ(found.journal_kept->subject(), FileError::Subject::Journal);
     EXPECT_EQ(found.journal_kept->path(), SystemPath("faithedit-backups/GAME1.SAV.journal"));
