@@ -1,14 +1,6 @@
 // The terminal of Windows, its console: paints the grid as console cells and
 // turns console key events into the program's key form. The only code that
 // talks to the console.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -21,6 +13,8 @@
 #include "ui/cp437.h"
 #include "ui/terminal.h"
 #include "ui/terminal_size.h"
+#include "ui/win32/changed_rectangles.h"
+#include "ui/win32/windows_api.h"
 
 namespace faithedit {
 namespace {
@@ -79,6 +73,10 @@ constexpr WORD kNormalAttribute = 7;
 
 COORD SizeOf(const SMALL_RECT& window) {
   return COORD{static_cast<SHORT>(window.Right - window.Left + 1), static_cast<SHORT>(window.Bottom - window.Top + 1)};
+}
+
+bool SameWindow(const SMALL_RECT& a, const SMALL_RECT& b) {
+  return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
 }
 
 bool IsExtendedScan(WORD scan_code) {
@@ -157,6 +155,11 @@ class ConsoleTerminal : public Terminal {
   void Paint(const Grid& grid);
 
   std::unique_ptr<Console> console_;
+  // The cells the window shows, as last painted: a paint writes only those
+  // that differ. Empty while what it shows is not known, at the start and
+  // after anything that may have lost it, so that the next paint writes all.
+  std::vector<CHAR_INFO> painted_;
+  SMALL_RECT painted_window_{};
   bool too_small_ = false;
   // A key the console reported as held down for several repeats.
   Key repeated_ = Key::Extended(scan::Unmapped);
@@ -245,7 +248,21 @@ void ConsoleTerminal::Paint(const Grid& grid) {
       painted.Attributes = static_cast<WORD>((cell.fg & 0x0F) | ((cell.bg & 0x0F) << 4));
     }
   }
-  WriteConsoleOutputW(c.out, cells.data(), size, COORD{0, 0}, &window);
+  // A window moved over the buffer, or of another size, shows what the
+  // last paint did not write.
+  if (!SameWindow(window, painted_window_)) painted_.clear();
+  bool all_written = true;
+  for (const SMALL_RECT& changed : ChangedRectangles(painted_, cells, width)) {
+    SMALL_RECT region{static_cast<SHORT>(window.Left + changed.Left), static_cast<SHORT>(window.Top + changed.Top),
+                      static_cast<SHORT>(window.Left + changed.Right),
+                      static_cast<SHORT>(window.Top + changed.Bottom)};
+    if (!WriteConsoleOutputW(c.out, cells.data(), size, COORD{changed.Left, changed.Top}, &region)) all_written = false;
+  }
+  painted_window_ = window;
+  painted_ = std::move(cells);
+  // While the window is too small the console may wrap or drop what it
+  // shows as it is resized; the paint after the request writes everything.
+  if (!all_written || too_small_) painted_.clear();
 }
 
 void ConsoleTerminal::Show(const Grid& grid) { Paint(grid); }
@@ -269,6 +286,8 @@ Key ConsoleTerminal::ReadKey(const Grid& grid) {
     if (g_quit_signal) throw QuitRequested{};
     if (got == 0) continue;
     if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+      // A buffer resized may have had its lines wrapped or cut.
+      painted_.clear();
       Paint(grid);
       continue;
     }
