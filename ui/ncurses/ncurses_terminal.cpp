@@ -82,13 +82,14 @@ int GetByteAsWideChar(wint_t& wc) {
   return OK;
 }
 
-// The key that began with an Esc curses could not match to a key of the
-// terminal type: its bytes are read on as long as they can grow into a longer
-// sequence and each comes within the Esc delay, so an Esc alone still acts at
-// once. What the key does not take is read again as keys of its own.
-Key ReadEscapeSequence() {
+// The key that began with an Esc curses did not match to a key of the
+// terminal type, as the terminal type does not list it or its bytes had not
+// all come: they are read on as long as they can grow into a longer sequence
+// and each comes within delay_ms, so an Esc alone acts after one wait. What
+// the key does not take is read again as keys of its own.
+Key ReadEscapeSequence(int delay_ms) {
   std::string bytes(1, '\x1b');
-  wtimeout(stdscr, get_escdelay());
+  wtimeout(stdscr, delay_ms);
   for (;;) {
     std::optional<EscapeKey> key = DecodeEscapeSequence(bytes, false);
     if (!key) {
@@ -149,6 +150,8 @@ class NcursesTerminal : public Terminal {
   // pieces and ASCII look-alikes, never a byte it would show as something else.
   bool unicode_ = true;
   bool too_small_ = false;
+  // How long the bytes after an Esc are waited for, each.
+  int esc_delay_ms_ = kEscDelayMs;
   // The grid curses was last given and the terminal's size then: a paint
   // gives curses only the cells that differ from it. Nothing before the
   // first paint and after a resize, when every cell is given again.
@@ -204,7 +207,11 @@ std::unique_ptr<Terminal> NcursesTerminal::Start() {
     throw TerminalUnusable(std::string("faithedit cannot use the terminal type \"") + term + "\".");
   set_term(t->screen_);
   t->unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  if (!std::getenv("ESCDELAY")) set_escdelay(kEscDelayMs);
+  // The Esc delay is waited once, in ReadEscapeSequence. Curses itself waits
+  // none: it matches the keys of the terminal type whose bytes have all come,
+  // and an Esc alone reaches ReadEscapeSequence at once.
+  if (std::getenv("ESCDELAY")) t->esc_delay_ms_ = get_escdelay();
+  set_escdelay(0);
   cbreak();
   noecho();
   nonl();
@@ -328,7 +335,7 @@ Key NcursesTerminal::ReadKey(const Grid& grid) {
     if (got == OK) {
       if (wc == ch::Esc) {
         // Read whole even while it is ignored, so that none of it is left.
-        const Key key = ReadEscapeSequence();
+        const Key key = ReadEscapeSequence(esc_delay_ms_);
         if (too_small_) continue;
         return key;
       }
