@@ -109,3 +109,11 @@ if(benchmark_FOUND)
 else()
   message(STATUS "Benchmarks skipped: Google Benchmark not found (Debian package libbenchmark-dev)")
 endif()
+
+# The anchor of the first screen's time in bench/first_screen.py: a curses
+# program that shows one line and ends.
+if(NOT WIN32)
+  add_executable(minimal_curses bench/minimal_curses/main.cpp)
+  target_include_directories(minimal_curses PRIVATE ${CURSES_INCLUDE_DIRS})
+  target_link_libraries(minimal_curses PRIVATE ${CURSES_LIBRARIES})
+endif()

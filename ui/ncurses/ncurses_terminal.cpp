@@ -8,13 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,13 +82,14 @@ int GetByteAsWideChar(wint_t& wc) {
   return OK;
 }
 
-// The key that began with an Esc curses could not match to a key of the
-// terminal type: its bytes are read on as long as they can grow into a longer
-// sequence and each comes within the Esc delay, so an Esc alone still acts at
-// once. What the key does not take is read again as keys of its own.
-Key ReadEscapeSequence() {
+// The key that began with an Esc curses did not match to a key of the
+// terminal type, as the terminal type does not list it or its bytes had not
+// all come: they are read on as long as they can grow into a longer sequence
+// and each comes within delay_ms, so an Esc alone acts after one wait. What
+// the key does not take is read again as keys of its own.
+Key ReadEscapeSequence(int delay_ms) {
   std::string bytes(1, '\x1b');
-  wtimeout(stdscr, get_escdelay());
+  wtimeout(stdscr, delay_ms);
   for (;;) {
     std::optional<EscapeKey> key = DecodeEscapeSequence(bytes, false);
     if (!key) {
@@ -141,6 +142,7 @@ class NcursesTerminal : public Terminal {
  private:
   NcursesTerminal() = default;
   void Paint(const Grid& grid);
+  void PutCell(int row, int col, const Cell& cell);
   short Pair(std::uint8_t fg, std::uint8_t bg);
 
   struct screen* screen_ = nullptr;
@@ -148,7 +150,17 @@ class NcursesTerminal : public Terminal {
   // pieces and ASCII look-alikes, never a byte it would show as something else.
   bool unicode_ = true;
   bool too_small_ = false;
-  std::map<std::pair<std::uint8_t, std::uint8_t>, short> pairs_;
+  // How long the bytes after an Esc are waited for, each.
+  int esc_delay_ms_ = kEscDelayMs;
+  // The grid curses was last given and the terminal's size then: a paint
+  // gives curses only the cells that differ from it. Nothing before the
+  // first paint and after a resize, when every cell is given again.
+  std::optional<Grid> painted_;
+  TerminalSize painted_size_{};
+  // The colour pair of each foreground (0-15) and background (0-7), by
+  // foreground + 16 * background; 0 until curses has been given it.
+  std::array<short, 16 * 8> pairs_{};
+  short pairs_made_ = 0;
 };
 
 }  // namespace
@@ -195,7 +207,11 @@ std::unique_ptr<Terminal> NcursesTerminal::Start() {
     throw TerminalUnusable(std::string("faithedit cannot use the terminal type \"") + term + "\".");
   set_term(t->screen_);
   t->unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  if (!std::getenv("ESCDELAY")) set_escdelay(kEscDelayMs);
+  // The Esc delay is waited once, in ReadEscapeSequence. Curses itself waits
+  // none: it matches the keys of the terminal type whose bytes have all come,
+  // and an Esc alone reaches ReadEscapeSequence at once.
+  if (std::getenv("ESCDELAY")) t->esc_delay_ms_ = get_escdelay();
+  set_escdelay(0);
   cbreak();
   noecho();
   nonl();
@@ -214,6 +230,12 @@ std::unique_ptr<Terminal> NcursesTerminal::Start() {
   leaveok(stdscr, TRUE);
   curs_set(0);
   if (has_colors()) start_color();
+  // Until the program has once left curses and come back, curses sends what
+  // it has at every cursor move, as it would for a program that only moves
+  // the cursor: a screen went out in a write for each line. Left and come
+  // back to before anything is drawn, it sends each paint in one write.
+  endwin();
+  doupdate();
   return std::unique_ptr<Terminal>(std::move(t));
 }
 
@@ -227,50 +249,62 @@ NcursesTerminal::~NcursesTerminal() {
 }
 
 short NcursesTerminal::Pair(std::uint8_t fg, std::uint8_t bg) {
-  const auto key = std::make_pair(fg, bg);
-  if (const auto it = pairs_.find(key); it != pairs_.end()) return it->second;
-  const short number = static_cast<short>(pairs_.size() + 1);
+  short& known = pairs_[(fg & 15) + 16 * (bg & 7)];
+  if (known != 0) return known;
+  const short number = static_cast<short>(pairs_made_ + 1);
   if (number >= COLOR_PAIRS) return 0;
   const bool many = COLORS >= 16;
   const short f = static_cast<short>(kCursesColor[fg & 7] + ((fg & 8) && many ? 8 : 0));
   const short b = kCursesColor[bg & 7];
   init_pair(number, f, b);
-  pairs_[key] = number;
+  pairs_made_ = number;
+  known = number;
   return number;
 }
 
+void NcursesTerminal::PutCell(int row, int col, const Cell& c) {
+  attr_t attr = A_NORMAL;
+  short pair = 0;
+  if (has_colors()) {
+    pair = Pair(c.fg, c.bg);
+    if ((c.fg & 8) && COLORS < 16) attr |= A_BOLD;
+  } else if (c.fg & 8) {
+    attr |= A_BOLD;
+  }
+  // The bottom-right cell: curses writes it and reports that the cursor
+  // could not advance; the screen does not scroll.
+  if (unicode_) {
+    const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(c.ch)), L'\0'};
+    cchar_t cc;
+    setcchar(&cc, text, attr, pair, nullptr);
+    mvadd_wch(row - 1, col - 1, &cc);
+  } else {
+    mvaddch(row - 1, col - 1, AsciiCharacter(Cp437ToAscii(c.ch)) | attr | COLOR_PAIR(pair));
+  }
+}
+
 void NcursesTerminal::Paint(const Grid& grid) {
-  const std::optional<Grid> request = RoomRequest(grid, TerminalSize{COLS, LINES});
+  const TerminalSize size{COLS, LINES};
+  const std::optional<Grid> request = RoomRequest(grid, size);
   too_small_ = request.has_value();
   const Grid& shown = request ? *request : grid;
+  if (painted_ && (painted_size_.cols != size.cols || painted_size_.rows != size.rows)) painted_.reset();
   // A terminal of 24 rows lacks row 25, which then holds nothing; one too
   // small for the grid shows the part of the request that fits.
-  const int rows = std::min(LINES, Grid::kRows);
-  const int cols = std::min(COLS, Grid::kCols);
+  const int rows = std::min(size.rows, Grid::kRows);
+  const int cols = std::min(size.cols, Grid::kCols);
+  bool changed = false;
   for (int row = 1; row <= rows; ++row) {
     for (int col = 1; col <= cols; ++col) {
       const Cell& c = shown.At(row, col);
-      attr_t attr = A_NORMAL;
-      short pair = 0;
-      if (has_colors()) {
-        pair = Pair(c.fg, c.bg);
-        if ((c.fg & 8) && COLORS < 16) attr |= A_BOLD;
-      } else if (c.fg & 8) {
-        attr |= A_BOLD;
-      }
-      // The bottom-right cell: curses writes it and reports that the cursor
-      // could not advance; the screen does not scroll.
-      if (unicode_) {
-        const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(c.ch)), L'\0'};
-        cchar_t cc;
-        setcchar(&cc, text, attr, pair, nullptr);
-        mvadd_wch(row - 1, col - 1, &cc);
-      } else {
-        mvaddch(row - 1, col - 1, AsciiCharacter(Cp437ToAscii(c.ch)) | attr | COLOR_PAIR(pair));
-      }
+      if (painted_ && painted_->At(row, col) == c) continue;
+      PutCell(row, col, c);
+      changed = true;
     }
   }
-  refresh();
+  painted_ = shown;
+  painted_size_ = size;
+  if (changed) refresh();
 }
 
 void NcursesTerminal::Show(const Grid& grid) { Paint(grid); }
@@ -291,6 +325,7 @@ Key NcursesTerminal::ReadKey(const Grid& grid) {
       if (wc == KEY_RESIZE) {
         clearok(curscr, TRUE);
         erase();
+        painted_.reset();
         Paint(grid);
         continue;
       }
@@ -300,7 +335,7 @@ Key NcursesTerminal::ReadKey(const Grid& grid) {
     if (got == OK) {
       if (wc == ch::Esc) {
         // Read whole even while it is ignored, so that none of it is left.
-        const Key key = ReadEscapeSequence();
+        const Key key = ReadEscapeSequence(esc_delay_ms_);
         if (too_small_) continue;
         return key;
       }
