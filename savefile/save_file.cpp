@@ -72,7 +72,7 @@ std::span<const std::uint8_t> SaveFile::BytesSlow(Offset at) {
   if (at < 0 || at >= length_ || fd_ == kNoFile) return {};
   Block& b = Load(at - at % kBlockSize);
   hot_ = &b;
-  return std::span(b.bytes).subspan(static_cast<std::size_t>(at - b.start));
+  return b.Span().subspan(static_cast<std::size_t>(at - b.start));
 }
 
 SaveFile::Block& SaveFile::Load(Offset block_start) {
@@ -85,14 +85,23 @@ SaveFile::Block& SaveFile::Load(Offset block_start) {
   }
   Block& b = *std::min_element(blocks_.begin(), blocks_.end(),
                                [](const Block& x, const Block& y) { return x.last_use < y.last_use; });
-  const Offset want = std::min(kBlockSize, length_ - block_start);
-  b.bytes.assign(static_cast<std::size_t>(want), 0);
+  if (!b.bytes) b.bytes.reset(new std::uint8_t[static_cast<std::size_t>(kBlockSize)]);
   b.start = -1;
   b.size = 0;
-  Offset got = 0;
-  while (got < want) {
-    const std::int64_t n =
-        calls_->Pread(fd_, b.bytes.data() + got, static_cast<std::size_t>(want - got), block_start + got);
+  const std::span<const std::uint8_t> read = Read(block_start, std::span(b.bytes.get(), kBlockSize));
+  b.start = block_start;
+  b.size = static_cast<Offset>(read.size());
+  b.last_use = clock_;
+  return b;
+}
+
+std::span<const std::uint8_t> SaveFile::Read(Offset at, std::span<std::uint8_t> buffer) {
+  if (at < 0 || at >= length_ || fd_ == kNoFile) return {};
+  const std::span<std::uint8_t> into = buffer.first(static_cast<std::size_t>(std::min<Offset>(
+      static_cast<Offset>(buffer.size()), length_ - at)));
+  std::size_t got = 0;
+  while (got < into.size()) {
+    const std::int64_t n = calls_->Pread(fd_, into.data() + got, into.size() - got, at + static_cast<Offset>(got));
     if (n < 0) {
       const int err = LastFileError();
       if (err == kErrorInterrupted) continue;
@@ -100,13 +109,13 @@ SaveFile::Block& SaveFile::Load(Offset block_start) {
     }
     // A file cut short by another program since it was opened: what is gone
     // reads as 0, like any byte beyond the end.
-    if (n == 0) break;
-    got += n;
+    if (n == 0) {
+      std::fill(into.begin() + static_cast<std::ptrdiff_t>(got), into.end(), 0);
+      break;
+    }
+    got += static_cast<std::size_t>(n);
   }
-  b.start = block_start;
-  b.size = want;
-  b.last_use = clock_;
-  return b;
+  return into;
 }
 
 void SaveFile::WriteByte(Offset offset, std::uint8_t value) { WriteBytes(offset, std::span(&value, 1)); }

@@ -120,9 +120,14 @@ class SaveFile {
   // next read or Close; a scan passes over a block through it at memory speed.
   std::span<const std::uint8_t> Bytes(Offset at) {
     const Offset rel = at - hot_->start;
-    if (rel >= 0 && rel < hot_->size) return std::span(hot_->bytes).subspan(static_cast<std::size_t>(rel));
+    if (rel >= 0 && rel < hot_->size) return hot_->Span().subspan(static_cast<std::size_t>(rel));
     return BytesSlow(at);
   }
+  // The file's bytes from at on into the start of buffer, read with pread
+  // past the cache, as many as the buffer holds and the file has; empty at
+  // or beyond the end of the file. A pass over a whole file reads it
+  // through this, in stretches as long as it chooses.
+  std::span<const std::uint8_t> Read(Offset at, std::span<std::uint8_t> buffer);
   // The 16-bit value at offset, low byte first, as a signed number.
   std::int16_t ReadI16(Offset offset) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(ReadByte(offset) | ReadByte(offset + 1) << 8));
@@ -186,7 +191,9 @@ class SaveFile {
     Offset start = -1;
     Offset size = 0;  // bytes valid; blocks never reach past FileLength
     std::uint64_t last_use = 0;
-    std::vector<std::uint8_t> bytes;
+    // kBlockSize bytes once first loaded, never filled before a read.
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::span<const std::uint8_t> Span() const { return {bytes.get(), static_cast<std::size_t>(size)}; }
   };
   std::uint8_t ReadByteSlow(Offset offset);
   std::span<const std::uint8_t> BytesSlow(Offset at);
