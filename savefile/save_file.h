@@ -81,9 +81,35 @@ class SafetyNet;
 class SaveFile;
 
 // The hash of every byte that a plan leaves as it is, below both of its
-// lengths, read through the file's cache; with whole, the hash of every byte
-// of the file too, from the same reads.
-Digest128 RestHash(SaveFile& file, const ChangePlan& plan, Hasher* whole = nullptr);
+// lengths, taken from the file's bytes as a pass over it comes to them; and
+// whether the bytes it was given in the plan's runs are the ones the plan
+// replaces.
+class RestHasher {
+ public:
+  explicit RestHasher(const ChangePlan& plan);
+  // The file's bytes from at on, given in the order of the file.
+  void Add(Offset at, std::span<const std::uint8_t> bytes);
+  // The first offset from at on that the hash takes in; the end when none.
+  Offset NextRest(Offset at) const;
+  Offset End() const { return end_; }
+  bool OldBytesHeld() const { return old_held_; }
+  Digest128 Digest() const { return hasher_.Digest(); }
+
+ private:
+  const ChangePlan& plan_;
+  Offset end_;
+  // The stretches outside every run below end_, in order, and the first
+  // that may still reach the bytes to come, and the same of the runs.
+  std::vector<std::pair<Offset, Offset>> rest_;
+  std::size_t next_rest_ = 0;
+  std::size_t next_run_ = 0;
+  bool old_held_ = true;
+  Hasher hasher_;
+};
+
+// The hash of every byte that a plan leaves as it is, read through the
+// file's cache.
+Digest128 RestHash(SaveFile& file, const ChangePlan& plan);
 
 enum class Access { ReadWrite, ReadOnly };
 
