@@ -7,17 +7,13 @@
 // own, and its peak is that of the whole process (getrusage of the child):
 // what it inherited at the fork, a few MiB, included.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/child_process.h"
 #include "bench/support.h"
 #include "savefile/backups.h"
 #include "savefile/restore.h"
@@ -58,74 +54,28 @@ struct Pair {
   std::string save = save_folder + "GAME1.SAV";
 };
 
-struct ChildRun {
-  double seconds = 0;
-  double peak_mib = 0;
-  int status = -1;  // the exit status; -1 when it did not exit
-};
-
-// Waits for the child pid started at start.
-ChildRun Finish(pid_t pid, std::chrono::steady_clock::time_point start) {
-  int wait_status = 0;
-  rusage usage{};
-  if (::wait4(pid, &wait_status, 0, &usage) != pid) return {};
-  ChildRun run;
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024;  // KiB on Linux
-  if (WIFEXITED(wait_status)) run.status = WEXITSTATUS(wait_status);
-  return run;
-}
-
-void Report(benchmark::State& state, const ChildRun& run, int wanted_status) {
-  if (run.status != wanted_status) return state.SkipWithError("the child failed");
-  state.SetIterationTime(run.seconds);
-  state.counters["peak_MiB"] = run.peak_mib;
-}
-
 void BM_Restore(benchmark::State& state, Differ differ) {
   const Pair pair(state.range(0), differ);
   for (auto _ : state) {
     fs::copy_file(pair.old_path, pair.save, fs::copy_options::overwrite_existing);
     fs::remove_all(BackupPlaceOf(pair.save_folder).folder);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      int status = 1;
-      try {
-        SaveFile file, copy;
-        if (file.Open(pair.save) && copy.Open(pair.new_path, Access::ReadOnly)) {
-          SafetyNet net(BackupPlaceOf(pair.save_folder), "GAME1.SAV");
-          file.Protect(net);
-          RestoreFromCopy(file, net, copy);
-          status = 0;
-        }
-      } catch (...) {
-      }
-      ::_exit(status);
-    }
-    Report(state, Finish(pid, start), 0);
+    Report(state, RunInChild([&pair] {
+             SaveFile file, copy;
+             if (!file.Open(pair.save) || !copy.Open(pair.new_path, Access::ReadOnly)) return false;
+             SafetyNet net(BackupPlaceOf(pair.save_folder), "GAME1.SAV");
+             file.Protect(net);
+             RestoreFromCopy(file, net, copy);
+             return true;
+           }),
+           0);
   }
 }
 
-// Started with fork and exec, not posix_spawn: a child that shares the
-// parent's memory until the exec, as posix_spawn's does, is charged the
-// parent's peak.
 void BM_DiffBytesJson(benchmark::State& state, Differ differ) {
   const Pair pair(state.range(0), differ);
-  std::vector<std::string> args = {FAITHEDIT_PROGRAM, "diff", pair.old_path, pair.new_path, "--bytes", "--json"};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int out = ::open("/dev/null", O_WRONLY);
-      if (out >= 0 && ::dup2(out, STDOUT_FILENO) >= 0) ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    Report(state, Finish(pid, start), differ == kNone ? 0 : 1);
-  }
+  for (auto _ : state)
+    Report(state, RunProgram({FAITHEDIT_PROGRAM, "diff", pair.old_path, pair.new_path, "--bytes", "--json"}),
+           differ == kNone ? 0 : 1);
 }
 
 // One run a repetition of each size: ask for repetitions for the medians.

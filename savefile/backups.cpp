@@ -305,7 +305,7 @@ void EnsureFolder(FileCalls& calls, const std::string& folder) {
 }
 
 MadeCopy MakeBackup(FileCalls& calls, SaveFile& file, const std::string& folder, std::string_view save_name,
-                    std::time_t at) {
+                    std::time_t at, const ChangePlan* plan) {
   const std::vector<BackupCopy> copies = ListBackups(folder, save_name);
   std::uint64_t number = 1;
   for (const BackupCopy& copy : copies)
@@ -318,7 +318,8 @@ MadeCopy MakeBackup(FileCalls& calls, SaveFile& file, const std::string& folder,
                                                    "." + UnguessableName() + ".copying");
   // The copy is of the file as last seen, read afresh.
   file.BeginChange();
-  Hasher copied;
+  const ChangePlan unchanged{file.FileLength(), file.FileLength(), {}};
+  RestHasher copied(plan ? *plan : unchanged);
   bool made = false;
   try {
     FileWriter copy(calls, temporary);
@@ -328,7 +329,7 @@ MadeCopy MakeBackup(FileCalls& calls, SaveFile& file, const std::string& folder,
       const std::span<const std::uint8_t> block = file.Bytes(o);
       if (block.empty()) break;
       copy.Put(block);
-      copied.Add(block);
+      copied.Add(o, block);
       o += static_cast<Offset>(block.size());
     }
     copy.Sync();
@@ -337,8 +338,9 @@ MadeCopy MakeBackup(FileCalls& calls, SaveFile& file, const std::string& folder,
     if (made) calls.Unlink(temporary);
     throw;
   }
-  // A save written while it was copied would leave a copy of neither.
-  if (!file.Unchanged()) {
+  // A save written while it was copied would leave a copy of neither; one
+  // written since the change was planned, a copy of what it did not plan on.
+  if (!file.Unchanged() || !copied.OldBytesHeld()) {
     calls.Unlink(temporary);
     throw FileChangedElsewhere();
   }

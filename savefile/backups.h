@@ -71,7 +71,7 @@ void EnsureFolder(FileCalls& calls, const std::string& folder);
 
 struct MadeCopy {
   std::string path;
-  Digest128 digest;  // of the bytes copied
+  Digest128 rest_hash;  // of the bytes copied that the plan leaves as they are
 };
 // Copies the whole of file into folder, which must exist, as the next copy of
 // save_name, taken at, durably: written to a temporary name of this process
@@ -79,8 +79,13 @@ struct MadeCopy {
 // calls it holds the save's lock, so that the number is its own. Throws
 // FileError with the system's reason, and FileChangedElsewhere, with no copy
 // left, when the file is not as last seen before or after the copy.
+//
+// Made for plan, a change planned on the file as last seen, its one pass
+// over the file also takes the hash of every byte the plan leaves as it is,
+// and the copy is kept only when the bytes it copied in the plan's runs are
+// the ones the plan replaces; without one, the hash is of the whole file.
 MadeCopy MakeBackup(FileCalls& calls, SaveFile& file, const std::string& folder, std::string_view save_name,
-                    std::time_t at);
+                    std::time_t at, const ChangePlan* plan = nullptr);
 
 struct CopyNotDeleted {
   std::string file_name;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -56,6 +57,9 @@ void CollectDifferences(std::span<const std::uint8_t> a, std::span<const std::ui
     }
   }
 }
+
+// How much of each file the pass over their bytes reads at a time.
+constexpr std::size_t kStretch = 256 * 1024;
 
 class Comparer {
  public:
@@ -117,8 +121,8 @@ class Comparer {
       const Offset repeat = *levels[kFourthBuilding];
       Claim(repeat, 1);
       if (a.level[kThievesGulid] == b.level[kThievesGulid])
-        Add(Field::BuildingLevel, q, static_cast<int>(kThievesGulid), repeat, old_.ReadByte(repeat),
-            new_.ReadByte(repeat));
+        Add(Field::BuildingLevel, q, static_cast<int>(kThievesGulid), repeat, OldByte(repeat),
+            NewByte(repeat));
       const Offset city = *index_.city_record[faith];
       Claim(city + city_layout::kLevelAt, 1);
       Add(Field::CityLevel, q, 0, city + city_layout::kLevelAt, a.level[kCityLevel], b.level[kCityLevel]);
@@ -141,16 +145,21 @@ class Comparer {
     const Offset map_end = map_begin_ + map_layout::kAreaLength;
     Offset last_cell = -1;
     std::vector<ByteDifference> found;
+    // Both files in long stretches past the read cache; the classification
+    // reads the bytes around a difference from them where it can.
+    const std::unique_ptr<std::uint8_t[]> old_buffer(new std::uint8_t[kStretch]);
+    const std::unique_ptr<std::uint8_t[]> new_buffer(new std::uint8_t[kStretch]);
     for (Offset at = 0; at < old_.FileLength();) {
-      const std::span<const std::uint8_t> a = old_.Bytes(at);
-      const std::span<const std::uint8_t> b = new_.Bytes(at);
+      const std::span<const std::uint8_t> a = old_.Read(at, std::span(old_buffer.get(), kStretch));
+      const std::span<const std::uint8_t> b = new_.Read(at, std::span(new_buffer.get(), kStretch));
       const std::size_t count = std::min(a.size(), b.size());
       if (count == 0) break;
       found.clear();
       CollectDifferences(a.first(count), b.first(count), at, found);
+      stretch_at_ = at;
+      old_stretch_ = a.first(count);
+      new_stretch_ = b.first(count);
       at += static_cast<Offset>(count);
-      // What the spans held is copied out: the classification reads
-      // elsewhere.
       for (const ByteDifference& d : found) {
         if (d.at >= map_begin_ && d.at < map_end) {
           const Offset cell = (d.at - map_begin_) / map_layout::kCellLength;
@@ -161,6 +170,17 @@ class Comparer {
         }
       }
     }
+    old_stretch_ = new_stretch_ = {};
+  }
+
+  // A byte of each save: from the stretch the pass holds where it is there,
+  // through the read cache where not.
+  std::uint8_t OldByte(Offset at) { return ByteOf(old_, old_stretch_, at); }
+  std::uint8_t NewByte(Offset at) { return ByteOf(new_, new_stretch_, at); }
+  std::uint8_t ByteOf(SaveFile& file, std::span<const std::uint8_t> stretch, Offset at) const {
+    const Offset i = at - stretch_at_;
+    if (i >= 0 && i < static_cast<Offset>(stretch.size())) return stretch[static_cast<std::size_t>(i)];
+    return file.ReadByte(at);
   }
 
   void Classify(const ByteDifference& d) {
@@ -203,8 +223,8 @@ class Comparer {
   std::optional<Offset> RunLength(Offset name) {
     if (!index_.spr_tag || !index_.use_tag || name < *index_.spr_tag || name > *index_.use_tag) return std::nullopt;
     for (Offset i = 0; i <= kLongestName; ++i) {
-      const std::uint8_t b = old_.ReadByte(name + i);
-      if (b != new_.ReadByte(name + i)) return std::nullopt;
+      const std::uint8_t b = OldByte(name + i);
+      if (b != NewByte(name + i)) return std::nullopt;
       if (b == 0) return i >= kShortestName ? std::optional<Offset>(i) : std::nullopt;
       if (!IsPrintable(b)) return std::nullopt;
     }
@@ -212,8 +232,8 @@ class Comparer {
   }
 
   bool PassesUnitCheck(Offset name) {
-    return unit_codes_[old_.ReadByte(name + unit_layout::kClassCodeAt)] &&
-           unit_codes_[new_.ReadByte(name + unit_layout::kClassCodeAt)];
+    return unit_codes_[OldByte(name + unit_layout::kClassCodeAt)] &&
+           unit_codes_[NewByte(name + unit_layout::kClassCodeAt)];
   }
 
   // The name taken among those that end at the zero byte at zero.
@@ -221,14 +241,14 @@ class Comparer {
     const auto cached = names_ending_.find(zero);
     if (cached != names_ending_.end()) return cached->second;
     Offset start = zero;
-    while (start > zero - kLongestName && IsPrintable(old_.ReadByte(start - 1)) &&
-           old_.ReadByte(start - 1) == new_.ReadByte(start - 1))
+    while (start > zero - kLongestName && IsPrintable(OldByte(start - 1)) &&
+           OldByte(start - 1) == NewByte(start - 1))
       --start;
     MaybeOffset longest, lettered;
     for (Offset name = start; name <= zero - kShortestName && !lettered; ++name) {
       if (!RunLength(name) || !PassesUnitCheck(name)) continue;
       if (!longest) longest = name;
-      if (IsLetter(old_.ReadByte(name))) lettered = name;
+      if (IsLetter(OldByte(name))) lettered = name;
     }
     const MaybeOffset taken = lettered ? lettered : longest;
     names_ending_.emplace(zero, taken);
@@ -243,7 +263,7 @@ class Comparer {
   // The nearest name before at whose artifact search reaches at.
   MaybeOffset NameBefore(Offset at) {
     for (Offset zero = at - 1; zero - kShortestName > at - artifact_layout::kSearchLength; --zero) {
-      if (old_.ReadByte(zero) != 0 || new_.ReadByte(zero) != 0) continue;
+      if (OldByte(zero) != 0 || NewByte(zero) != 0) continue;
       const MaybeOffset name = NameEndingAt(zero);
       if (!name) continue;
       if (*name > at - artifact_layout::kSearchLength) return name;
@@ -254,7 +274,7 @@ class Comparer {
 
   std::string NameText(Offset name) {
     std::string text;
-    for (Offset o = name; const std::uint8_t b = old_.ReadByte(o); ++o) text += static_cast<char>(b);
+    for (Offset o = name; const std::uint8_t b = OldByte(o); ++o) text += static_cast<char>(b);
     return text;
   }
 
@@ -268,6 +288,8 @@ class Comparer {
   std::vector<FieldDifference> characters_;
   Offset map_begin_ = 0;
   int map_cells_ = 0;
+  Offset stretch_at_ = 0;
+  std::span<const std::uint8_t> old_stretch_, new_stretch_;
   std::unordered_map<Offset, MaybeOffset> names_ending_;
 };
 

@@ -75,12 +75,17 @@ void RestoreFromCopy(SaveFile& save, SafetyNet& net, SaveFile& copy) {
           runs.Same(o + static_cast<Offset>(line), theirs.subspan(line, size));
           continue;
         }
-        for (std::size_t i = line; i < line + size; ++i) {
+        // Each stretch of bytes that all differ, or are all the same, at once.
+        for (std::size_t i = line, end = line + size; i < end;) {
+          const bool differs = ours[i] != theirs[i];
+          std::size_t next = i + 1;
+          while (next < end && (ours[next] != theirs[next]) == differs) ++next;
           const Offset at = o + static_cast<Offset>(i);
-          if (ours[i] == theirs[i])
-            runs.Same(at, theirs.subspan(i, 1));
+          if (differs)
+            runs.Differ(at, theirs.subspan(i, next - i));
           else
-            runs.Differ(at, theirs.subspan(i, 1));
+            runs.Same(at, theirs.subspan(i, next - i));
+          i = next;
         }
       }
     }

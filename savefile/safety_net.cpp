@@ -207,25 +207,32 @@ std::optional<FileError> SafetyNet::MoveJournalAside() {
 
 void SafetyNet::Apply(SaveFile& file, Change change, const std::string& restored_from) {
   std::optional<LockHold> lock;
-  std::optional<MadeCopy> made;
-  const bool journaled = EnsureBackup(file, lock, made);
-  if (!lock) lock.emplace(TakeLock(journaled));
-  if (journaled) {
-    // A journal kept from a failed undo earlier in this visit holds a change
-    // still to be put back; a new journal must not take its place first.
-    Settle(file);
+  std::optional<ChangePlan> plan;
+  std::optional<Digest128> rest_hash;
+  bool journaled = !copy_path_.empty();
+  if (!journaled) {
+    // The first change of a visit is planned before its copy is made, so
+    // that the copy's pass over the file also takes the hash of what the
+    // change leaves as it is.
+    file.BeginChange();
+    plan = file.Plan(std::move(change));
+    rest_hash = MakeCopy(file, *plan, lock);
+    journaled = rest_hash.has_value();
   }
-  // The game may have saved while the copy was made or the question waited.
-  file.BeginChange();
-  const ChangePlan plan = file.Plan(std::move(change));
-  Hasher whole;
-  const Digest128 rest_hash = RestHash(file, plan, made ? &whole : nullptr);
-  if (made && whole.Digest() != made->digest) {
-    // Written while it was copied, in a way its state did not show.
+  if (!lock) lock.emplace(TakeLock(journaled));
+  // A journal kept from a failed undo earlier in this visit holds a change
+  // still to be put back; a new journal must not take its place first. One
+  // put back right after the copy was made undid another program's change,
+  // which the copy holds.
+  if (journaled && Settle(file).recovery == Recovery::Undone && rest_hash) {
     DropCopy();
     throw FileChangedElsewhere();
   }
-  if (journaled) WriteJournal(file.path(), plan, rest_hash);
+  // The game may have saved while the copy was made or the question waited.
+  file.BeginChange();
+  if (!plan) plan = file.Plan(std::move(change));
+  if (!rest_hash) rest_hash = RestHash(file, *plan);
+  if (journaled) WriteJournal(file.path(), *plan, *rest_hash);
   // The last look, right before the first write: the journal's writes and
   // syncs take long enough for the game to save meanwhile.
   if (!file.Unchanged()) {
@@ -234,7 +241,7 @@ void SafetyNet::Apply(SaveFile& file, Change change, const std::string& restored
   }
   FileState state;
   try {
-    state = file.WriteDurably(plan, rest_hash);
+    state = file.WriteDurably(*plan, *rest_hash);
   } catch (const FileError& e) {
     // Left behind, the journal of a change put back or never begun would
     // only find the file as before it; one half undone stays for the next
@@ -242,30 +249,29 @@ void SafetyNet::Apply(SaveFile& file, Change change, const std::string& restored
     if (journaled && e.effect() != FileError::Effect::MayBePartial) RemoveJournal();
     throw;
   }
-  if (journaled) FinishJournal(file, plan, rest_hash, state);
+  if (journaled) FinishJournal(file, *plan, *rest_hash, state);
   Prune(restored_from);
   try {
-    file.EndChange(plan, rest_hash, state);
+    file.EndChange(*plan, *rest_hash, state);
   } catch (FileChangedElsewhere& changed) {
     changed.copy = copy_path_.empty() ? "" : Shown(copy_path_);
     throw;
   }
 }
 
-bool SafetyNet::EnsureBackup(SaveFile& file, std::optional<LockHold>& lock, std::optional<MadeCopy>& made) {
-  if (!copy_path_.empty()) return true;
+std::optional<Digest128> SafetyNet::MakeCopy(SaveFile& file, const ChangePlan& plan, std::optional<LockHold>& lock) {
   try {
     EnsureFolder(calls_, place_.folder);
     lock.emplace(TakeLock(true));
-    made = MakeBackup(calls_, file, place_.folder, save_name_, clock());
-    copy_path_ = made->path;
+    const MadeCopy made = MakeBackup(calls_, file, place_.folder, save_name_, clock(), &plan);
+    copy_path_ = made.path;
     prune_due_ = true;
-    return true;
+    return made.rest_hash;
   } catch (const FileError& e) {
     // No lock is held while the user thinks.
     lock.reset();
     if (!save_without_backup(e)) throw ChangeDeclined();
-    return false;
+    return std::nullopt;
   }
 }
 

@@ -77,9 +77,11 @@ class SafetyNet {
   // The save's lock while it lives; none when the change goes without one.
   using LockHold = HeldFile;
   LockHold TakeLock(bool required);
-  // False when the change is to be made without a journal. made is the copy
-  // when this call made it.
-  bool EnsureBackup(SaveFile& file, std::optional<LockHold>& lock, std::optional<MadeCopy>& made);
+  // The copy of the visit's first change, made for its plan with the lock
+  // taken into lock: the hash of what the plan leaves as it is, from the
+  // copy's pass; none when the change is to be made without a copy, and so
+  // without a journal.
+  std::optional<Digest128> MakeCopy(SaveFile& file, const ChangePlan& plan, std::optional<LockHold>& lock);
   Recovered Settle(SaveFile& file);
   void WriteJournal(const std::string& save_path, const ChangePlan& plan, const Digest128& rest_hash);
   void FinishJournal(SaveFile& file, const ChangePlan& plan, const Digest128& rest_hash, const FileState& state);

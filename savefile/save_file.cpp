@@ -72,7 +72,7 @@ std::span<const std::uint8_t> SaveFile::BytesSlow(Offset at) {
   if (at < 0 || at >= length_ || fd_ == kNoFile) return {};
   Block& b = Load(at - at % kBlockSize);
   hot_ = &b;
-  return std::span(b.bytes).subspan(static_cast<std::size_t>(at - b.start));
+  return b.Span().subspan(static_cast<std::size_t>(at - b.start));
 }
 
 SaveFile::Block& SaveFile::Load(Offset block_start) {
@@ -85,14 +85,23 @@ SaveFile::Block& SaveFile::Load(Offset block_start) {
   }
   Block& b = *std::min_element(blocks_.begin(), blocks_.end(),
                                [](const Block& x, const Block& y) { return x.last_use < y.last_use; });
-  const Offset want = std::min(kBlockSize, length_ - block_start);
-  b.bytes.assign(static_cast<std::size_t>(want), 0);
+  if (!b.bytes) b.bytes.reset(new std::uint8_t[static_cast<std::size_t>(kBlockSize)]);
   b.start = -1;
   b.size = 0;
-  Offset got = 0;
-  while (got < want) {
-    const std::int64_t n =
-        calls_->Pread(fd_, b.bytes.data() + got, static_cast<std::size_t>(want - got), block_start + got);
+  const std::span<const std::uint8_t> read = Read(block_start, std::span(b.bytes.get(), kBlockSize));
+  b.start = block_start;
+  b.size = static_cast<Offset>(read.size());
+  b.last_use = clock_;
+  return b;
+}
+
+std::span<const std::uint8_t> SaveFile::Read(Offset at, std::span<std::uint8_t> buffer) {
+  if (at < 0 || at >= length_ || fd_ == kNoFile) return {};
+  const std::span<std::uint8_t> into = buffer.first(static_cast<std::size_t>(std::min<Offset>(
+      static_cast<Offset>(buffer.size()), length_ - at)));
+  std::size_t got = 0;
+  while (got < into.size()) {
+    const std::int64_t n = calls_->Pread(fd_, into.data() + got, into.size() - got, at + static_cast<Offset>(got));
     if (n < 0) {
       const int err = LastFileError();
       if (err == kErrorInterrupted) continue;
@@ -100,13 +109,13 @@ SaveFile::Block& SaveFile::Load(Offset block_start) {
     }
     // A file cut short by another program since it was opened: what is gone
     // reads as 0, like any byte beyond the end.
-    if (n == 0) break;
-    got += n;
+    if (n == 0) {
+      std::fill(into.begin() + static_cast<std::ptrdiff_t>(got), into.end(), 0);
+      break;
+    }
+    got += static_cast<std::size_t>(n);
   }
-  b.start = block_start;
-  b.size = want;
-  b.last_use = clock_;
-  return b;
+  return into;
 }
 
 void SaveFile::WriteByte(Offset offset, std::uint8_t value) { WriteBytes(offset, std::span(&value, 1)); }
@@ -368,32 +377,56 @@ void SaveFile::Apply(Change change) {
   EndChange(plan, rest_hash, state);
 }
 
-// Below both lengths and outside every run, block by block through the read
-// cache.
-Digest128 RestHash(SaveFile& file, const ChangePlan& plan, Hasher* whole) {
-  const Offset end = std::min(plan.old_length, plan.new_length);
-  std::vector<std::pair<Offset, Offset>> rest;
+RestHasher::RestHasher(const ChangePlan& plan)
+    : plan_(plan), end_(std::min(plan.old_length, plan.new_length)) {
   Offset at = 0;
   for (const PlannedRun& run : plan.runs) {
-    if (std::min(run.offset, end) > at) rest.emplace_back(at, std::min(run.offset, end));
+    if (std::min(run.offset, end_) > at) rest_.emplace_back(at, std::min(run.offset, end_));
     at = std::max(at, run.End());
   }
-  if (end > at) rest.emplace_back(at, end);
-  Hasher hasher;
-  const Offset last = whole ? file.FileLength() : end;
-  auto next = rest.begin();
-  for (Offset o = 0; o < last && (whole || next != rest.end());) {
-    if (!whole) o = std::max(o, next->first);
+  if (end_ > at) rest_.emplace_back(at, end_);
+}
+
+void RestHasher::Add(Offset at, std::span<const std::uint8_t> bytes) {
+  const Offset to = std::min(at + static_cast<Offset>(bytes.size()), end_);
+  // The parts of the rest among these bytes, in order.
+  for (; next_rest_ < rest_.size() && rest_[next_rest_].first < to; ++next_rest_) {
+    const auto [first, last] = rest_[next_rest_];
+    const Offset from = std::max(first, at), until = std::min(last, to);
+    if (until > from)
+      hasher_.Add(bytes.subspan(static_cast<std::size_t>(from - at), static_cast<std::size_t>(until - from)));
+    if (last > to) break;
+  }
+  // The bytes the runs replace, where they were given.
+  const Offset given_end = at + static_cast<Offset>(bytes.size());
+  for (; next_run_ < plan_.runs.size(); ++next_run_) {
+    const PlannedRun& run = plan_.runs[next_run_];
+    const Offset old_end = run.offset + static_cast<Offset>(run.old_bytes.size());
+    const Offset from = std::max(run.offset, at), until = std::min(old_end, given_end);
+    if (run.offset >= given_end) break;
+    if (until > from &&
+        std::memcmp(bytes.data() + (from - at), run.old_bytes.data() + (from - run.offset),
+                    static_cast<std::size_t>(until - from)) != 0)
+      old_held_ = false;
+    if (old_end > given_end) break;
+  }
+}
+
+Offset RestHasher::NextRest(Offset at) const {
+  for (std::size_t i = next_rest_; i < rest_.size(); ++i)
+    if (rest_[i].second > at) return std::max(at, rest_[i].first);
+  return end_;
+}
+
+// Below both lengths and outside every run, block by block through the read
+// cache.
+Digest128 RestHash(SaveFile& file, const ChangePlan& plan) {
+  RestHasher hasher(plan);
+  for (Offset o = hasher.NextRest(0); o < hasher.End(); o = hasher.NextRest(o)) {
     const std::span<const std::uint8_t> block = file.Bytes(o);
-    const Offset n = std::min(static_cast<Offset>(block.size()), last - o);
+    const Offset n = std::min(static_cast<Offset>(block.size()), hasher.End() - o);
     if (n <= 0) break;
-    if (whole) whole->Add(block.first(static_cast<std::size_t>(n)));
-    // The parts of the rest in this block, in order.
-    for (; next != rest.end() && next->first < o + n; ++next) {
-      const Offset from = std::max(next->first, o), to = std::min(next->second, o + n);
-      hasher.Add(block.subspan(static_cast<std::size_t>(from - o), static_cast<std::size_t>(to - from)));
-      if (next->second > o + n) break;
-    }
+    hasher.Add(o, block.first(static_cast<std::size_t>(n)));
     o += n;
   }
   return hasher.Digest();

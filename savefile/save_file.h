@@ -81,9 +81,35 @@ class SafetyNet;
 class SaveFile;
 
 // The hash of every byte that a plan leaves as it is, below both of its
-// lengths, read through the file's cache; with whole, the hash of every byte
-// of the file too, from the same reads.
-Digest128 RestHash(SaveFile& file, const ChangePlan& plan, Hasher* whole = nullptr);
+// lengths, taken from the file's bytes as a pass over it comes to them; and
+// whether the bytes it was given in the plan's runs are the ones the plan
+// replaces.
+class RestHasher {
+ public:
+  explicit RestHasher(const ChangePlan& plan);
+  // The file's bytes from at on, given in the order of the file.
+  void Add(Offset at, std::span<const std::uint8_t> bytes);
+  // The first offset from at on that the hash takes in; the end when none.
+  Offset NextRest(Offset at) const;
+  Offset End() const { return end_; }
+  bool OldBytesHeld() const { return old_held_; }
+  Digest128 Digest() const { return hasher_.Digest(); }
+
+ private:
+  const ChangePlan& plan_;
+  Offset end_;
+  // The stretches outside every run below end_, in order, and the first
+  // that may still reach the bytes to come, and the same of the runs.
+  std::vector<std::pair<Offset, Offset>> rest_;
+  std::size_t next_rest_ = 0;
+  std::size_t next_run_ = 0;
+  bool old_held_ = true;
+  Hasher hasher_;
+};
+
+// The hash of every byte that a plan leaves as it is, read through the
+// file's cache.
+Digest128 RestHash(SaveFile& file, const ChangePlan& plan);
 
 enum class Access { ReadWrite, ReadOnly };
 
@@ -120,9 +146,14 @@ class SaveFile {
   // next read or Close; a scan passes over a block through it at memory speed.
   std::span<const std::uint8_t> Bytes(Offset at) {
     const Offset rel = at - hot_->start;
-    if (rel >= 0 && rel < hot_->size) return std::span(hot_->bytes).subspan(static_cast<std::size_t>(rel));
+    if (rel >= 0 && rel < hot_->size) return hot_->Span().subspan(static_cast<std::size_t>(rel));
     return BytesSlow(at);
   }
+  // The file's bytes from at on into the start of buffer, read with pread
+  // past the cache, as many as the buffer holds and the file has; empty at
+  // or beyond the end of the file. A pass over a whole file reads it
+  // through this, in stretches as long as it chooses.
+  std::span<const std::uint8_t> Read(Offset at, std::span<std::uint8_t> buffer);
   // The 16-bit value at offset, low byte first, as a signed number.
   std::int16_t ReadI16(Offset offset) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(ReadByte(offset) | ReadByte(offset + 1) << 8));
@@ -186,7 +217,9 @@ class SaveFile {
     Offset start = -1;
     Offset size = 0;  // bytes valid; blocks never reach past FileLength
     std::uint64_t last_use = 0;
-    std::vector<std::uint8_t> bytes;
+    // kBlockSize bytes once first loaded, never filled before a read.
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::span<const std::uint8_t> Span() const { return {bytes.get(), static_cast<std::size_t>(size)}; }
   };
   std::uint8_t ReadByteSlow(Offset offset);
   std::span<const std::uint8_t> BytesSlow(Offset at);

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "savefile/layouts/unit.h"
 #include "savefile/map_reveal.h"
 #include "support/test_support.h"
 #include "tools/savegen.h"
@@ -299,6 +301,37 @@ TEST(CompareSaves, EveryRoadAtOnceInRecordOrder) {
   ASSERT_EQ(comparison.other_bytes.size(), 2u);
   EXPECT_EQ(comparison.other_bytes[0].at, 10);
   EXPECT_EQ(comparison.other_bytes[1].at, 20);
+}
+
+// A character's record is found wherever the reads of the two files split
+// it: between its fields, inside its name, between its name and its
+// artifact. Copies of Aldric's record, from its class code to its artifact,
+// are put into the filler of a long save across the 64 KiB boundaries there,
+// and their experience and artifact changed.
+TEST(CompareSaves, RecordsSplitByTheReadsAreFound) {
+  savegen::SaveSpec spec = savegen::DefaultSpec(2);
+  spec.min_size = 640 * 1024;
+  savegen::Layout layout;
+  const std::vector<std::uint8_t> base = savegen::Build(spec, &layout);
+  const Offset name = Name(layout, 0);
+  const auto record_begin = base.begin() + name + unit_layout::kFirstByteAt;
+  const std::vector<std::uint8_t> record(record_begin, base.begin() + name + savegen::kDefaultArtifactDistance + 1);
+  // Where the boundary falls, from the copied name.
+  for (const Offset split : {-40, -30, -2, 2, 50}) {
+    for (const Offset boundary : {256 * 1024, 320 * 1024, 512 * 1024}) {
+      SCOPED_TRACE(std::to_string(split) + " from the name to " + std::to_string(boundary));
+      const Offset copy = boundary - split;
+      std::vector<std::uint8_t> old_bytes = base;
+      std::copy(record.begin(), record.end(), old_bytes.begin() + copy + unit_layout::kFirstByteAt);
+      std::vector<std::uint8_t> new_bytes = old_bytes;
+      new_bytes[static_cast<std::size_t>(copy + unit_layout::kExperienceAt)] ^= 0x04;
+      new_bytes[static_cast<std::size_t>(copy + savegen::kDefaultArtifactDistance)] = 168;
+      EXPECT_EQ(Compare(old_bytes, new_bytes).fields,
+                (std::vector<FieldDifference>{
+                    {Field::UnitExperience, 0, 0, "Aldric", copy + unit_layout::kExperienceAt, 1500, 1500 ^ 0x04},
+                    {Field::Artifact, 0, 0, "Aldric", copy + savegen::kDefaultArtifactDistance, 161, 168}}));
+    }
+  }
 }
 
 TEST(CompareSaves, SavesOfAnotherLayoutHaveNoFieldsInCommon) {

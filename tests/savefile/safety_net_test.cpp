@@ -202,6 +202,55 @@ TEST(BackupsTest, CopiesAreNumberedWhateverTheClockAndListNewestFirst) {
   EXPECT_EQ(copies[2].TakenAt().size(), 19u);
 }
 
+// The copy made for a change's plan, in its one pass over the file, takes
+// the hash of what the plan leaves as it is, and is refused, with nothing
+// left of it, when it holds other bytes where the plan's runs are than those
+// the plan replaces: the file was written since it was planned.
+TEST(BackupsTest, ACopyForAPlanHashesItsRestAndHoldsWhatItReplaces) {
+  GameFolder game;
+  const std::vector<std::uint8_t> bytes = Bytes(300000);
+  WriteAll(game.save, bytes);
+  SaveFile file;
+  ASSERT_TRUE(file.Open(game.save));
+  fs::create_directories(game.backups);
+  const std::function<void(Change&)> changes[] = {
+      // Across a block's end, and two runs in one block.
+      [](Change& c) {
+        c.Bytes(65530, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+        c.Bytes(200000, {1});
+        c.Bytes(200100, {2});
+      },
+      // Cut short: the bytes cut off are among those it replaces.
+      [](Change& c) {
+        c.Byte(10, 1);
+        c.SetLength(150000);
+      },
+      [](Change& c) {
+        c.Byte(299999, 1);
+        c.SetLength(400000);
+      },
+  };
+  std::size_t copies = 0;
+  for (const auto& make : changes) {
+    Change change;
+    make(change);
+    ChangePlan plan = file.Plan(change);
+    const MadeCopy made = MakeBackup(FileCalls::System(), file, game.backups, "GAME1.SAV", 1798113600, &plan);
+    ++copies;
+    EXPECT_EQ(made.rest_hash, RestHash(file, plan));
+    EXPECT_EQ(ReadAll(made.path), bytes);
+    for (PlannedRun& run : plan.runs) {
+      run.old_bytes.back() ^= 1;
+      EXPECT_THROW(MakeBackup(FileCalls::System(), file, game.backups, "GAME1.SAV", 1798113600, &plan),
+                   FileChangedElsewhere);
+      run.old_bytes.back() ^= 1;
+    }
+    EXPECT_EQ(ListBackups(game.backups, "GAME1.SAV").size(), copies);
+    EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(game.backups), {})), copies)
+        << "no temporary copy is left";
+  }
+}
+
 TEST(BackupsTest, PruningKeepsTheTwentyNewestTheFirstOfAllAndTheOneRestoredFrom) {
   GameFolder game;
   WriteAll(game.save, Bytes(100));
