@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "bench/support.h"
 #include "savefile/backups.h"
@@ -36,7 +35,7 @@ struct Game {
 
 RecordIndex Index(SaveFile& file) {
   NoProgress progress;
-  return std::get<RecordIndex>(CheckStructure(file, progress));
+  return *CheckStructure(file, progress);
 }
 
 void BM_ShowMap_WritesAlone(benchmark::State& state) {

@@ -7,6 +7,7 @@
 
 #include "driver/menu_table.h"
 #include "driver/screen_keys.h"
+#include "savefile/expected.h"
 #include "savefile/platform.h"
 
 namespace faithedit {
@@ -121,7 +122,7 @@ CommandLineExit Act(Option option, std::string_view version) {
 }
 
 // "--name" or "--name=value", name being the start of exactly one option's.
-std::variant<GivenOption, CommandLineExit> ReadLongOption(std::string_view arg) {
+Expected<GivenOption, CommandLineExit> ReadLongOption(std::string_view arg) {
   const std::string_view body = arg.substr(2);
   const std::string_view name = body.substr(0, body.find('='));
   const LongOption* found = nullptr;
@@ -137,10 +138,10 @@ std::variant<GivenOption, CommandLineExit> ReadLongOption(std::string_view arg) 
       ++matches;
     }
   }
-  if (matches != 1) return Wrong("unrecognized option " + Quoted(arg));
+  if (matches != 1) return Unexpected{Wrong("unrecognized option " + Quoted(arg))};
   if (name.size() == body.size()) return GivenOption{found, std::nullopt};
   if (!found->takes_argument)
-    return Wrong("option " + Quoted("--" + std::string(found->name)) + " doesn't allow an argument");
+    return Unexpected{Wrong("option " + Quoted("--" + std::string(found->name)) + " doesn't allow an argument")};
   return GivenOption{found, std::string(body.substr(name.size() + 1))};
 }
 
@@ -213,9 +214,9 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, std::string_vi
     } else if (arg == "--") {
       options_ended = true;
     } else if (arg[1] == '-') {
-      const std::variant<GivenOption, CommandLineExit> read = ReadLongOption(arg);
-      if (const auto* wrong = std::get_if<CommandLineExit>(&read)) return *wrong;
-      GivenOption given = std::get<GivenOption>(read);
+      const Expected<GivenOption, CommandLineExit> read = ReadLongOption(arg);
+      if (!read) return read.error();
+      GivenOption given = *read;
       const Option option = given.option->option;
       if (option == Option::Help || option == Option::Version || option == Option::ListMenu)
         return Act(option, version);

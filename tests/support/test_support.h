@@ -125,7 +125,7 @@ inline RecordIndex OpenChecked(SaveFile& file, const std::string& path) {
   EXPECT_TRUE(file.Open(path)) << path;
   NoProgress progress;
   const StructureCheck check = CheckStructure(file, progress);
-  if (const auto* index = std::get_if<RecordIndex>(&check)) return *index;
+  if (check) return *check;
   ADD_FAILURE() << path << " fails the structure check";
   return {};
 }
