@@ -36,20 +36,7 @@ bool RestoreInto(App& app, const std::string& name, const BackupCopy& copy) {
     Notice(app.screen, "Cannot read the copy: " + e.Reason(), "The save file was not changed.");
     return false;
   }
-  try {
-    RestoreFromCopy(app.file, *app.net, source);
-  } catch (const FileError& e) {
-    ReportFileError(app.screen, e);
-    return false;
-  } catch (const FileChangedElsewhere& e) {
-    TellChangedElsewhere(app.screen, e);
-    return false;
-  } catch (const ChangeDeclined&) {
-    return false;
-  } catch (const ChangeInProgress&) {
-    Notice(app.screen, InProgressMessage(DisplayName(name)));
-    return false;
-  }
+  if (!RunChange(app.screen, DisplayName(name), [&] { RestoreFromCopy(app.file, *app.net, source); })) return false;
   Notice(app.screen, DisplayName(name) + " was restored.");
   return true;
 }
