@@ -11,7 +11,7 @@
 
 #include "bench/support.h"
 #include "savefile/backups.h"
-#include "savefile/map_reveal.h"
+#include "savefile/records/map.h"
 #include "savefile/safety_net.h"
 #include "savefile/structure_check.h"
 

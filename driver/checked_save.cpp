@@ -1,6 +1,5 @@
 #include "driver/checked_save.h"
 
-#include "editors/character_lookup.h"
 #include "savefile/structure_check.h"
 
 namespace faithedit {
@@ -32,7 +31,7 @@ Expected<void, ReadTrouble> CheckedSave::Open(const std::string& path, ScanProgr
 
 SaveComparison CompareCheckedSaves(CheckedSave& old_save, CheckedSave& new_save, const Tables& tables,
                                    const OtherByteVisitor& other_bytes) {
-  return CompareSaves(old_save.file, old_save.index, new_save.file, new_save.index, UnitClassCodes(tables),
+  return CompareSaves(old_save.file, old_save.index, new_save.file, new_save.index, ClassCodes(tables),
                       other_bytes);
 }
 
@@ -40,7 +39,8 @@ Expected<SaveComparison> CompareWithCopy(CheckedSave& save, const std::string& c
                                          ScanProgress& progress) {
   CheckedSave copy;
   if (const Expected<void, ReadTrouble> opened = copy.Open(copy_path, progress); !opened) {
-    if (opened.error().kind == ReadTrouble::Kind::CannotRead) return Unexpected{"cannot be read: " + opened.error().reason};
+    if (opened.error().kind == ReadTrouble::Kind::CannotRead)
+      return Unexpected{"cannot be read: " + opened.error().reason};
     SaveComparison different;
     different.same_layout = false;
     return different;

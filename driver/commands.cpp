@@ -9,17 +9,14 @@
 #include <vector>
 
 #include "driver/checked_save.h"
-#include "editors/character_lookup.h"
-#include "editors/city_editor.h"
-#include "editors/resources_editor.h"
 #include "editors/difference_text.h"
 #include "savefile/backups.h"
 #include "savefile/layouts/map.h"
-#include "savefile/map_reveal.h"
 #include "savefile/name_search.h"
 #include "savefile/platform.h"
 #include "savefile/records/cities.h"
 #include "savefile/records/counters.h"
+#include "savefile/records/map.h"
 #include "savefile/records/unit.h"
 #include "savefile/scan_progress.h"
 #include "ui/code_page.h"
@@ -226,7 +223,8 @@ CommandResult Diff(const Command& command, const Tables& tables, const CommandOu
 struct ShownCharacter {
   std::string name;  // as the save holds it
   Offset at = 0;
-  Unit unit;
+  UnitRecord record;
+  ClassPlace place;
 };
 
 // The character as Edit Unit finds and checks it, or the line that says why
@@ -237,10 +235,11 @@ Expected<ShownCharacter> FindShownCharacter(CheckedSave& save, const Tables& tab
   Unwatched progress;
   const MaybeOffset at = name.empty() ? std::nullopt : FindName(save.file, save.index, name, progress);
   if (!at) return Unexpected{"could not find the character " + Quoted(given) + " in " + Quoted(save.file.path())};
-  const std::optional<Unit> unit = UnitOfRecord(tables, ReadUnit(save.file, *at));
-  if (!unit)
+  const UnitRecord record = ReadUnit(save.file, *at);
+  const std::optional<ClassPlace> place = PlaceOfClassCode(tables, record.class_code);
+  if (!place)
     return Unexpected{Quoted(given) + " in " + Quoted(save.file.path()) + " does not appear to be a valid character"};
-  return ShownCharacter{name, *at, *unit};
+  return ShownCharacter{name, *at, record, *place};
 }
 
 struct ShownSave {
@@ -274,10 +273,10 @@ std::string CityText(const Tables& tables, std::size_t faith, const CityRecord& 
 }
 
 std::string UnitText(const Tables& tables, const ShownCharacter& c) {
-  const auto f = static_cast<std::size_t>(c.unit.faith);
+  const auto f = static_cast<std::size_t>(c.place.faith);
   return Utf8(c.name) + ": faith " + Utf8(tables.faith_names[f]) + ", class " +
-         Utf8(tables.class_names[f][static_cast<std::size_t>(c.unit.klass)]) + ", experience " +
-         std::to_string(c.unit.experience) + ", hit points " + std::to_string(c.unit.hit_points) + "\n";
+         Utf8(tables.class_names[f][static_cast<std::size_t>(c.place.klass)]) + ", experience " +
+         std::to_string(c.record.experience) + ", hit points " + std::to_string(c.record.hit_points) + "\n";
 }
 
 std::string ShowText(const std::string& path, const ShownSave& shown, const Tables& tables) {
@@ -326,13 +325,13 @@ Json ShowJson(const std::string& path, const ShownSave& shown, const Tables& tab
   json["map"] = {{"cells", map_layout::kCellCount}, {"cells_seen", shown.seen_cells}};
   Json characters = Json::array();
   for (const ShownCharacter& c : shown.characters) {
-    const auto f = static_cast<std::size_t>(c.unit.faith);
+    const auto f = static_cast<std::size_t>(c.place.faith);
     characters.push_back({{"name", Utf8(c.name)},
                           {"offset", c.at},
                           {"faith", Utf8(tables.faith_names[f])},
-                          {"class", Utf8(tables.class_names[f][static_cast<std::size_t>(c.unit.klass)])},
-                          {"experience", c.unit.experience},
-                          {"hit_points", c.unit.hit_points}});
+                          {"class", Utf8(tables.class_names[f][static_cast<std::size_t>(c.place.klass)])},
+                          {"experience", c.record.experience},
+                          {"hit_points", c.record.hit_points}});
   }
   json["characters"] = std::move(characters);
   return json;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "savefile/map_reveal.h"
+#include "savefile/records/map.h"
 #include "support/test_support.h"
 #include "tools/savegen.h"
 
