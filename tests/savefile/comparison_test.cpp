@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "savefile/records/map.h"
-#include "support/test_support.h"
+#include "support/savefile_support.h"
 #include "tools/savegen.h"
 
 namespace faithedit {

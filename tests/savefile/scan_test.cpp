@@ -12,7 +12,7 @@
 
 #include "savefile/name_search.h"
 #include "savefile/structure_check.h"
-#include "support/test_support.h"
+#include "support/savefile_support.h"
 
 namespace faithedit {
 namespace {
