@@ -39,7 +39,6 @@ Tables BuildTables();
 struct ClassPlace {
   int faith = 0;
   int klass = 0;
-  friend bool operator==(const ClassPlace&, const ClassPlace&) = default;
 };
 // The class whose code a unit record holds, the first in table order; none
 // for a code no class has.
