@@ -8,11 +8,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "bench/support.h"
 #include "savefile/backups.h"
-#include "savefile/map_reveal.h"
+#include "savefile/records/map.h"
 #include "savefile/safety_net.h"
 #include "savefile/structure_check.h"
 
@@ -36,7 +35,7 @@ struct Game {
 
 RecordIndex Index(SaveFile& file) {
   NoProgress progress;
-  return std::get<RecordIndex>(CheckStructure(file, progress));
+  return *CheckStructure(file, progress);
 }
 
 void BM_ShowMap_WritesAlone(benchmark::State& state) {

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "bench/support.h"
@@ -70,14 +69,12 @@ void RunCompare(benchmark::State& state, bool changed) {
   NoProgress progress;
   const StructureCheck old_check = CheckStructure(old_file, progress);
   const StructureCheck new_check = CheckStructure(new_file, progress);
-  const auto* old_index = std::get_if<RecordIndex>(&old_check);
-  const auto* new_index = std::get_if<RecordIndex>(&new_check);
-  if (old_index == nullptr || new_index == nullptr) return state.SkipWithError("a generated save failed the check");
+  if (!old_check || !new_check) return state.SkipWithError("a generated save failed the check");
   const UnitCodes codes = DemoUnitCodes();
   const MemoryGrowth memory;
   std::size_t fields = 0;
   for (auto _ : state) {
-    const SaveComparison comparison = CompareSaves(old_file, *old_index, new_file, *new_index, codes);
+    const SaveComparison comparison = CompareSaves(old_file, *old_check, new_file, *new_check, codes);
     fields = comparison.fields.size();
     benchmark::DoNotOptimize(comparison);
   }

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "bench/readers.h"
 #include "bench/support.h"
@@ -26,7 +25,7 @@ std::optional<RecordIndex> IndexOf(benchmark::State& state) {
   MemoryReader reader(GeneratedBytes(state.range(0)));
   NoProgress progress;
   const StructureCheck check = CheckStructureWith(reader, progress);
-  if (const auto* index = std::get_if<RecordIndex>(&check)) return *index;
+  if (check) return *check;
   state.SkipWithError("the generated save failed the check");
   return std::nullopt;
 }

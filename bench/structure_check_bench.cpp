@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <string_view>
-#include <variant>
 
 #include "bench/readers.h"
 #include "bench/support.h"
@@ -21,7 +20,7 @@ void RunCheck(benchmark::State& state, Reader& reader) {
   const MemoryGrowth memory;
   for (auto _ : state) {
     const StructureCheck check = CheckStructureWith(reader, progress);
-    if (!std::holds_alternative<RecordIndex>(check)) state.SkipWithError("the generated save failed the check");
+    if (!check) state.SkipWithError("the generated save failed the check");
     benchmark::DoNotOptimize(check);
   }
   state.SetBytesProcessed(state.iterations() * reader.FileLength());
@@ -56,13 +55,13 @@ void BM_CheckStructure_Memmem(benchmark::State& state) {
   MemoryReader reader(bytes);
   NoProgress progress;
   const StructureCheck check = CheckStructureWith(reader, progress);
-  const auto* expected = std::get_if<RecordIndex>(&check);
-  if (expected == nullptr) return state.SkipWithError("the generated save failed the check");
+  if (!check) return state.SkipWithError("the generated save failed the check");
+  const RecordIndex& expected = *check;
   for (auto _ : state) {
     const MaybeOffset use = Memmem(bytes, kSprOffsetVariant2, "LS_USE");
     const MaybeOffset plr = use ? Memmem(bytes, *use, "LS_PLR") : std::nullopt;
     const MaybeOffset reg = plr ? Memmem(bytes, *plr, "LS_REG") : std::nullopt;
-    if (use != expected->use_tag || plr != expected->plr_tag || reg != expected->reg_tag)
+    if (use != expected.use_tag || plr != expected.plr_tag || reg != expected.reg_tag)
       state.SkipWithError("memmem found other tags than the check");
     benchmark::DoNotOptimize(reg);
   }

@@ -38,38 +38,100 @@ if(CMAKE_CROSSCOMPILING)
 endif()
 if(GTest_FOUND)
   include(GoogleTest)
-  # One test program per layer, linked to that layer alone.
-  foreach(layer ui savefile tables tools editors driver)
-    file(GLOB sources CONFIGURE_DEPENDS tests/${layer}/*.cpp)
-    # What only one system has (fifos, modes, users, fork and SIGKILL; or
-    # file attributes) is tested in files built for that system alone.
+  # One test program per layer, its sources named from tests/<layer>/,
+  # linked to what it uses and fenced as the product is: its include path
+  # holds what it links (its layer, the layers below, the generator) and the
+  # tests' support, nothing else. What only one system has (fifos, modes,
+  # users, fork and SIGKILL; or file attributes) is tested in files named for
+  # that system, built for it alone.
+  function(faithedit_tests layer)
+    cmake_parse_arguments(TESTS "" "" "USES;SOURCES;POSIX_SOURCES;WINDOWS_SOURCES" ${ARGN})
     if(WIN32)
-      list(FILTER sources EXCLUDE REGEX "/(posix_[a-z_]+|kill_sweep)_test\\.cpp$")
+      list(APPEND TESTS_SOURCES ${TESTS_WINDOWS_SOURCES})
     else()
-      list(FILTER sources EXCLUDE REGEX "/win32_[a-z_]+_test\\.cpp$")
+      list(APPEND TESTS_SOURCES ${TESTS_POSIX_SOURCES})
     endif()
-    add_executable(${layer}_tests ${sources})
-    target_include_directories(${layer}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    if(layer STREQUAL "tools")
-      target_link_libraries(${layer}_tests PRIVATE savegen GTest::gtest GTest::gtest_main)
-    else()
-      target_link_libraries(${layer}_tests PRIVATE faithedit_${layer} savegen GTest::gtest GTest::gtest_main)
-    endif()
-    # The documents are read where they are kept, to be held to the program.
-    if(layer STREQUAL "driver")
-      target_compile_definitions(${layer}_tests PRIVATE FAITHEDIT_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-    endif()
-    # The ncurses backend's decoding of the terminal's bytes is tested
-    # without a terminal, with the layer it belongs to.
-    if(layer STREQUAL "ui" AND NOT WIN32)
-      target_link_libraries(${layer}_tests PRIVATE faithedit_ui_ncurses)
-    endif()
-    # And the console backend's choice of the cells a paint writes.
-    if(layer STREQUAL "ui" AND WIN32)
-      target_link_libraries(${layer}_tests PRIVATE faithedit_ui_win32)
-    endif()
+    list(TRANSFORM TESTS_SOURCES PREPEND "tests/${layer}/")
+    add_executable(${layer}_tests ${TESTS_SOURCES})
+    faithedit_options(${layer}_tests)
+    faithedit_include_root(${layer}_tests PRIVATE tests/support support)
+    target_link_libraries(${layer}_tests PRIVATE ${TESTS_USES} GTest::gtest GTest::gtest_main)
     gtest_discover_tests(${layer}_tests DISCOVERY_TIMEOUT 60 ${FAITHEDIT_DISCOVERY} PROPERTIES ENVIRONMENT "${FAITHEDIT_TEST_ENVIRONMENT}")
-  endforeach()
+  endfunction()
+
+  # The ncurses backend's decoding of the terminal's bytes is tested without
+  # a terminal, with the layer it belongs to.
+  # And the console backend's choice of the cells a paint writes.
+  set(FAITHEDIT_UI_BACKEND faithedit_ui_win32)
+  if(NOT WIN32)
+    set(FAITHEDIT_UI_BACKEND faithedit_ui_ncurses)
+  endif()
+  faithedit_tests(ui USES faithedit_ui ${FAITHEDIT_UI_BACKEND}
+    SOURCES
+      ascii_test.cpp
+      code_page_test.cpp
+      number_field_test.cpp
+      progress_line_test.cpp
+      screen_test.cpp
+      terminal_size_test.cpp
+    POSIX_SOURCES
+      posix_escape_sequence_test.cpp
+    WINDOWS_SOURCES
+      win32_changed_rectangles_test.cpp)
+  faithedit_tests(savefile USES faithedit_savefile savegen
+    SOURCES
+      comparison_test.cpp
+      platform_test.cpp
+      restore_test.cpp
+      safety_net_test.cpp
+      save_file_test.cpp
+      scan_test.cpp
+      structure_check_test.cpp
+    POSIX_SOURCES
+      posix_files_test.cpp
+    WINDOWS_SOURCES
+      win32_files_test.cpp)
+  faithedit_tests(tables USES faithedit_tables
+    SOURCES
+      tables_test.cpp)
+  faithedit_tests(tools USES savegen
+    SOURCES
+      savegen_test.cpp)
+  faithedit_tests(editors USES faithedit_editors savegen
+    SOURCES
+      artifact_editor_test.cpp
+      character_lookup_test.cpp
+      city_editor_test.cpp
+      demo_characters_test.cpp
+      difference_text_test.cpp
+      resources_editor_test.cpp
+      scan_painter_test.cpp
+      show_map_test.cpp
+      unit_editor_test.cpp)
+  faithedit_tests(driver USES faithedit_driver savegen
+    SOURCES
+      artifact_road_test.cpp
+      backups_test.cpp
+      chooser_test.cpp
+      column_list_test.cpp
+      command_line_test.cpp
+      commands_test.cpp
+      documents_test.cpp
+      driver_test.cpp
+      fault_sweep_test.cpp
+      foreign_write_sweep_test.cpp
+      full_disk_sweep_test.cpp
+      main_menu_test.cpp
+      power_cut_sweep_test.cpp
+      random_keys_test.cpp
+    POSIX_SOURCES
+      posix_chooser_test.cpp
+      posix_command_line_test.cpp
+      posix_kill_sweep_test.cpp
+    WINDOWS_SOURCES
+      win32_chooser_test.cpp)
+  # The documents are read where they are kept, to be held to the program.
+  target_compile_definitions(driver_tests PRIVATE FAITHEDIT_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 else()
   if(CMAKE_CROSSCOMPILING)
     message(STATUS "Unit tests skipped: GoogleTest's sources not found (Debian package googletest)")
@@ -100,8 +162,17 @@ endif()
 
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
-  file(GLOB FAITHEDIT_BENCH_SOURCES CONFIGURE_DEPENDS bench/*.cpp)
-  add_executable(faithedit_bench ${FAITHEDIT_BENCH_SOURCES})
+  add_executable(faithedit_bench
+    bench/change_bench.cpp
+    bench/compare_bench.cpp
+    bench/diff_bench.cpp
+    bench/find_character_bench.cpp
+    bench/main.cpp
+    bench/memory_bench.cpp
+    bench/restore_bench.cpp
+    bench/structure_check_bench.cpp)
+  faithedit_options(faithedit_bench)
+  faithedit_include_root(faithedit_bench PRIVATE bench bench)
   target_link_libraries(faithedit_bench PRIVATE faithedit_savefile savegen benchmark::benchmark)
   # The memory benchmark runs the built program.
   target_compile_definitions(faithedit_bench PRIVATE FAITHEDIT_PROGRAM="$<TARGET_FILE:faithedit>")

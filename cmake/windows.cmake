@@ -4,6 +4,7 @@
 # The cross compilers and wine are in mingw-w64.cmake, the toolchain file.
 
 add_library(faithedit_ui_win32 STATIC ui/win32/console_terminal.cpp ui/win32/changed_rectangles.cpp)
+faithedit_options(faithedit_ui_win32)
 target_link_libraries(faithedit_ui_win32 PUBLIC faithedit_ui)
 target_link_libraries(faithedit PRIVATE faithedit_ui_win32)
 target_link_libraries(faithedit_savefile PUBLIC shell32)  # CommandLineToArgvW

@@ -1,22 +1,16 @@
 #pragma once
 // A save opened for reading alone and checked, for the commands and the
 // backups screen, which compare and print saves but never change them.
-#include <optional>
 #include <string>
-#include <variant>
 
 #include "savefile/comparison.h"
+#include "savefile/expected.h"
 #include "savefile/record_index.h"
 #include "savefile/save_file.h"
 #include "savefile/scan_progress.h"
 #include "tables/tables.h"
 
 namespace faithedit {
-
-struct CheckedSave {
-  SaveFile file;
-  RecordIndex index;
-};
 
 // Why a file cannot be compared as a save.
 struct ReadTrouble {
@@ -28,9 +22,14 @@ struct ReadTrouble {
   std::string reason;
 };
 
-// Opens path read-only into save and checks its structure, telling progress
-// of the scan. Never writes.
-std::optional<ReadTrouble> OpenCheckedSave(CheckedSave& save, const std::string& path, ScanProgress& progress);
+struct CheckedSave {
+  // Opens path read-only and checks its structure, telling progress of the
+  // scan. Never writes.
+  Expected<void, ReadTrouble> Open(const std::string& path, ScanProgress& progress);
+
+  SaveFile file;
+  RecordIndex index;
+};
 
 // The saves compared with the unit check of the tables.
 SaveComparison CompareCheckedSaves(CheckedSave& old_save, CheckedSave& new_save, const Tables& tables,
@@ -40,7 +39,7 @@ SaveComparison CompareCheckedSaves(CheckedSave& old_save, CheckedSave& new_save,
 // copy that fails the structure check compares as of another layout. The
 // line that tells why when the copy or the save cannot be read. The copy's
 // structure check tells progress.
-std::variant<SaveComparison, std::string> CompareWithCopy(CheckedSave& save, const std::string& copy_path,
-                                                          const Tables& tables, ScanProgress& progress);
+Expected<SaveComparison> CompareWithCopy(CheckedSave& save, const std::string& copy_path, const Tables& tables,
+                                         ScanProgress& progress);
 
 }  // namespace faithedit

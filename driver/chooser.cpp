@@ -6,7 +6,6 @@
 
 #include "driver/column_list.h"
 #include "savefile/platform.h"
-#include "tables/tables.h"
 #include "ui/code_page.h"
 #include "ui/dialogs.h"
 #include "ui/frame.h"
@@ -26,8 +25,6 @@ bool SameWithoutCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [&](unsigned char x, unsigned char y) { return lower(x) == lower(y); });
 }
-
-bool ByBytes(const std::string& a, const std::string& b) { return TextGreater(b, a); }
 
 // The ordinary files of folder that are not hidden, in the order the folder
 // gives them.
@@ -86,7 +83,7 @@ void DrawChooser(Screen& screen, const std::vector<std::string>& shown, int sele
 // 1-based: the entry of highlighted, or of the first name after it.
 int SelectionOf(const std::vector<std::string>& names, const std::string& highlighted) {
   if (highlighted.empty()) return 1;
-  const auto at = std::lower_bound(names.begin(), names.end(), highlighted, ByBytes);
+  const auto at = std::lower_bound(names.begin(), names.end(), highlighted);
   return std::clamp(static_cast<int>(at - names.begin()) + 1, 1, std::max(1, static_cast<int>(names.size())));
 }
 
@@ -125,9 +122,10 @@ SaveFileList ListSaveFiles(Screen& screen, const std::string& folder) {
 }
 
 void SortFileNames(std::vector<std::string>& names) {
-  // Names that compare equal are the same bytes, so the order is the same
-  // whatever the sort.
-  std::sort(names.begin(), names.end(), ByBytes);
+  // A std::string orders its bytes as unsigned values, a name that begins a
+  // longer one first. Names that compare equal are the same bytes, so the
+  // order is the same whatever the sort.
+  std::sort(names.begin(), names.end());
 }
 
 std::optional<SaveChoice> ChooseSaveFile(Screen& screen, const std::vector<std::string>& names,

@@ -4,10 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
+#include <utility>
 
+#include "driver/main_menu.h"
 #include "driver/menu_table.h"
 #include "driver/screen_keys.h"
+#include "savefile/expected.h"
 #include "savefile/platform.h"
+#include "ui/layout.h"
 
 namespace faithedit {
 namespace {
@@ -60,18 +65,23 @@ constexpr std::string_view kHelpAfterKeys =
 // The width of the lines --help wraps.
 constexpr std::size_t kHelpWidth = 79;
 
-// ListMenu is left out of the help: it serves the terminal tests, which read
-// the menu's labels from the program instead of keeping a copy.
-enum class Option { Help, Version, ListMenu, Json, Bytes, Character };
+// ListMenu and ListScreen are left out of the help: they serve the terminal
+// tests, which read the menu's labels and the places on the screen from the
+// program instead of keeping a copy.
+enum class Option { Help, Version, ListMenu, ListScreen, Json, Bytes, Character };
 
 struct LongOption {
   std::string_view name;
   Option option;
   bool takes_argument = false;
 };
-constexpr LongOption kLongOptions[] = {{"help", Option::Help},          {"version", Option::Version},
-                                       {"list-menu", Option::ListMenu}, {"json", Option::Json},
-                                       {"bytes", Option::Bytes},        {"character", Option::Character, true}};
+constexpr LongOption kLongOptions[] = {{"help", Option::Help},
+                                       {"version", Option::Version},
+                                       {"list-menu", Option::ListMenu},
+                                       {"list-screen", Option::ListScreen},
+                                       {"json", Option::Json},
+                                       {"bytes", Option::Bytes},
+                                       {"character", Option::Character, true}};
 
 struct CommandName {
   std::string_view name;
@@ -80,6 +90,16 @@ struct CommandName {
 };
 constexpr CommandName kCommands[] = {
     {"show", Command::Kind::Show, 1}, {"diff", Command::Kind::Diff, 2}, {"backups", Command::Kind::Backups, 1}};
+
+// Where the screen's parts stand, as --list-screen tells them: the screen's
+// size, the first row inside the frame and the first of the status area
+// below it, the row of the main menu's first entry and the column of all.
+constexpr std::pair<std::string_view, int> kScreenPlaces[] = {{"rows", layout::kRows},
+                                                              {"columns", layout::kCols},
+                                                              {"interior_top", layout::kInteriorTop},
+                                                              {"status_top", layout::kStatusTop},
+                                                              {"menu_row", MenuRow(0)},
+                                                              {"menu_column", kMenuColumn}};
 
 // An option with what was given for it.
 struct GivenOption {
@@ -117,11 +137,16 @@ CommandLineExit Act(Option option, std::string_view version) {
     for (const MenuEntry& entry : MenuEntries()) labels += std::string(entry.label) + "\n";
     return {0, CommandLineExit::Stream::Out, labels};
   }
+  if (option == Option::ListScreen) {
+    std::string places;
+    for (const auto& [name, at] : kScreenPlaces) places += std::string(name) + " " + std::to_string(at) + "\n";
+    return {0, CommandLineExit::Stream::Out, places};
+  }
   return {0, CommandLineExit::Stream::Out, "faithedit " + std::string(version) + "\n"};
 }
 
 // "--name" or "--name=value", name being the start of exactly one option's.
-std::variant<GivenOption, CommandLineExit> ReadLongOption(std::string_view arg) {
+Expected<GivenOption, CommandLineExit> ReadLongOption(std::string_view arg) {
   const std::string_view body = arg.substr(2);
   const std::string_view name = body.substr(0, body.find('='));
   const LongOption* found = nullptr;
@@ -137,10 +162,10 @@ std::variant<GivenOption, CommandLineExit> ReadLongOption(std::string_view arg) 
       ++matches;
     }
   }
-  if (matches != 1) return Wrong("unrecognized option " + Quoted(arg));
+  if (matches != 1) return Unexpected{Wrong("unrecognized option " + Quoted(arg))};
   if (name.size() == body.size()) return GivenOption{found, std::nullopt};
   if (!found->takes_argument)
-    return Wrong("option " + Quoted("--" + std::string(found->name)) + " doesn't allow an argument");
+    return Unexpected{Wrong("option " + Quoted("--" + std::string(found->name)) + " doesn't allow an argument")};
   return GivenOption{found, std::string(body.substr(name.size() + 1))};
 }
 
@@ -213,11 +238,12 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, std::string_vi
     } else if (arg == "--") {
       options_ended = true;
     } else if (arg[1] == '-') {
-      const std::variant<GivenOption, CommandLineExit> read = ReadLongOption(arg);
-      if (const auto* wrong = std::get_if<CommandLineExit>(&read)) return *wrong;
-      GivenOption given = std::get<GivenOption>(read);
+      const Expected<GivenOption, CommandLineExit> read = ReadLongOption(arg);
+      if (!read) return read.error();
+      GivenOption given = *read;
       const Option option = given.option->option;
-      if (option == Option::Help || option == Option::Version || option == Option::ListMenu)
+      if (option == Option::Help || option == Option::Version || option == Option::ListMenu ||
+          option == Option::ListScreen)
         return Act(option, version);
       options.push_back(option);
       if (option != Option::Character) continue;

@@ -9,17 +9,14 @@
 #include <vector>
 
 #include "driver/checked_save.h"
-#include "editors/character_lookup.h"
-#include "editors/city_editor.h"
-#include "editors/resources_editor.h"
 #include "editors/difference_text.h"
 #include "savefile/backups.h"
 #include "savefile/layouts/map.h"
-#include "savefile/map_reveal.h"
 #include "savefile/name_search.h"
 #include "savefile/platform.h"
 #include "savefile/records/cities.h"
 #include "savefile/records/counters.h"
+#include "savefile/records/map.h"
 #include "savefile/records/unit.h"
 #include "savefile/scan_progress.h"
 #include "ui/code_page.h"
@@ -101,9 +98,9 @@ struct Unwatched : ScanProgress {
   void Found(std::string_view) override {}
 };
 
-std::optional<ReadTrouble> OpenForCommand(CheckedSave& save, const std::string& path) {
+Expected<void, ReadTrouble> OpenForCommand(CheckedSave& save, const std::string& path) {
   Unwatched progress;
-  return OpenCheckedSave(save, path, progress);
+  return save.Open(path, progress);
 }
 
 // --- diff -------------------------------------------------------------------
@@ -171,8 +168,8 @@ CommandResult CannotRead(const Command& command, const FileError& e) {
 CommandResult Diff(const Command& command, const Tables& tables, const CommandOutput& print) {
   CheckedSave old_save, new_save;
   for (std::size_t i = 0; i < 2; ++i)
-    if (const std::optional<ReadTrouble> trouble = OpenForCommand(i == 0 ? old_save : new_save, command.files[i]))
-      return Trouble(TroubleStatus(command.kind), TroubleLine(command.files[i], *trouble));
+    if (const auto opened = OpenForCommand(i == 0 ? old_save : new_save, command.files[i]); !opened)
+      return Trouble(TroubleStatus(command.kind), TroubleLine(command.files[i], opened.error()));
   SaveComparison comparison;
   try {
     comparison = CompareCheckedSaves(old_save, new_save, tables);
@@ -226,21 +223,23 @@ CommandResult Diff(const Command& command, const Tables& tables, const CommandOu
 struct ShownCharacter {
   std::string name;  // as the save holds it
   Offset at = 0;
-  Unit unit;
+  UnitRecord record;
+  ClassPlace place;
 };
 
 // The character as Edit Unit finds and checks it, or the line that says why
 // not.
-std::variant<ShownCharacter, std::string> FindShownCharacter(CheckedSave& save, const Tables& tables,
-                                                             const std::string& given) {
+Expected<ShownCharacter> FindShownCharacter(CheckedSave& save, const Tables& tables, const std::string& given) {
   const std::string name = TrimmedName(Cp437FromUtf8(given).value_or(given));
-  if (IsRefusedName(name)) return "the character " + Quoted(given) + " is refused, as Edit Unit refuses it";
+  if (IsRefusedName(name)) return Unexpected{"the character " + Quoted(given) + " is refused, as Edit Unit refuses it"};
   Unwatched progress;
   const MaybeOffset at = name.empty() ? std::nullopt : FindName(save.file, save.index, name, progress);
-  if (!at) return "could not find the character " + Quoted(given) + " in " + Quoted(save.file.path());
-  const std::optional<Unit> unit = UnitOfRecord(tables, ReadUnit(save.file, *at));
-  if (!unit) return Quoted(given) + " in " + Quoted(save.file.path()) + " does not appear to be a valid character";
-  return ShownCharacter{name, *at, *unit};
+  if (!at) return Unexpected{"could not find the character " + Quoted(given) + " in " + Quoted(save.file.path())};
+  const UnitRecord record = ReadUnit(save.file, *at);
+  const std::optional<ClassPlace> place = PlaceOfClassCode(tables, record.class_code);
+  if (!place)
+    return Unexpected{Quoted(given) + " in " + Quoted(save.file.path()) + " does not appear to be a valid character"};
+  return ShownCharacter{name, *at, record, *place};
 }
 
 struct ShownSave {
@@ -274,10 +273,10 @@ std::string CityText(const Tables& tables, std::size_t faith, const CityRecord& 
 }
 
 std::string UnitText(const Tables& tables, const ShownCharacter& c) {
-  const auto f = static_cast<std::size_t>(c.unit.faith);
+  const auto f = static_cast<std::size_t>(c.place.faith);
   return Utf8(c.name) + ": faith " + Utf8(tables.faith_names[f]) + ", class " +
-         Utf8(tables.class_names[f][static_cast<std::size_t>(c.unit.klass)]) + ", experience " +
-         std::to_string(c.unit.experience) + ", hit points " + std::to_string(c.unit.hit_points) + "\n";
+         Utf8(tables.class_names[f][static_cast<std::size_t>(c.place.klass)]) + ", experience " +
+         std::to_string(c.record.experience) + ", hit points " + std::to_string(c.record.hit_points) + "\n";
 }
 
 std::string ShowText(const std::string& path, const ShownSave& shown, const Tables& tables) {
@@ -326,13 +325,13 @@ Json ShowJson(const std::string& path, const ShownSave& shown, const Tables& tab
   json["map"] = {{"cells", map_layout::kCellCount}, {"cells_seen", shown.seen_cells}};
   Json characters = Json::array();
   for (const ShownCharacter& c : shown.characters) {
-    const auto f = static_cast<std::size_t>(c.unit.faith);
+    const auto f = static_cast<std::size_t>(c.place.faith);
     characters.push_back({{"name", Utf8(c.name)},
                           {"offset", c.at},
                           {"faith", Utf8(tables.faith_names[f])},
-                          {"class", Utf8(tables.class_names[f][static_cast<std::size_t>(c.unit.klass)])},
-                          {"experience", c.unit.experience},
-                          {"hit_points", c.unit.hit_points}});
+                          {"class", Utf8(tables.class_names[f][static_cast<std::size_t>(c.place.klass)])},
+                          {"experience", c.record.experience},
+                          {"hit_points", c.record.hit_points}});
   }
   json["characters"] = std::move(characters);
   return json;
@@ -341,8 +340,8 @@ Json ShowJson(const std::string& path, const ShownSave& shown, const Tables& tab
 CommandResult Show(const Command& command, const Tables& tables, const CommandOutput& print) {
   const std::string& path = command.files[0];
   CheckedSave save;
-  if (const std::optional<ReadTrouble> trouble = OpenForCommand(save, path))
-    return Trouble(TroubleStatus(command.kind), TroubleLine(path, *trouble));
+  if (const auto opened = OpenForCommand(save, path); !opened)
+    return Trouble(TroubleStatus(command.kind), TroubleLine(path, opened.error()));
   ShownSave shown;
   try {
     if (const MaybeOffset name = FindCheckedCounterName(save.file, save.index))
@@ -350,9 +349,9 @@ CommandResult Show(const Command& command, const Tables& tables, const CommandOu
     if (HasAllCityRecords(save.index, save.file.FileLength())) shown.cities = ReadCities(save.file, save.index);
     shown.seen_cells = CountSeenCells(save.file, save.index);
     for (const std::string& given : command.characters) {
-      auto found = FindShownCharacter(save, tables, given);
-      if (const auto* why = std::get_if<std::string>(&found)) return Trouble(TroubleStatus(command.kind), *why);
-      shown.characters.push_back(std::get<ShownCharacter>(std::move(found)));
+      Expected<ShownCharacter> found = FindShownCharacter(save, tables, given);
+      if (!found) return Trouble(TroubleStatus(command.kind), found.error());
+      shown.characters.push_back(std::move(*found));
     }
   } catch (const FileError& e) {
     return Trouble(TroubleStatus(command.kind), "cannot read " + Quoted(path) + ": " + e.Reason());
@@ -372,9 +371,9 @@ struct CopyState {
 
 CopyState CompareCopy(CheckedSave& save, const BackupCopy& copy, const Tables& tables) {
   Unwatched progress;
-  std::variant<SaveComparison, std::string> compared = CompareWithCopy(save, copy.path, tables, progress);
-  if (const auto* why = std::get_if<std::string>(&compared)) return {std::nullopt, *why};
-  SaveComparison& comparison = std::get<SaveComparison>(compared);
+  Expected<SaveComparison> compared = CompareWithCopy(save, copy.path, tables, progress);
+  if (!compared) return {std::nullopt, compared.error()};
+  SaveComparison& comparison = *compared;
   std::string summary;
   if (!comparison.same_layout) {
     summary = "the saves have different layouts";
@@ -390,8 +389,8 @@ CopyState CompareCopy(CheckedSave& save, const BackupCopy& copy, const Tables& t
 CommandResult Backups(const Command& command, const Tables& tables, const CommandOutput& print) {
   const std::string& path = command.files[0];
   CheckedSave save;
-  if (const std::optional<ReadTrouble> trouble = OpenForCommand(save, path))
-    return Trouble(TroubleStatus(command.kind), TroubleLine(path, *trouble));
+  if (const auto opened = OpenForCommand(save, path); !opened)
+    return Trouble(TroubleStatus(command.kind), TroubleLine(path, opened.error()));
   const SaveHome home = HomeOf(path);
   const std::vector<BackupCopy> copies = ListBackups(home.place.folder, home.name);
   std::string text;

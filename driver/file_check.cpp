@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "editors/scan_painter.h"
 #include "savefile/structure_check.h"
@@ -54,8 +53,8 @@ std::optional<RecordIndex> CheckFileStructure(Screen& screen, SaveFile& file) {
   screen.Print(layout::kStatusTop, 1, "Checking File Structure.");
   CheckProgress progress(screen);
   const StructureCheck check = CheckStructure(file, progress);
-  if (const auto* index = std::get_if<RecordIndex>(&check)) return *index;
-  ShowFault(screen, std::get<StructureFault>(check));
+  if (check) return *check;
+  ShowFault(screen, check.error());
   return std::nullopt;
 }
 

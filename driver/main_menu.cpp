@@ -64,28 +64,19 @@ std::string FileNameOf(const std::string& path) {
 enum class AfterRoad { Menu, Saved, Chooser };
 
 // A file that can no longer be read, or that another program changed, is
-// chosen again: what was read from it no longer holds. A change the user
-// declined to make without a backup has written nothing and needs no word.
+// chosen again: what was read from it no longer holds.
 AfterRoad RunRoad(App& app, Road road) {
   if (!app.file.IsOpen()) {
     Notice(app.screen, "No save file is open.");
     return AfterRoad::Menu;
   }
-  try {
-    if (road(app) == Written::Saved) return AfterRoad::Saved;
-  } catch (const FileError& e) {
-    ReportFileError(app.screen, e);
-    return e.op() == FileError::Op::Read ? AfterRoad::Chooser : AfterRoad::Menu;
-  } catch (const FileChangedElsewhere& e) {
-    TellChangedElsewhere(app.screen, e);
-    return AfterRoad::Chooser;
-  } catch (const ChangeDeclined&) {
-    return AfterRoad::Menu;
-  } catch (const ChangeInProgress&) {
-    Notice(app.screen, InProgressMessage(FileNameOf(app.save_path)));
-    return AfterRoad::Menu;
-  }
-  return AfterRoad::Menu;
+  Written written = Written::Nothing;
+  const Expected<void, ChangeFailure> run =
+      RunChange(app.screen, FileNameOf(app.save_path), [&] { written = road(app); });
+  if (!run)
+    return run.error() == ChangeFailure::Read || run.error() == ChangeFailure::ChangedElsewhere ? AfterRoad::Chooser
+                                                                                                : AfterRoad::Menu;
+  return written == Written::Saved ? AfterRoad::Saved : AfterRoad::Menu;
 }
 
 }  // namespace

@@ -38,10 +38,6 @@ void TellRecovery(Screen& screen, const std::string& shown_name, const SafetyNet
 
 }  // namespace
 
-std::string InProgressMessage(const std::string& shown_name) {
-  return shown_name + " is being changed by another faithedit.";
-}
-
 bool OpenUnderNet(App& app, const std::string& name) {
   // Closing ends the protection by the net that is replaced below.
   app.file.Close();

@@ -13,9 +13,6 @@ namespace faithedit {
 // reason it could not was shown, the file closed.
 bool OpenUnderNet(App& app, const std::string& name);
 
-// Said when another faithedit holds the save's lock.
-std::string InProgressMessage(const std::string& shown_name);
-
 // The question asked when no backup can be made before a change, after why:
 // true makes the change without one.
 bool AskSaveWithoutBackup(Screen& screen, const FileError& why);

@@ -75,6 +75,29 @@ void TellWrapped(Screen& screen, const std::string& message) {
 
 void TellFailure(Screen& screen, const FileError& error) { TellWrapped(screen, FailureLine(error)); }
 
+std::string InProgressMessage(const std::string& shown_name) {
+  return shown_name + " is being changed by another faithedit.";
+}
+
+Expected<void, ChangeFailure> RunChange(Screen& screen, const std::string& shown_name,
+                                        const std::function<void()>& change) {
+  try {
+    change();
+  } catch (const FileError& e) {
+    ReportFileError(screen, e);
+    return Unexpected{e.op() == FileError::Op::Read ? ChangeFailure::Read : ChangeFailure::Write};
+  } catch (const FileChangedElsewhere& e) {
+    TellChangedElsewhere(screen, e);
+    return Unexpected{ChangeFailure::ChangedElsewhere};
+  } catch (const ChangeDeclined&) {
+    return Unexpected{ChangeFailure::Declined};
+  } catch (const ChangeInProgress&) {
+    Notice(screen, InProgressMessage(shown_name));
+    return Unexpected{ChangeFailure::InProgress};
+  }
+  return {};
+}
+
 void TellChangedElsewhere(Screen& screen, const FileChangedElsewhere& changed) {
   if (!changed.while_writing) {
     Notice(screen, "The save file was changed by another program.");

@@ -1,7 +1,9 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <utility>
 
+#include "savefile/expected.h"
 #include "savefile/save_file.h"
 #include "ui/screen.h"
 
@@ -29,5 +31,22 @@ void ReportFileError(Screen& screen, const FileError& error);
 // Tells the user that another program changed the save: before a change
 // wrote anything, or while it wrote, with the copy made before it.
 void TellChangedElsewhere(Screen& screen, const FileChangedElsewhere& changed);
+
+// Said when another faithedit holds the save's lock.
+std::string InProgressMessage(const std::string& shown_name);
+
+// How a change of the save went wrong, once the user was told.
+enum class ChangeFailure {
+  Read,              // a read of the save failed
+  Write,             // a write, sync, delete or lock failed, told with what it left
+  ChangedElsewhere,  // another program changed the save
+  Declined,          // no backup could be made and the user answered N: nothing written, nothing told
+  InProgress,        // another faithedit holds the save's lock
+};
+
+// Runs change, the reads and writes of a road or a restore on the save
+// shown as shown_name; a failure in them is told and returned.
+Expected<void, ChangeFailure> RunChange(Screen& screen, const std::string& shown_name,
+                                        const std::function<void()>& change);
 
 }  // namespace faithedit

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "driver/backups_screen.h"
@@ -37,20 +36,7 @@ bool RestoreInto(App& app, const std::string& name, const BackupCopy& copy) {
     Notice(app.screen, "Cannot read the copy: " + e.Reason(), "The save file was not changed.");
     return false;
   }
-  try {
-    RestoreFromCopy(app.file, *app.net, source);
-  } catch (const FileError& e) {
-    ReportFileError(app.screen, e);
-    return false;
-  } catch (const FileChangedElsewhere& e) {
-    TellChangedElsewhere(app.screen, e);
-    return false;
-  } catch (const ChangeDeclined&) {
-    return false;
-  } catch (const ChangeInProgress&) {
-    Notice(app.screen, InProgressMessage(DisplayName(name)));
-    return false;
-  }
+  if (!RunChange(app.screen, DisplayName(name), [&] { RestoreFromCopy(app.file, *app.net, source); })) return false;
   Notice(app.screen, DisplayName(name) + " was restored.");
   return true;
 }
@@ -87,19 +73,16 @@ class RestoreDifferences {
 
  private:
   CopyDifference WorkOut(const BackupCopy& copy) {
-    if (!opened_) {
-      save_trouble_ = OpenCheckedSave(save_, path_, quit_watch_);
-      opened_ = true;
-    }
-    if (save_trouble_)
-      return {save_trouble_->kind == ReadTrouble::Kind::CannotRead
-                  ? "The current save cannot be read: " + save_trouble_->reason
-                  : "The current save is not a save: " + save_trouble_->reason,
+    if (!opened_) opened_ = save_.Open(path_, quit_watch_);
+    if (!*opened_) {
+      const ReadTrouble& trouble = opened_->error();
+      return {trouble.kind == ReadTrouble::Kind::CannotRead ? "The current save cannot be read: " + trouble.reason
+                                                            : "The current save is not a save: " + trouble.reason,
               {}};
-    const std::variant<SaveComparison, std::string> compared =
-        CompareWithCopy(save_, copy.path, tables_, quit_watch_);
-    if (const auto* why = std::get_if<std::string>(&compared)) return {"This copy " + *why, {}};
-    const SaveComparison& comparison = std::get<SaveComparison>(compared);
+    }
+    const Expected<SaveComparison> compared = CompareWithCopy(save_, copy.path, tables_, quit_watch_);
+    if (!compared) return {"This copy " + compared.error(), {}};
+    const SaveComparison& comparison = *compared;
     if (!comparison.same_layout) return {"The saves have different layouts.", {}};
     if (comparison.Same()) return {"This copy is the same as the current save.", {}};
     CopyDifference difference{SubjectList("Restoring undoes: ", Subjects(comparison, tables_), layout::kCols - 1), {}};
@@ -117,9 +100,9 @@ class RestoreDifferences {
   const std::vector<BackupCopy>& copies_;
   std::vector<std::optional<CopyDifference>> known_;
   QuitWatch quit_watch_;
-  bool opened_ = false;
   CheckedSave save_;
-  std::optional<ReadTrouble> save_trouble_;
+  // Once the save was opened for the first copy asked for.
+  std::optional<Expected<void, ReadTrouble>> opened_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "editors/scan_painter.h"
+#include "savefile/layouts/unit.h"
 #include "savefile/name_search.h"
 #include "savefile/records/unit.h"
 #include "ui/dialogs.h"
@@ -17,7 +18,7 @@ namespace faithedit {
 namespace {
 
 constexpr int kFieldColumn = 25;
-constexpr std::size_t kFieldWidth = 20;
+constexpr std::size_t kFieldWidth = unit_layout::kLongestName;
 
 // The name typed so far: typed characters enter at the right end of the
 // field and the text moves left.
@@ -59,28 +60,10 @@ std::string PromptCharacterName(Screen& screen) {
   return TrimmedName(prompt.field);
 }
 
-std::string TrimmedName(std::string_view typed) {
-  const std::size_t begin = typed.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return "";
-  return std::string(typed.substr(begin, typed.find_last_not_of(' ') - begin + 1));
-}
-
-bool IsRefusedName(std::string_view name) { return name == "Balkoth"; }
-
-UnitCodes UnitClassCodes(const Tables& tables) {
-  UnitCodes codes;
-  for (const auto& faith : tables.class_codes)
-    for (const std::int16_t code : faith) codes.set(static_cast<std::uint8_t>(code));
-  return codes;
-}
-
-// The faith and class are the first whose code the tables give as the
-// record's, in table order.
 std::optional<Unit> UnitOfRecord(const Tables& tables, const UnitRecord& record) {
-  for (int f = 0; f < kFaithCount; ++f)
-    for (int k = 0; k < kClassCount; ++k)
-      if (tables.class_codes[f][k] == record.class_code) return Unit{f, k, record.experience, record.hit_points};
-  return std::nullopt;
+  const std::optional<ClassPlace> place = PlaceOfClassCode(tables, record.class_code);
+  if (!place) return std::nullopt;
+  return Unit{place->faith, place->klass, record.experience, record.hit_points};
 }
 
 std::optional<Character> FindCharacter(Screen& screen, SaveFile& file, const RecordIndex& index) {

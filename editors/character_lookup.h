@@ -30,12 +30,6 @@ struct Unit {
   friend bool operator==(const Unit&, const Unit&) = default;
 };
 
-// The name typed at the prompt as it is searched: blanks trimmed.
-std::string TrimmedName(std::string_view typed);
-// The one name that may not be edited.
-bool IsRefusedName(std::string_view name);
-// The class codes of the tables, the unit check's.
-UnitCodes UnitClassCodes(const Tables& tables);
 // The unit a record holds; none when its class code is no class of the
 // tables.
 std::optional<Unit> UnitOfRecord(const Tables& tables, const UnitRecord& record);

@@ -1,24 +1,24 @@
 #pragma once
 // The cities and buildings of the eight faiths: one screen for all of them,
 // whose values reach the file only when the user saves.
-#include <array>
 #include <cstdint>
 #include <string_view>
+#include <tuple>
 
 #include "editors/written.h"
 #include "savefile/record_index.h"
+#include "savefile/records/cities.h"
 #include "savefile/save_file.h"
 #include "tables/tables.h"
 #include "ui/screen.h"
 
 namespace faithedit {
 
-// The rows of the Level column, indexed as CityRecord::level (the three
-// buildings, then the city at kCityLevel), and of the Followers column, as
-// the screen names them.
-inline constexpr std::array<std::string_view, 4> kCityLevelRows = {"Barracks", "Thieves Gulid", "Mage Tower", "City"};
-inline constexpr std::array<std::string_view, 5> kFollowerRows = {"Unassigned", "Market", "Temple", "Tavern",
-                                                                  "Magistrate"};
+// The rows of the Level column are indexed as CityRecord::level, those of the
+// Followers column as CityRecord::followers.
+static_assert(kCityLevelRows.size() == std::tuple_size_v<decltype(CityRecord::level)> &&
+              kCityLevelRows[kCityLevel] == "City");
+static_assert(kFollowerRows.size() == std::tuple_size_v<decltype(CityRecord::followers)>);
 
 // The most followers Market, Temple, Tavern and Magistrate may hold at a city
 // level: 4 * 2^level, and 8 at level 0. Levels from 13 on (a file can hold up

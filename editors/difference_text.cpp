@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "editors/city_editor.h"
-#include "editors/resources_editor.h"
 #include "savefile/records/artifact.h"
 #include "savefile/records/cities.h"
 
@@ -65,9 +63,9 @@ std::string FieldKey(std::string_view name) {
 }
 
 ClassNames NamesOfClassCode(const Tables& tables, std::int32_t code) {
-  for (std::size_t f = 0; f < kFaithCount; ++f)
-    for (std::size_t k = 0; k < kClassCount; ++k)
-      if (tables.class_codes[f][k] == code) return {tables.faith_names[f], tables.class_names[f][k]};
+  if (const std::optional<ClassPlace> place = PlaceOfClassCode(tables, code)) {
+    return {tables.faith_names[place->faith], tables.class_names[place->faith][place->klass]};
+  }
   const std::string unknown = "code " + std::to_string(code);
   return {unknown, unknown};
 }

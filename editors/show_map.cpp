@@ -1,6 +1,6 @@
 #include "editors/show_map.h"
 
-#include "savefile/map_reveal.h"
+#include "savefile/records/map.h"
 #include "ui/dialogs.h"
 #include "ui/frame.h"
 #include "ui/layout.h"

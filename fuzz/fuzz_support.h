@@ -147,7 +147,7 @@ struct SilentProgress : ScanProgress {
 inline std::optional<RecordIndex> CheckedIndex(SaveFile& file) {
   SilentProgress progress;
   const StructureCheck check = CheckStructure(file, progress);
-  if (const auto* index = std::get_if<RecordIndex>(&check)) return *index;
+  if (check) return *check;
   return std::nullopt;
 }
 

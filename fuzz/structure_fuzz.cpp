@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "fuzz_support.h"
 
@@ -44,12 +43,12 @@ void CheckVerdict(Bytes file, const StructureCheck& check) {
   const MaybeOffset use = FirstTag(file, "LS_USE", kScanStart);
   const MaybeOffset plr = use ? FirstTag(file, "LS_PLR", *use) : std::nullopt;
   const MaybeOffset reg = plr ? FirstTag(file, "LS_REG", *plr) : std::nullopt;
-  if (const auto* fault = std::get_if<StructureFault>(&check)) {
-    FUZZ_CHECK(*fault == (place ? StructureFault::NoSections : StructureFault::NoMap), "the wrong fault");
+  if (!check) {
+    FUZZ_CHECK(check.error() == (place ? StructureFault::NoSections : StructureFault::NoMap), "the wrong fault");
     FUZZ_CHECK(!place || !reg, "refused, yet every tag is there");
     return;
   }
-  const RecordIndex& ix = std::get<RecordIndex>(check);
+  const RecordIndex& ix = *check;
   FUZZ_CHECK(place.has_value(), "no LS_SPR, yet the check passed");
   FUZZ_CHECK(ix.format_variant == static_cast<int>(*place + 2), "wrong variant");
   FUZZ_CHECK(ix.spr_tag == kSprPlaces[*place], "LS_SPR offset does not match the variant");
@@ -125,6 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ProtocolCheck progress;
   const StructureCheck check = CheckStructure(save_file, progress);
   CheckVerdict(file, check);
-  if (const auto* index = std::get_if<RecordIndex>(&check)) CheckRecords(file, *index);
+  if (check) CheckRecords(file, *check);
   return 0;
 }

@@ -12,17 +12,15 @@
 #include "savefile/layouts/city.h"
 #include "savefile/layouts/map.h"
 #include "savefile/layouts/unit.h"
-#include "savefile/map_reveal.h"
 #include "savefile/records/artifact.h"
 #include "savefile/records/cities.h"
 #include "savefile/records/counters.h"
+#include "savefile/records/map.h"
 
 namespace faithedit {
 namespace {
 
 constexpr Offset kShortestName = 2;
-// As long as the name prompt takes.
-constexpr Offset kLongestName = 20;
 
 bool IsPrintable(std::uint8_t b) { return (b >= 0x20 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE); }
 // The Latin letters and the accented ones that code page 437 has from 0x80 on.
@@ -222,7 +220,7 @@ class Comparer {
   // none otherwise.
   std::optional<Offset> RunLength(Offset name) {
     if (!index_.spr_tag || !index_.use_tag || name < *index_.spr_tag || name > *index_.use_tag) return std::nullopt;
-    for (Offset i = 0; i <= kLongestName; ++i) {
+    for (Offset i = 0; i <= unit_layout::kLongestName; ++i) {
       const std::uint8_t b = OldByte(name + i);
       if (b != NewByte(name + i)) return std::nullopt;
       if (b == 0) return i >= kShortestName ? std::optional<Offset>(i) : std::nullopt;
@@ -241,7 +239,7 @@ class Comparer {
     const auto cached = names_ending_.find(zero);
     if (cached != names_ending_.end()) return cached->second;
     Offset start = zero;
-    while (start > zero - kLongestName && IsPrintable(OldByte(start - 1)) &&
+    while (start > zero - unit_layout::kLongestName && IsPrintable(OldByte(start - 1)) &&
            OldByte(start - 1) == NewByte(start - 1))
       --start;
     MaybeOffset longest, lettered;

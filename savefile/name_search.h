@@ -13,6 +13,9 @@
 
 namespace faithedit {
 
+// A name typed at the prompt as it is searched: blanks trimmed.
+std::string TrimmedName(std::string_view typed);
+
 // The lowest offset from index.spr_tag to index.use_tag inclusive where name
 // and a zero byte follow; none when there is none or the index lacks a tag.
 // Tells its progress as "Searching for <name>".

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
-#include <variant>
 
+#include "savefile/expected.h"
 #include "savefile/layouts/building.h"
 #include "savefile/layouts/city.h"
 #include "savefile/layouts/map.h"
@@ -22,7 +22,7 @@ enum class StructureFault {
   NoSections,  // "LS_USE", "LS_PLR" or "LS_REG" is missing
 };
 
-using StructureCheck = std::variant<RecordIndex, StructureFault>;
+using StructureCheck = Expected<RecordIndex, StructureFault>;
 
 // Checks file and returns its index, or why it is no save file the editor
 // knows. Tells progress of the long searches on the way.
@@ -176,7 +176,7 @@ StructureCheck CheckStructureWith(Reader& file, ScanProgress& progress) {
     ix.format_variant = 4;
     ix.spr_tag = kSprOffsetVariant4;
   } else {
-    return StructureFault::NoMap;
+    return Unexpected{StructureFault::NoMap};
   }
   progress.Found("LS_MAP");
 
@@ -184,11 +184,11 @@ StructureCheck CheckStructureWith(Reader& file, ScanProgress& progress) {
   records.index = &ix;
   ix.use_tag = FindTag(file, "LS_USE", kSprOffsetVariant2, progress, &records);
   IndexBuildings(ix, file, records);
-  if (!ix.use_tag) return StructureFault::NoSections;
+  if (!ix.use_tag) return Unexpected{StructureFault::NoSections};
   ix.plr_tag = FindTag(file, "LS_PLR", *ix.use_tag, progress, nullptr);
-  if (!ix.plr_tag) return StructureFault::NoSections;
+  if (!ix.plr_tag) return Unexpected{StructureFault::NoSections};
   ix.reg_tag = FindTag(file, "LS_REG", *ix.plr_tag, progress, nullptr);
-  if (!ix.reg_tag) return StructureFault::NoSections;
+  if (!ix.reg_tag) return Unexpected{StructureFault::NoSections};
   return ix;
 }
 

@@ -1,6 +1,5 @@
 #include "tables/tables.h"
 
-#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -73,16 +72,6 @@ constexpr int kBlankArtifactWidth = 23;
 
 }  // namespace
 
-bool TextGreater(const std::string& a, const std::string& b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    const auto ca = static_cast<unsigned char>(a[i]);
-    const auto cb = static_cast<unsigned char>(b[i]);
-    if (ca != cb) return ca > cb;
-  }
-  return a.size() > b.size();
-}
-
 Tables BuildTables() {
   Tables tables;
   for (std::size_t f = 0; f < kFaithNames.size(); ++f) {
@@ -101,10 +90,11 @@ Tables BuildTables() {
   tables.artifact_names[kArtifactCount + 1] = std::string(kBlankArtifactWidth, ' ');
 
   // A bubble sort that carries each number along with its name; the blank last
-  // entry stays where it is.
+  // entry stays where it is. A std::string orders its bytes as unsigned
+  // values, a text that begins a longer one being the smaller.
   for (int i = 1; i <= kArtifactCount - 1; ++i) {
     for (int j = 1; j <= kArtifactCount - i; ++j) {
-      if (TextGreater(tables.artifact_names[j], tables.artifact_names[j + 1])) {
+      if (tables.artifact_names[j] > tables.artifact_names[j + 1]) {
         std::swap(tables.artifact_names[j], tables.artifact_names[j + 1]);
         std::swap(tables.artifact_numbers[j], tables.artifact_numbers[j + 1]);
       }
@@ -112,5 +102,21 @@ Tables BuildTables() {
   }
   return tables;
 }
+
+std::optional<ClassPlace> PlaceOfClassCode(const Tables& tables, int code) {
+  for (int f = 0; f < kFaithCount; ++f)
+    for (int k = 0; k < kClassCount; ++k)
+      if (tables.class_codes[f][k] == code) return ClassPlace{f, k};
+  return std::nullopt;
+}
+
+std::bitset<256> ClassCodes(const Tables& tables) {
+  std::bitset<256> codes;
+  for (const auto& faith : tables.class_codes)
+    for (const std::int16_t code : faith) codes.set(static_cast<std::uint8_t>(code));
+  return codes;
+}
+
+bool IsRefusedName(std::string_view name) { return name == "Balkoth"; }
 
 }  // namespace faithedit

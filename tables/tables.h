@@ -1,11 +1,19 @@
 #pragma once
-// The game's fixed vocabulary: faith names, class names with their codes, and
-// the artifact names in display order with their numbers. Faiths and classes
-// are indexed from 0 in the order the screens list them; the artifact entries
+// The game's fixed vocabulary: faith names, class names with their codes,
+// the artifact names in display order with their numbers, and the names of
+// the records' fields as the screens label them. Faiths and classes are
+// indexed from 0 in the order the screens list them; the artifact entries
 // are 1-based as the screens count them, entry 0 unused.
+//
+// Every text here is the game's own, kept as the game spells it, "Thieves
+// Gulid" and "Ring of Entanglment" included: a player finds on the screens
+// the words the game shows.
 #include <array>
+#include <bitset>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace faithedit {
 
@@ -27,8 +35,27 @@ struct Tables {
 // The tables, built once at start-up and only read afterwards.
 Tables BuildTables();
 
-// Texts compared byte by byte as unsigned values, a text that begins a longer
-// one being the smaller. Sorts the file names and the artifact names.
-bool TextGreater(const std::string& a, const std::string& b);
+// A class in the tables: its faith and its place in that faith's row.
+struct ClassPlace {
+  int faith = 0;
+  int klass = 0;
+};
+// The class whose code a unit record holds, the first in table order; none
+// for a code no class has.
+std::optional<ClassPlace> PlaceOfClassCode(const Tables& tables, int code);
+// Every class code of the tables, each a bit.
+std::bitset<256> ClassCodes(const Tables& tables);
+
+// The one character that may not be edited.
+bool IsRefusedName(std::string_view name);
+
+// The resource counters, in the order the save holds them.
+inline constexpr std::array<std::string_view, 4> kCounterNames = {"Ale", "Fame", "Gold", "Crystals"};
+// The city's levels: its three buildings in the order the record index
+// lists them, then the city itself; and the followers, in the order the city
+// record holds them.
+inline constexpr std::array<std::string_view, 4> kCityLevelRows = {"Barracks", "Thieves Gulid", "Mage Tower", "City"};
+inline constexpr std::array<std::string_view, 5> kFollowerRows = {"Unassigned", "Market", "Temple", "Tavern",
+                                                                  "Magistrate"};
 
 }  // namespace faithedit

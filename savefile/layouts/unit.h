@@ -14,4 +14,8 @@ inline constexpr Offset kExperienceAt = -35;
 // The record's first byte, its class code.
 inline constexpr Offset kFirstByteAt = kClassCodeAt;
 
+// The most bytes a name holds before its zero byte: as many as the name
+// prompt takes.
+inline constexpr Offset kLongestName = 20;
+
 }  // namespace faithedit::unit_layout

@@ -64,7 +64,7 @@ TEST(CommandLine, TheHelpTellsTheArgumentsAndTheOptions) {
   EXPECT_NE(help.find("\nKeys, screen by screen:\n" + KeysHelpText(79) + "\n"), std::string::npos)
       << "every screen's keys";
   EXPECT_TRUE(help.ends_with(".\n"));
-  EXPECT_EQ(help.find("list-menu"), std::string::npos) << "the option for the terminal tests stays hidden";
+  EXPECT_EQ(help.find("list-"), std::string::npos) << "the options for the terminal tests stay hidden";
 }
 
 // The terminal tests read the menu from the program: each label on a line of
@@ -73,6 +73,14 @@ TEST(CommandLine, ListMenuPrintsTheLabelsOfTheMenu) {
   std::string labels;
   for (const MenuEntry& entry : MenuEntries()) labels += std::string(entry.label) + "\n";
   EXPECT_EQ(Read({"--list-menu"}), CommandLine(CommandLineExit{0, CommandLineExit::Stream::Out, labels}));
+}
+
+// And the places on the screen they wait and look at, a name and a number a
+// line.
+TEST(CommandLine, ListScreenPrintsWhereTheScreenPutsItsParts) {
+  EXPECT_EQ(Read({"--list-screen"}),
+            CommandLine(CommandLineExit{0, CommandLineExit::Stream::Out,
+                                        "rows 25\ncolumns 80\ninterior_top 2\nstatus_top 22\nmenu_row 5\nmenu_column 30\n"}));
 }
 
 // Each case runs in a fresh current directory that holds a game folder with

@@ -22,11 +22,8 @@ namespace {
 
 using Json = nlohmann::json;
 using testing::PreparedSave;
-using testing::Road;
+using testing::RoadCase;
 using testing::TempDir;
-
-// The character the name roads work on: Bobby, of Death.
-constexpr std::size_t kCharacter = 1;
 
 CommandResult Execute(Command::Kind kind, std::vector<std::string> files, bool json = false,
                       std::vector<std::string> characters = {}, bool bytes = false) {
@@ -48,64 +45,26 @@ std::map<std::string, std::vector<std::uint8_t>> Files(const std::filesystem::pa
   return files;
 }
 
-// What each road's one change is, from its keys: the record, the field, the
-// faith or character, and the two values.
-struct Expected {
-  std::string record;
-  std::string field;
-  std::string whose;  // "faith" or "character", with its value
-  Json old_value;
-  Json new_value;
-  std::string text;
-};
-
-Expected ExpectedOf(Road road) {
-  switch (road) {
-    case Road::ShowMap: return {"map", "cells_seen", "", 0, 16384, "Map: 16,384 cells made visible"};
-    // "3" typed over the first field, Life's Barracks level.
-    case Road::EditCities: return {"city", "barracks_level", "Life", 0, 3, "Life city: Barracks level 0 \u2192 3"};
-    // "5" typed over the first field, Ale.
-    case Road::EditResources: return {"resources", "ale", "", 1000, 5, "Ale 1000 \u2192 5"};
-    // Down in the faith list: Death's first class for Order's.
-    case Road::EditUnit:
-      return {"unit",
-              "class",
-              "Bobby",
-              Json{{"code", 0}, {"faith", "Death"}, {"class", "Dark Elf Mage"}},
-              Json{{"code", 28}, {"faith", "Order"}, {"class", "Human Mage"}},
-              "Bobby: faith Death \u2192 Order"};
-    // Down in the sorted list from Pixie Dust, artifact 8.
-    case Road::EditArtifacts:
-      return {"artifact",
-              "artifact",
-              "Bobby",
-              Json{{"code", 168}, {"name", "Pixie Dust"}},
-              Json{{"code", 160 + 49}, {"name", "Polymorph Self*"}},
-              "Bobby: artifact Pixie Dust \u2192 Polymorph Self*"};
-  }
-  return {};
-}
-
 // Each road through the main menu, then diff of its backup copy against the
 // save: exactly the road's field, in the text and in the JSON.
 TEST(DiffCommand, EveryWritingRoadAgainstItsBackupListsExactlyItsField) {
   const PreparedSave save(savegen::DefaultSpec(2));
   const Tables tables = BuildTables();
-  for (Road road : testing::kRoads) {
-    SCOPED_TRACE(testing::RoadName(road));
+  for (const RoadCase& road : testing::RoadCases()) {
+    SCOPED_TRACE(testing::RoadName(road.road));
     save.Restore();
     {
       testing::RecordingTerminal term;
       App app(term);
       SaveFile probe;
       ASSERT_TRUE(testing::OpenForRoad(app, save, testing::OpenChecked(probe, save.path), FileCalls::System()));
-      for (Key k : testing::ChangeKeys(road, tables, save, kCharacter)) term.Push(k);
+      for (Key k : testing::ChangeKeys(road, tables, save, testing::kRoadCharacter)) term.Push(k);
       EXPECT_EQ(MainMenu(app), MenuExit::Chooser);
       app.file.Close();
     }
     const std::vector<BackupCopy> copies = ListBackups(save.backups, testing::kSaveName);
     ASSERT_EQ(copies.size(), 1u);
-    const Expected expected = ExpectedOf(road);
+    const testing::DiffField& expected = road.diff;
 
     const CommandResult text = Execute(Command::Kind::Diff, {copies[0].path, save.path});
     EXPECT_EQ(text.status, 1);

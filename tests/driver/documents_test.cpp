@@ -286,8 +286,8 @@ struct SaveWritesFail : FileCalls {
 
 TEST(Documents, TheManualPageNamesTheFilesThatFaitheditMakes) {
   const Tables tables = BuildTables();
-  for (const testing::Road road : testing::kRoads) {
-    SCOPED_TRACE(testing::RoadName(road));
+  for (const testing::RoadCase& road : testing::RoadCases()) {
+    SCOPED_TRACE(testing::RoadName(road.road));
     const testing::PreparedSave save(savegen::DefaultSpec(2));
     ScriptedTerminal term;
     term.Push(Key::Char(ch::Enter));
@@ -309,7 +309,7 @@ TEST(Documents, TheManualPageNamesTheFilesThatFaitheditMakes) {
     ASSERT_TRUE(testing::OpenForRoad(app, save, testing::OpenChecked(checked, save.path), calls));
     calls.armed = true;
     testing::PushKeys(term, "5{Enter}Y");
-    EXPECT_THROW(testing::RoadFunction(testing::Road::EditResources)(app), FileError);
+    EXPECT_THROW(EditResourcesRoad(app), FileError);
     app.file.Close();
     ExpectNamesOfTheManualPage(save.backups, testing::kSaveName, {kCopy, kLock, kJournal});
     const auto temporary = std::find_if(calls.made.begin(), calls.made.end(),

@@ -76,9 +76,9 @@ TEST(MainMenu, EntriesSixAndSevenAndEachMenuStartsOnTheFirstEntry) {
 }
 
 TEST(MainMenu, WithoutAFileTheEditorsSayNoFileIsOpen) {
-  for (const testing::Road road : testing::kRoads) {
-    const int entry = testing::EntryNumber(road);
-    SCOPED_TRACE(testing::RoadName(road));
+  for (const testing::RoadCase& road : testing::RoadCases()) {
+    const int entry = testing::EntryNumber(road.road);
+    SCOPED_TRACE(testing::RoadName(road.road));
     testing::RecordingTerminal term;
     App app(term);
     PushDowns(term, entry - 1);
@@ -90,7 +90,7 @@ TEST(MainMenu, WithoutAFileTheEditorsSayNoFileIsOpen) {
               std::string::npos);
     // Then the menu in full again, the same entry highlighted.
     EXPECT_EQ(term.screens[at_enter + 2], term.screens[at_enter]);
-    EXPECT_EQ(HighlightedEntry(app.screen.grid()), testing::RoadName(road));
+    EXPECT_EQ(HighlightedEntry(app.screen.grid()), testing::RoadName(road.road));
   }
 }
 
@@ -511,35 +511,21 @@ TEST_F(StartPlaceTest, TheFolderTheUserMeant) {
 // Every writing road checks the file before its writes; a change by another
 // program stops it before the first byte and sends the user to the chooser.
 TEST(MainMenuChangedFile, NothingIsWrittenAndTheChooserFollows) {
-  using testing::Road;
-  struct Case {
-    Road road;
-    const char* keys;  // after Enter on the entry, up to the question answered Y
-  } cases[] = {
-      {Road::ShowMap, "Y"},
-      {Road::EditCities, "SY"},
-      {Road::EditResources, "{Enter}Y"},
-      {Road::EditUnit, "Aldric{Enter}{Enter}Y"},
-      // Aldric carries Thunderblade*, the 93rd name of the list.
-      {Road::EditArtifacts, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Enter}Y"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::RoadName(c.road));
-    TempDir dir;
-    const auto original = savegen::Build(savegen::DefaultSpec(2));
+  for (const testing::RoadCase& road : testing::RoadCases()) {
+    SCOPED_TRACE(testing::RoadName(road.road));
+    const testing::PreparedSave save(savegen::DefaultSpec(2));
     testing::RecordingTerminal term;
     App app(term);
-    app.index = testing::OpenChecked(app.file, dir.File("save"), original);
-    PushDowns(term, testing::EntryNumber(c.road) - 1);
-    term.Push(kEnter);
-    testing::PushKeys(term, c.keys);
-    term.Push(Key::Char(' '));
+    testing::OpenForMenu(app, save);
+    // The change's keys, one of which takes the message that tells of the
+    // other program.
+    for (Key k : testing::ChangeKeys(road, app.tables, save, testing::kRoadCharacter)) term.Push(k);
     // Another program appends to the file while the user works.
-    std::ofstream(dir.File("save"), std::ios::app | std::ios::binary) << 'x';
-    auto appended = original;
+    std::ofstream(save.path, std::ios::app | std::ios::binary) << 'x';
+    auto appended = save.bytes;
     appended.push_back('x');
     EXPECT_EQ(MainMenu(app), MenuExit::Chooser);
-    EXPECT_EQ(testing::ReadAll(dir.File("save")), appended);
+    EXPECT_EQ(testing::ReadAll(save.path), appended);
     ASSERT_FALSE(term.screens.empty());
     EXPECT_NE(term.screens.back().find("\nThe save file was changed by another program.\nPress any key to continue\n"),
               std::string::npos)

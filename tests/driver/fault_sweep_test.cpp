@@ -33,7 +33,7 @@ namespace {
 
 using testing::ChangedOffsets;
 using testing::PreparedSave;
-using testing::Road;
+using testing::RoadCase;
 
 enum class Call { Open, Pread, Pwrite, Fsync, Ftruncate, Rename, Unlink, Mkdir, Lock, Reserve };
 constexpr std::array<Call, 10> kCalls = {Call::Open,   Call::Pread,  Call::Pwrite, Call::Fsync, Call::Ftruncate,
@@ -375,10 +375,10 @@ void CheckSavedWithoutBackup(const std::string& point, const std::string& reason
 // The character the name roads work on.
 constexpr std::size_t kCharacter = 1;
 
-SweptRoad MenuRoad(Road road, const PreparedSave& save, const RecordIndex& index, const Tables& tables) {
+SweptRoad MenuRoad(const RoadCase& road, const PreparedSave& save, const RecordIndex& index, const Tables& tables) {
   SweptRoad swept;
-  swept.name = testing::RoadName(road);
-  swept.success = testing::SuccessMessage(road);
+  swept.name = testing::RoadName(road.road);
+  swept.success = road.success;
   swept.prepare = [&save] { save.Restore(); };
   swept.keys = testing::ChangeKeys(road, tables, save, kCharacter);
   swept.run = [&save, &index](App& app, FaultyCalls& calls) -> std::string {
@@ -387,7 +387,7 @@ SweptRoad MenuRoad(Road road, const PreparedSave& save, const RecordIndex& index
     return MainMenu(app) == MenuExit::Chooser ? "" : "the menu did not go back to the chooser";
   };
   swept.before = save.bytes;
-  swept.allowed = testing::RoadOffsets(road, index, save, kCharacter);
+  swept.allowed = road.writes(index, save, kCharacter);
   return swept;
 }
 
@@ -484,7 +484,8 @@ TEST(FaultSweep, EveryFailedCallOfEveryRoadIsToldAndTheSaveIsFoundWhole) {
   checked.file.Close();
 
   std::vector<SweptRoad> roads;
-  for (Road road : testing::kRoads) roads.push_back(MenuRoad(road, save, checked.index, checked.tables));
+  for (const RoadCase& road : testing::RoadCases())
+    roads.push_back(MenuRoad(road, save, checked.index, checked.tables));
   const std::vector<testing::RestoreStart> starts = testing::RestoreStarts(save);
   for (const testing::RestoreStart& start : starts) roads.push_back(RestoreOf(save, start));
   roads.push_back(ReopeningAfterAStop(save));

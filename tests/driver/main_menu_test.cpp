@@ -28,7 +28,6 @@ const std::string kSaved = "Changes saved.";
 // that leaves the field: Edit Unit and Edit Cities then leave without a
 // question; Edit Resources asks on Enter.
 TEST(MainMenu, ChangesSavedFollowsAWrittenChangeUntilTheNextKey) {
-  using testing::Road;
   struct Case {
     const char* name;
     Road road;
@@ -37,27 +36,27 @@ TEST(MainMenu, ChangesSavedFollowsAWrittenChangeUntilTheNextKey) {
     bool saved;        // "Changes saved."
   };
   const Case cases[] = {
-      {"cities saved", Road::EditCities, "SY", true, true},
-      {"cities answered N", Road::EditCities, "SN", true, false},
-      {"cities left with Esc", Road::EditCities, "{Esc}", false, false},
-      {"resources saved", Road::EditResources, "{Enter}Y", true, true},
-      {"resources answered N", Road::EditResources, "{Enter}N", true, false},
-      {"Show Map tells of its own change", Road::ShowMap, "Y ", true, false},
-      {"Edit Unit tells of its own change", Road::EditUnit, "Aldric{Enter}{Enter}Y ", true, false},
+      {"cities saved", EditCitiesRoad, "SY", true, true},
+      {"cities answered N", EditCitiesRoad, "SN", true, false},
+      {"cities left with Esc", EditCitiesRoad, "{Esc}", false, false},
+      {"resources saved", EditResourcesRoad, "{Enter}Y", true, true},
+      {"resources answered N", EditResourcesRoad, "{Enter}N", true, false},
+      {"Show Map tells of its own change", ShowMapRoad, "Y ", true, false},
+      {"Edit Unit tells of its own change", EditUnitRoad, "Aldric{Enter}{Enter}Y ", true, false},
       // Aldric carries Thunderblade*, the 93rd name of the list.
-      {"artifacts saved", Road::EditArtifacts, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Enter}Y", true, true},
-      {"artifacts answered N", Road::EditArtifacts, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Enter}N", true, false},
-      {"artifacts left with Esc", Road::EditArtifacts, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Esc}", false, false},
-      {"Edit Unit, experience past its bound, Esc, Enter", Road::EditUnit,
+      {"artifacts saved", EditArtifactsRoad, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Enter}Y", true, true},
+      {"artifacts answered N", EditArtifactsRoad, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Enter}N", true, false},
+      {"artifacts left with Esc", EditArtifactsRoad, "Aldric{Enter}{Up}{Up}{Up}{Enter}{Esc}", false, false},
+      {"Edit Unit, experience past its bound, Esc, Enter", EditUnitRoad,
        "Aldric{Enter}{Right}{Right}99999{Esc}{Enter}", false, false},
-      {"Edit Unit, hit points past their bound, Esc, S", Road::EditUnit, "Aldric{Enter}{Left}999{Esc}s", false, false},
-      {"Edit Unit, experience past its bound, Esc, Up", Road::EditUnit, "Aldric{Enter}{Right}{Right}99999{Esc}{Up}",
+      {"Edit Unit, hit points past their bound, Esc, S", EditUnitRoad, "Aldric{Enter}{Left}999{Esc}s", false, false},
+      {"Edit Unit, experience past its bound, Esc, Up", EditUnitRoad, "Aldric{Enter}{Right}{Right}99999{Esc}{Up}",
        false, false},
-      {"cities, a level past its bound, Esc, S", Road::EditCities, "9{Esc}S", false, false},
-      {"cities, a level past its bound, Esc, Enter", Road::EditCities, "9{Esc}{Enter}", false, false},
-      {"cities, a level past its bound, Esc, Down", Road::EditCities, "9{Esc}{Down}", false, false},
-      {"resources, a counter past its bound, Esc, Enter, Y", Road::EditResources, "99999{Esc}{Enter}Y", true, true},
-      {"resources, a counter past its bound, Esc, Down", Road::EditResources, "99999{Esc}{Down}", false, false},
+      {"cities, a level past its bound, Esc, S", EditCitiesRoad, "9{Esc}S", false, false},
+      {"cities, a level past its bound, Esc, Enter", EditCitiesRoad, "9{Esc}{Enter}", false, false},
+      {"cities, a level past its bound, Esc, Down", EditCitiesRoad, "9{Esc}{Down}", false, false},
+      {"resources, a counter past its bound, Esc, Enter, Y", EditResourcesRoad, "99999{Esc}{Enter}Y", true, true},
+      {"resources, a counter past its bound, Esc, Down", EditResourcesRoad, "99999{Esc}{Down}", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

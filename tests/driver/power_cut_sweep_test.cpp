@@ -40,7 +40,7 @@ using testing::PowerCut;
 using testing::PowerCutCalls;
 using testing::PreparedSave;
 using testing::ReadAll;
-using testing::Road;
+using testing::RoadCase;
 using testing::TempDir;
 using testing::Unsynced;
 
@@ -360,11 +360,11 @@ struct CutRoad {
   std::vector<std::uint8_t> before;
 };
 
-CutRoad MenuRoad(Road road, const PreparedSave& save, const RecordIndex& index, const Tables& tables) {
+CutRoad MenuRoad(const RoadCase& road, const PreparedSave& save, const RecordIndex& index, const Tables& tables) {
   const auto run = [&save, &index](App& app, FileCalls& calls) {
     return testing::OpenForRoad(app, save, index, calls) && MainMenu(app) == MenuExit::Chooser;
   };
-  return {testing::RoadName(road), testing::SuccessMessage(road), [&save] { save.Restore(); },
+  return {testing::RoadName(road.road), road.success, [&save] { save.Restore(); },
           testing::ChangeKeys(road, tables, save, kCharacter), run, save.bytes};
 }
 
@@ -542,7 +542,8 @@ TEST(PowerCutSweep, AChangeCutShortByAPowerLossIsFoundWholeOrNotAtAll) {
   checked.file.Close();
 
   std::vector<CutRoad> roads;
-  for (Road road : testing::kRoads) roads.push_back(MenuRoad(road, save, checked.index, checked.tables));
+  for (const RoadCase& road : testing::RoadCases())
+    roads.push_back(MenuRoad(road, save, checked.index, checked.tables));
   const std::vector<testing::RestoreStart> starts = testing::RestoreStarts(save);
   for (const testing::RestoreStart& start : starts) roads.push_back(RestoreOf(save, start));
 

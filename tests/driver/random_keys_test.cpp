@@ -22,7 +22,7 @@ namespace {
 
 using testing::ChangedOffsets;
 using testing::PreparedSave;
-using testing::Road;
+using testing::RoadCase;
 
 std::string Trimmed(std::string text) { return text.erase(text.find_last_not_of(' ') + 1); }
 
@@ -185,16 +185,16 @@ constexpr std::size_t kMaxKeys = 120;
 // From the menu on the road's entry: Enter, for the name roads mostly one of
 // the save's names (and on the artifact road mostly the artifact it carries),
 // then random keys.
-std::vector<Key> RandomKeys(Road road, std::uint32_t seed, const Tables& tables, const PreparedSave& save) {
+std::vector<Key> RandomKeys(const RoadCase& road, std::uint32_t seed, const Tables& tables, const PreparedSave& save) {
   std::string letters;
   for (const auto& c : save.spec.characters) letters += c.name;
   KeySource source(seed, letters);
   std::vector<Key> keys = {Key::Char(ch::Enter)};
-  if (testing::NeedsCharacter(road) && source.Below(10) < 8) {
+  if (road.names_character && source.Below(10) < 8) {
     const std::size_t character = source.Below(save.spec.characters.size());
     for (char c : save.spec.characters[character].name) keys.push_back(Key::Char(static_cast<std::uint8_t>(c)));
     keys.push_back(Key::Char(ch::Enter));
-    if (road == Road::EditArtifacts && source.Below(10) < 7) {
+    if (road.road == EditArtifactsRoad && source.Below(10) < 7) {
       keys.insert(keys.end(), static_cast<std::size_t>(testing::CarriedArtifactEntry(tables, save, character) - 1),
                   Key::Extended(scan::Down));
       keys.push_back(Key::Char(ch::Enter));
@@ -207,14 +207,14 @@ std::vector<Key> RandomKeys(Road road, std::uint32_t seed, const Tables& tables,
 
 // Show Map writes 16384 bytes whenever it is answered Y, and asks nothing
 // else: fewer sequences cover it.
-int SequencesPerVariant(Road road) { return road == Road::ShowMap ? 12 : 200; }
+int SequencesPerVariant(const RoadCase& road) { return road.road == ShowMapRoad ? 12 : 200; }
 
 // The bytes the road may write: for the name roads those of any one
 // character.
-std::vector<std::set<Offset>> AllowedGroups(Road road, const RecordIndex& index, const PreparedSave& save) {
+std::vector<std::set<Offset>> AllowedGroups(const RoadCase& road, const RecordIndex& index, const PreparedSave& save) {
   std::vector<std::set<Offset>> allowed;
-  const std::size_t groups = testing::NeedsCharacter(road) ? save.spec.characters.size() : 1;
-  for (std::size_t c = 0; c < groups; ++c) allowed.push_back(testing::RoadOffsets(road, index, save, c));
+  const std::size_t groups = road.names_character ? save.spec.characters.size() : 1;
+  for (std::size_t c = 0; c < groups; ++c) allowed.push_back(road.writes(index, save, c));
   return allowed;
 }
 
@@ -242,14 +242,15 @@ TEST(RandomKeys, EveryRoadChangesOnlyItsBytesAndOnlyAfterYes) {
     ScriptedTerminal no_keys;
     App checked(no_keys);
     testing::OpenForMenu(checked, save);
-    for (Road road : testing::kRoads) {
+    for (std::size_t r = 0; r < testing::RoadCases().size(); ++r) {
+      const RoadCase& road = testing::RoadCases()[r];
       const std::vector<std::set<Offset>> allowed = AllowedGroups(road, checked.index, save);
       for (int run = 0; run < SequencesPerVariant(road); ++run) {
-        const auto seed = static_cast<std::uint32_t>(variant * 100000 + static_cast<int>(road) * 10000 + run);
+        const auto seed = static_cast<std::uint32_t>(variant * 100000 + static_cast<int>(r) * 10000 + run);
         const std::vector<Key> keys = RandomKeys(road, seed, checked.tables, save);
-        const std::string where = std::string(testing::RoadName(road)) + ", variant " + std::to_string(variant) +
+        const std::string where = testing::RoadName(road.road) + ", variant " + std::to_string(variant) +
                                   ", seed " + std::to_string(seed) + ", keys " + KeyText(keys);
-        WatchingTerminal term(testing::EntryNumber(road) - 1, keys);
+        WatchingTerminal term(testing::EntryNumber(road.road) - 1, keys);
         App app(term);
         // The index of the same bytes, checked once: a check per sequence
         // would cost more than the sequence.

@@ -178,7 +178,7 @@ TEST(SubjectList, NamesEachSubjectOnceAndAsManyAsFit) {
 
 TEST(UnitOfRecord, TheTablesCodesAreTheUnitCheck) {
   const Tables tables = BuildTables();
-  const UnitCodes codes = UnitClassCodes(tables);
+  const UnitCodes codes = ClassCodes(tables);
   EXPECT_EQ(codes.count(), 48u);
   EXPECT_TRUE(codes[116]);
   EXPECT_FALSE(codes[115]);

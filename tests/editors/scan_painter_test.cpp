@@ -61,7 +61,7 @@ TEST(ScanPainterTest, AQuitAskedEndsTheScanAtItsNextDot) {
   index.use_tag = layout.use;
   using Scan = std::function<void(QuittingReader&, ScanProgress&)>;
   const Scan structure_check = [](QuittingReader& file, ScanProgress& progress) {
-    CheckStructureWith(file, progress);
+    static_cast<void>(CheckStructureWith(file, progress));
   };
   const Scan name_search = [&index](QuittingReader& file, ScanProgress& progress) {
     FindNameWith(file, index, "Nobody", progress);

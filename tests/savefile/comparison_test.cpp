@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "savefile/layouts/unit.h"
-#include "savefile/map_reveal.h"
-#include "support/test_support.h"
+#include "savefile/records/map.h"
+#include "support/savefile_support.h"
 #include "tools/savegen.h"
 
 namespace faithedit {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "savefile/save_file.h"
-#include "support/test_support.h"
+#include "support/savefile_support.h"
 
 namespace faithedit {
 namespace {

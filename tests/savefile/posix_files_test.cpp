@@ -17,7 +17,7 @@
 #include "savefile/backups.h"
 #include "savefile/safety_net.h"
 #include "savefile/save_file.h"
-#include "support/test_support.h"
+#include "support/savefile_support.h"
 
 namespace faithedit {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/test_support.h"
+#include "support/savefile_support.h"
 
 namespace faithedit {
 namespace {

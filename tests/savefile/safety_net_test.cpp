@@ -14,7 +14,7 @@
 #include "savefile/backups.h"
 #include "savefile/journal.h"
 #include "savefile/restore.h"
-#include "support/test_support.h"
+#include "support/savefile_support.h"
 
 namespace faithedit {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <random>
 
-#include "support/test_support.h"
+#include "support/savefile_support.h"
 
 namespace faithedit {
 namespace {

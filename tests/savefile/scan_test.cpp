@@ -12,7 +12,7 @@
 
 #include "savefile/name_search.h"
 #include "savefile/structure_check.h"
-#include "support/test_support.h"
+#include "support/savefile_support.h"
 
 namespace faithedit {
 namespace {
@@ -79,8 +79,8 @@ struct Trace : ScanProgress {
 std::string Describe(const MaybeOffset& at) { return at ? std::to_string(*at) : "none"; }
 
 std::string Describe(const StructureCheck& check) {
-  const auto* ix = std::get_if<RecordIndex>(&check);
-  if (ix == nullptr) return std::get<StructureFault>(check) == StructureFault::NoMap ? "no map" : "no sections";
+  if (!check) return check.error() == StructureFault::NoMap ? "no map" : "no sections";
+  const RecordIndex* ix = &*check;
   std::ostringstream out;
   out << "variant " << ix->format_variant << ", tags";
   for (const MaybeOffset& at : {ix->spr_tag, ix->use_tag, ix->plr_tag, ix->reg_tag}) out << ' ' << Describe(at);
@@ -127,8 +127,7 @@ auto ExpectSameAsByteByByte(const std::vector<std::uint8_t>& bytes, Offset cut, 
 
 const RecordIndex& IndexIn(const StructureCheck& check) {
   static const RecordIndex kNone;
-  const auto* ix = std::get_if<RecordIndex>(&check);
-  return ix != nullptr ? *ix : kNone;
+  return check ? *check : kNone;
 }
 
 TEST(Scans, StructureCheckReadsBlocksAsItReadsBytes) {
@@ -163,8 +162,7 @@ TEST(Scans, StructureCheckReadsBlocksAsItReadsBytes) {
     Put(b, kEdge1 + 80, "LS_REG");
   };
   const auto no_sections = [](const StructureCheck& c, const Layout&) {
-    const auto* fault = std::get_if<StructureFault>(&c);
-    return fault != nullptr && *fault == StructureFault::NoSections;
+    return !c && c.error() == StructureFault::NoSections;
   };
   using Edit = std::function<void(std::vector<std::uint8_t>&, const Layout&)>;
   using Holds = std::function<bool(const StructureCheck&, const Layout&)>;
@@ -346,7 +344,7 @@ TEST(SaveFileBytes, AFailedReadInAScanThrowsFileError) {
   ASSERT_TRUE(file.Open(dir.File("save")));
   Trace told;
   try {
-    CheckStructure(file, told);
+    static_cast<void>(CheckStructure(file, told));
     ADD_FAILURE() << "the scan read past the failing block";
   } catch (const FileError& e) {
     EXPECT_EQ(e.op(), FileError::Op::Read);

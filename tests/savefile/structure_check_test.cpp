@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "support/test_support.h"
+#include "support/savefile_support.h"
 
 namespace faithedit {
 namespace {
@@ -32,8 +31,8 @@ class StructureCheckTest : public ::testing::Test {
     EXPECT_TRUE(file.Open(dir.File("save")));
     progress = {};
     result = CheckStructure(file, progress);
-    if (const auto* found = std::get_if<RecordIndex>(&result)) index = *found;
-    return std::holds_alternative<RecordIndex>(result);
+    if (*result) index = **result;
+    return result->has_value();
   }
   static std::vector<std::uint8_t> Generated(savegen::Layout& layout, int variant = 2) {
     return savegen::Build(savegen::DefaultSpec(variant), &layout);
@@ -45,7 +44,7 @@ class StructureCheckTest : public ::testing::Test {
   TempDir dir;
   SaveFile file;
   RecordedProgress progress;
-  StructureCheck result;
+  std::optional<StructureCheck> result;
   RecordIndex index;
 };
 
@@ -107,8 +106,8 @@ TEST_F(StructureCheckTest, EachFailureSaysWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(Check(c.bytes));
-    ASSERT_TRUE(std::holds_alternative<StructureFault>(result));
-    EXPECT_EQ(std::get<StructureFault>(result), c.fault);
+    ASSERT_FALSE(*result);
+    EXPECT_EQ(result->error(), c.fault);
   }
 }
 

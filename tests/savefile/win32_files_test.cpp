@@ -19,7 +19,7 @@
 #include "savefile/platform.h"
 #include "savefile/safety_net.h"
 #include "savefile/save_file.h"
-#include "support/test_support.h"
+#include "support/savefile_support.h"
 
 namespace faithedit {
 namespace {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "savefile/platform.h"
-#include "support/test_support.h"
+#include "support/savefile_support.h"
 
 namespace faithedit::testing {
 

@@ -1,15 +1,17 @@
 #pragma once
-// The five menu roads that write to the save file, for the tests that drive
-// them all through the main menu: the road the program runs for each, the
-// entry of the program's menu that starts it, the keys that make
-// it confirm one change, its success message and the only bytes it may write;
-// and the restore of a backup from the chooser.
+// The menu roads that write to the save file, for the tests that drive them
+// all through the main menu, one row each: the road the program runs, the
+// keys that make it confirm one change, the only bytes it may write, its
+// success message and what diff then tells; and the restore of a backup
+// from the chooser.
 #include <gtest/gtest.h>
 
-#include <array>
+#include <nlohmann/json.hpp>
+
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <span>
@@ -30,43 +32,19 @@
 
 namespace faithedit::testing {
 
-enum class Road { ShowMap, EditCities, EditResources, EditUnit, EditArtifacts };
-inline constexpr std::array<Road, 5> kRoads = {Road::ShowMap, Road::EditCities, Road::EditResources, Road::EditUnit,
-                                               Road::EditArtifacts};
-
-// The program's road that its menu entry runs.
-inline faithedit::Road RoadFunction(Road road) {
-  switch (road) {
-    case Road::ShowMap: return ShowMapRoad;
-    case Road::EditCities: return EditCitiesRoad;
-    case Road::EditResources: return EditResourcesRoad;
-    case Road::EditUnit: return EditUnitRoad;
-    case Road::EditArtifacts: break;
-  }
-  return EditArtifactsRoad;
-}
-
-// The number of the road's entry in the main menu, from 1.
-inline int EntryNumber(Road road) {
+// The number of the entry of the main menu that runs the program's road,
+// from 1; and its label.
+inline int EntryNumber(faithedit::Road road) {
   const std::span<const faithedit::MenuEntry> entries = MenuEntries();
   for (std::size_t e = 0; e < entries.size(); ++e)
-    if (entries[e].road == RoadFunction(road)) return static_cast<int>(e) + 1;
+    if (entries[e].road == road) return static_cast<int>(e) + 1;
   ADD_FAILURE() << "no menu entry runs the road";
   return 1;
 }
 
-inline std::string RoadName(Road road) {
+inline std::string RoadName(faithedit::Road road) {
   return std::string(MenuEntries()[static_cast<std::size_t>(EntryNumber(road) - 1)].label);
 }
-
-// Shown only once the change is on disk.
-inline std::string SuccessMessage(Road road) {
-  if (road == Road::ShowMap) return "Map is now visible.";
-  if (road == Road::EditUnit) return "Not all changes will take place until after first battle.";
-  return "Changes saved.";
-}
-
-inline bool NeedsCharacter(Road road) { return road == Road::EditUnit || road == Road::EditArtifacts; }
 
 // The whole file at once: the sweeps read the save back after every run.
 inline std::vector<std::uint8_t> FileBytes(const std::string& path) {
@@ -130,67 +108,138 @@ inline int CarriedArtifactEntry(const Tables& tables, const PreparedSave& save, 
   return 1;
 }
 
-// The bytes the road may write. For the two roads that work on a named
-// character, those of that character.
-inline std::set<Offset> RoadOffsets(Road road, const RecordIndex& index, const PreparedSave& save,
-                                    std::size_t character) {
-  std::set<Offset> out;
-  switch (road) {
-    case Road::ShowMap:
-      for (Offset k = 0; k < 16384; ++k) out.insert(*index.spr_tag - 65536 + 4 * k);
-      break;
-    case Road::EditCities:
-      for (const savegen::BuildingFields& building : save.layout.building_fields) out.insert(building.level);
-      // Every record's training but that of each group's fourth building.
-      for (std::size_t r = 0; r < save.layout.building_fields.size(); ++r) {
-        if (r % building_layout::kGroupSize == building_layout::kFourthRecord) continue;
-        out.insert(save.layout.building_fields[r].training);
-        out.insert(save.layout.building_fields[r].training + 1);
-      }
-      for (const savegen::CityFields& city : save.layout.city_fields) {
-        out.insert(city.level);
-        out.insert(city.followers[0] + 1);  // Unassigned is 16 bits
-        out.insert(city.followers.begin(), city.followers.end());
-      }
-      break;
-    case Road::EditResources:
-      for (const Offset counter : save.layout.counters) {
-        out.insert(counter);
-        out.insert(counter + 1);
-      }
-      break;
-    case Road::EditUnit: {
-      const savegen::UnitFields& unit = save.layout.unit_fields[character];
-      out = {unit.experience, unit.experience + 1, unit.class_code, unit.hit_points};
-      break;
-    }
-    case Road::EditArtifacts: out = {save.layout.character_names[character] + savegen::kDefaultArtifactDistance}; break;
-  }
-  return out;
+// What diff tells of a road's change: the record, the field, the faith or
+// the character whose field it is, the two values as its JSON gives them,
+// and its line of text.
+struct DiffField {
+  std::string record;
+  std::string field;
+  std::string whose;
+  nlohmann::json old_value;
+  nlohmann::json new_value;
+  std::string text;
+};
+
+// The character the name roads work on where every road runs: Bobby, of
+// Death, in the generator's default saves.
+inline constexpr std::size_t kRoadCharacter = 1;
+
+// A writing road of the main menu as the tests drive it.
+struct RoadCase {
+  faithedit::Road road;  // the program's, which its menu entry runs
+  bool names_character;  // it starts at the name prompt
+  // From the road's first screen after the name (for the name roads, that
+  // of character), the keys of one confirmed change of a value, past its
+  // closing message.
+  std::function<std::vector<Key>(const Tables&, const PreparedSave&, std::size_t character)> change;
+  // The only bytes the road may write: for the name roads, those of
+  // character.
+  std::function<std::set<Offset>(const RecordIndex&, const PreparedSave&, std::size_t character)> writes;
+  std::string success;  // shown only once the change is on disk
+  // What diff tells of the change on kRoadCharacter of the generator's
+  // default save of variant 2, against the copy made before it.
+  DiffField diff;
+};
+
+// The writing roads, one row each, in the order of the menu.
+inline const std::vector<RoadCase>& RoadCases() {
+  using Keys = std::vector<Key>;
+  using Offsets = std::set<Offset>;
+  const Key down = Key::Extended(scan::Down), enter = Key::Char(ch::Enter);
+  static const std::vector<RoadCase> cases = {
+      {ShowMapRoad,
+       false,
+       [](const Tables&, const PreparedSave&, std::size_t) { return Keys{Key::Char('Y'), Key::Char(' ')}; },
+       [](const RecordIndex& index, const PreparedSave&, std::size_t) {
+         Offsets out;
+         for (Offset k = 0; k < 16384; ++k) out.insert(*index.spr_tag - 65536 + 4 * k);
+         return out;
+       },
+       "Map is now visible.",
+       {"map", "cells_seen", "", 0, 16384, "Map: 16,384 cells made visible"}},
+      // "3" typed over the first field, Life's Barracks level.
+      {EditCitiesRoad,
+       false,
+       [=](const Tables&, const PreparedSave&, std::size_t) { return Keys{Key::Char('3'), enter, Key::Char('Y')}; },
+       [](const RecordIndex&, const PreparedSave& save, std::size_t) {
+         Offsets out;
+         for (const savegen::BuildingFields& building : save.layout.building_fields) out.insert(building.level);
+         // Every record's training but that of each group's fourth building.
+         for (std::size_t r = 0; r < save.layout.building_fields.size(); ++r) {
+           if (r % building_layout::kGroupSize == building_layout::kFourthRecord) continue;
+           out.insert(save.layout.building_fields[r].training);
+           out.insert(save.layout.building_fields[r].training + 1);
+         }
+         for (const savegen::CityFields& city : save.layout.city_fields) {
+           out.insert(city.level);
+           out.insert(city.followers[0] + 1);  // Unassigned is 16 bits
+           out.insert(city.followers.begin(), city.followers.end());
+         }
+         return out;
+       },
+       "Changes saved.",
+       {"city", "barracks_level", "Life", 0, 3, "Life city: Barracks level 0 \u2192 3"}},
+      // "5" typed over the first field, Ale.
+      {EditResourcesRoad,
+       false,
+       [=](const Tables&, const PreparedSave&, std::size_t) { return Keys{Key::Char('5'), enter, Key::Char('Y')}; },
+       [](const RecordIndex&, const PreparedSave& save, std::size_t) {
+         Offsets out;
+         for (const Offset counter : save.layout.counters) {
+           out.insert(counter);
+           out.insert(counter + 1);
+         }
+         return out;
+       },
+       "Changes saved.",
+       {"resources", "ale", "", 1000, 5, "Ale 1000 \u2192 5"}},
+      // Down in the faith list: Death's first class for Order's.
+      {EditUnitRoad,
+       true,
+       [=](const Tables&, const PreparedSave&, std::size_t) {
+         return Keys{down, enter, Key::Char('Y'), Key::Char(' ')};
+       },
+       [](const RecordIndex&, const PreparedSave& save, std::size_t character) {
+         const savegen::UnitFields& unit = save.layout.unit_fields[character];
+         return Offsets{unit.experience, unit.experience + 1, unit.class_code, unit.hit_points};
+       },
+       "Not all changes will take place until after first battle.",
+       {"unit", "class", "Bobby", nlohmann::json{{"code", 0}, {"faith", "Death"}, {"class", "Dark Elf Mage"}},
+        nlohmann::json{{"code", 28}, {"faith", "Order"}, {"class", "Human Mage"}}, "Bobby: faith Death \u2192 Order"}},
+      // The carried artifact, then the one below it in the sorted list: for
+      // Bobby, Pixie Dust (artifact 8) for Polymorph Self*.
+      {EditArtifactsRoad,
+       true,
+       [=](const Tables& tables, const PreparedSave& save, std::size_t character) {
+         Keys keys(static_cast<std::size_t>(CarriedArtifactEntry(tables, save, character) - 1), down);
+         keys.insert(keys.end(), {enter, down, enter, Key::Char('Y')});
+         return keys;
+       },
+       [](const RecordIndex&, const PreparedSave& save, std::size_t character) {
+         return Offsets{save.layout.character_names[character] + savegen::kDefaultArtifactDistance};
+       },
+       "Changes saved.",
+       {"artifact", "artifact", "Bobby", nlohmann::json{{"code", 168}, {"name", "Pixie Dust"}},
+        nlohmann::json{{"code", 160 + 49}, {"name", "Polymorph Self*"}},
+        "Bobby: artifact Pixie Dust \u2192 Polymorph Self*"}},
+  };
+  return cases;
 }
 
 // Keys that take the road from the menu with "Show Map" highlighted to one
 // confirmed change of a value (on the character for the name roads), past its
 // closing message, and then leave the menu with Esc.
-inline std::vector<Key> ChangeKeys(Road road, const Tables& tables, const PreparedSave& save, std::size_t character) {
-  const Key down = Key::Extended(scan::Down), enter = Key::Char(ch::Enter);
-  std::vector<Key> keys(static_cast<std::size_t>(EntryNumber(road) - 1), down);
+inline std::vector<Key> ChangeKeys(const RoadCase& road, const Tables& tables, const PreparedSave& save,
+                                   std::size_t character) {
+  const Key enter = Key::Char(ch::Enter);
+  std::vector<Key> keys(static_cast<std::size_t>(EntryNumber(road.road) - 1), Key::Extended(scan::Down));
   keys.push_back(enter);
-  if (NeedsCharacter(road)) {
+  if (road.names_character) {
     for (char c : save.spec.characters[character].name) keys.push_back(Key::Char(static_cast<std::uint8_t>(c)));
     keys.push_back(enter);
   }
-  const auto add = [&keys](std::initializer_list<Key> more) { keys.insert(keys.end(), more); };
-  switch (road) {
-    case Road::ShowMap: add({Key::Char('Y'), Key::Char(' ')}); break;
-    case Road::EditCities: add({Key::Char('3'), enter, Key::Char('Y')}); break;
-    case Road::EditResources: add({Key::Char('5'), enter, Key::Char('Y')}); break;
-    case Road::EditUnit: add({down, enter, Key::Char('Y'), Key::Char(' ')}); break;
-    case Road::EditArtifacts:
-      keys.insert(keys.end(), static_cast<std::size_t>(CarriedArtifactEntry(tables, save, character) - 1), down);
-      add({enter, down, enter, Key::Char('Y')});
-      break;
-  }
+  const std::vector<Key> change = road.change(tables, save, character);
+  keys.insert(keys.end(), change.begin(), change.end());
   keys.push_back(Key::Char(ch::Esc));
   return keys;
 }

@@ -116,17 +116,17 @@ inline constexpr std::size_t kSweptCharacter = 1;
 inline std::vector<WritingRoad> WritingRoads(const PreparedSave& save, const RecordIndex& index, const Tables& tables,
                                              const std::vector<RestoreStart>& starts) {
   std::vector<WritingRoad> roads;
-  for (Road road : kRoads) {
+  for (const RoadCase& road : RoadCases()) {
     std::vector<Key> keys = ChangeKeys(road, tables, save, kSweptCharacter);
     // The menu keeps the entry the road was started from; the Esc after the
     // change leaves the menu.
     keys.pop_back();
-    std::vector<Key> again(keys.begin() + (EntryNumber(road) - 1), keys.end());
+    std::vector<Key> again(keys.begin() + (EntryNumber(road.road) - 1), keys.end());
     const auto run = [&save, &index](App& app, FileCalls& calls) -> std::string {
       if (!OpenForRoad(app, save, index, calls)) return "the save did not open";
       return MainMenu(app) == MenuExit::Chooser ? "" : "the menu did not go back to the chooser";
     };
-    roads.push_back({RoadName(road), SuccessMessage(road), [&save] { save.Restore(); }, std::move(keys),
+    roads.push_back({RoadName(road.road), road.success, [&save] { save.Restore(); }, std::move(keys),
                      std::move(again), run, save.bytes});
   }
   for (const RestoreStart& start : starts) {

@@ -97,7 +97,7 @@ TEST(TablesTest, ArtifactEdgeEntries) {
 TEST(TablesTest, ArtifactsSortedWithEachNumberCarriedAlong) {
   const Tables t = Built();
   for (int k = 1; k < kArtifactCount; ++k) {
-    EXPECT_FALSE(TextGreater(t.artifact_names[k], t.artifact_names[k + 1]))
+    EXPECT_LE(t.artifact_names[k], t.artifact_names[k + 1])
         << "entries " << k << " and " << k + 1 << ": " << t.artifact_names[k] << " / " << t.artifact_names[k + 1];
   }
   std::set<int> seen;
@@ -120,7 +120,9 @@ TEST(TablesTest, BuildingAgainGivesTheSameTables) {
   EXPECT_EQ(again.artifact_numbers, first.artifact_numbers);
 }
 
-TEST(TextGreaterTest, ByteOrder) {
+// The artifact names are sorted as std::string orders them: byte by byte as
+// unsigned values, on every system the program is built for.
+TEST(TablesTest, TextsOrderByteByByteAsUnsignedValues) {
   struct Case {
     std::string a, b;
     bool greater;
@@ -139,7 +141,7 @@ TEST(TextGreaterTest, ByteOrder) {
       {"ab\x82", "ab\x81", true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TextGreater(c.a, c.b), c.greater) << "\"" << c.a << "\" vs \"" << c.b << "\"";
+    EXPECT_EQ(c.a > c.b, c.greater) << "\"" << c.a << "\" vs \"" << c.b << "\"";
   }
 }
 

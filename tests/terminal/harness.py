@@ -19,8 +19,6 @@ import sys
 import tempfile
 import time
 
-ROWS = 25
-COLS = 80
 POLL_SECONDS = 0.02
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -167,22 +165,47 @@ def run_as_foreground_job(ctx):
     run_faithedit_through(ctx, [sys.executable, os.path.join(HERE, "foreground_job.py")])
 
 
-_menu_labels = {}
+_listed = {}
+
+
+def _listed_by_program(ctx, option):
+    """The lines the program prints for one of the hidden options that serve
+    these tests. They go through a file: under wine the processes a program
+    leaves behind would hold a pipe open for ever."""
+    key = (ctx.program, option)
+    if key not in _listed:
+        with tempfile.TemporaryFile() as out:
+            subprocess.run([ctx.program, option], stdout=out, stderr=subprocess.DEVNULL, check=True)
+            out.seek(0)
+            _listed[key] = out.read().decode("ascii").splitlines()
+    return _listed[key]
 
 
 def menu_labels(ctx):
-    """The main menu's labels, top to bottom, as the program lists them. The
-    list goes through a file: under wine the processes a program leaves behind
-    would hold a pipe open for ever."""
-    if ctx.program not in _menu_labels:
-        with tempfile.TemporaryFile() as out:
-            subprocess.run([ctx.program, "--list-menu"], stdout=out, stderr=subprocess.DEVNULL, check=True)
-            out.seek(0)
-            _menu_labels[ctx.program] = out.read().decode("ascii").splitlines()
-    return _menu_labels[ctx.program]
+    """The main menu's labels, top to bottom, as the program lists them."""
+    return _listed_by_program(ctx, "--list-menu")
+
+
+def screen_places(ctx):
+    """Where the program's screen puts its parts, as it lists them, by name:
+    "rows" and "columns" of the screen, "interior_top" (the first row inside
+    the frame), "status_top" (the first row of the status area below it),
+    "menu_row" (the row of the main menu's first entry) and "menu_column"."""
+    return {name: int(at) for name, at in (line.split() for line in _listed_by_program(ctx, "--list-screen"))}
+
+
+def menu_place(ctx, entry):
+    """The (row, column) of the main menu's entry of that label."""
+    places = screen_places(ctx)
+    return places["menu_row"] + menu_labels(ctx).index(entry), places["menu_column"]
 
 
 MENU_PROMPT = "Use up or down arrow to make selection and press <enter>."
+
+
+def wait_for_menu(term):
+    """Waits for the main menu's prompt on its row."""
+    term.wait_for(MENU_PROMPT, row=screen_places(term.ctx)["status_top"])
 
 
 def shown_path(ctx, path):
@@ -226,13 +249,13 @@ def open_from_chooser(term, ctx, name="GAME1.SAV", names_in_order=None):
     "Editing" line."""
     highlight_in_chooser(term, name, names_in_order or [name])
     term.keys("Enter")
-    term.wait_for("Editing " + save_folder(ctx) + name, row=2)
+    term.wait_for("Editing " + save_folder(ctx) + name, row=screen_places(ctx)["interior_top"])
 
 
 def choose_menu_entry(term, entry):
     """From the main menu, its highlight on "Show Map" or already on entry,
     moves down to entry and presses Enter."""
-    term.wait_for(MENU_PROMPT, row=22)
+    wait_for_menu(term)
     on = []
 
     def settled():
@@ -248,7 +271,7 @@ def choose_menu_entry(term, entry):
 
 def back_in_menu(term, entry):
     """Waits for the main menu with entry highlighted; returns its (row, col)."""
-    term.wait_for(MENU_PROMPT, row=22)
+    wait_for_menu(term)
     return term.wait_highlighted(entry)
 
 
@@ -278,8 +301,9 @@ def assert_only_changed(before, after, allowed_offsets):
         raise AssertionError("%d bytes changed outside the allowed offsets: %s%s" % (len(unexpected), shown, more))
 
 
-def _parse_cells(line):
-    """One capture-pane -e line as a list of (char, highlighted) per column."""
+def _parse_cells(line, width):
+    """One capture-pane -e line of a pane width columns wide as a list of
+    (char, highlighted) per column."""
     cells = []
     fg = None  # None: default, else an SGR colour spec
     bold = False
@@ -322,14 +346,14 @@ def _parse_cells(line):
         bold_alone = fg is None and bold
         cells.append((line[pos], bright_cyan or bold_alone))
         pos += 1
-    while len(cells) < COLS:
+    while len(cells) < width:
         cells.append((" ", False))
     return cells
 
 
 class Term:
-    """faithedit running in a fresh 80x25 tmux pane, cwd ctx.workdir (or cwd),
-    with args.
+    """faithedit running in a fresh tmux pane of the program's size unless
+    told another, cwd ctx.workdir (or cwd), with args.
 
     The pane runs a small shell wrapper: faithedit, then its exit status into
     a file and onto the screen as "EXITED <n>", then `stty -a` into a file, then
@@ -341,10 +365,10 @@ class Term:
     still running afterwards; it is killed then, so none is left behind.
     """
 
-    def __init__(self, ctx, width=COLS, height=ROWS, locale="C.UTF-8", args=(), cwd=None):
+    def __init__(self, ctx, width=None, height=None, locale="C.UTF-8", args=(), cwd=None):
         self.ctx = ctx
-        self.width = width
-        self.height = height
+        self.width = width or screen_places(ctx)["columns"]
+        self.height = height or screen_places(ctx)["rows"]
         self.socket = ctx.new_socket()
         self._dir = os.path.join(ctx.tmpdir, self.socket)
         os.makedirs(self._dir)
@@ -450,7 +474,7 @@ class Term:
         lines = self._tmux("capture-pane", "-e", "-p", "-t", "main").split("\n")[: self.height]
         runs = []
         for r, line in enumerate(lines, start=1):
-            cells = _parse_cells(line)
+            cells = _parse_cells(line, self.width)
             c = 0
             while c < len(cells):
                 if cells[c][1]:

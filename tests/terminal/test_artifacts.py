@@ -3,7 +3,7 @@ artifact it carries, replace it, and the two reports when the artifact's place
 cannot be told."""
 
 from harness import (Term, assert_only_changed, back_in_menu, choose_menu_entry, file_bytes, leave_program,
-                     make_savegame, open_from_chooser, save_folder)
+                     make_savegame, menu_place, open_from_chooser, save_folder)
 
 # The artifact names by number: entry n - 1 is artifact n, stored as 160 + n.
 NAMES_BY_NUMBER = [
@@ -100,7 +100,7 @@ def test_artifact_road_replaces_the_one_byte(ctx):
         t.wait_for("Do you want to save the change? (Y/N)", row=22)
         assert file_bytes(path) == before, "written before the answer"
         t.keys("y")
-        assert back_in_menu(t, "Edit Artifacts") == (9, 30)
+        assert back_in_menu(t, "Edit Artifacts") == menu_place(ctx, "Edit Artifacts")
 
         after = file_bytes(path)
         assert_only_changed(before, after, [artifact_at])
@@ -133,6 +133,6 @@ def test_unknown_and_ambiguous_places_are_reported_without_writing(ctx):
             assert row21.startswith(message + "═"), "the message overwrites the frame's bottom line: %r" % row21
             assert t.row(23).strip() == "" and t.row(24).strip() == "", "status area cleared"
             t.keys("Space")
-            assert back_in_menu(t, "Edit Artifacts") == (9, 30)
+            assert back_in_menu(t, "Edit Artifacts") == menu_place(ctx, "Edit Artifacts")
         assert file_bytes(path) == before, "nothing written"
         assert leave_program(t) == 0

@@ -10,9 +10,8 @@ import re
 import subprocess
 import threading
 
-from harness import (MENU_PROMPT, Term, assert_only_changed, backup_copies, back_in_menu, choose_menu_entry,
-                     file_bytes, make_broken_savegame, make_savegame, open_from_chooser, shown_path,
-                     system_reason)
+from harness import (Term, assert_only_changed, back_in_menu, backup_copies, choose_menu_entry, file_bytes,
+                     make_broken_savegame, make_savegame, open_from_chooser, shown_path, system_reason, wait_for_menu)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHOOSER_PROMPT = "Use up, down, right, or left arrows to hilite file."
@@ -142,7 +141,7 @@ def test_the_folder_the_user_meant(ctx):
             t.wait_for("Press any key to continue", row=23)
             assert t.row(23).startswith("    Press any key to continue")
             t.keys("Space")
-            t.wait_for(MENU_PROMPT, row=22)
+            wait_for_menu(t)
             assert t.row(2)[1:79].rstrip() == "Editing", t.row(2)
             assert message not in t.screen_text()
             t.keys("Up")

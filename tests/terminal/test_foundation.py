@@ -4,9 +4,9 @@ Show Map, and a clean exit that gives the terminal back."""
 import os
 import signal
 
-from harness import (MENU_PROMPT, WINE_C_LOCALE_INPUT_SKIP, Skipped, Term, assert_only_changed, file_bytes,
-                     leave_program, make_broken_savegame, make_savegame, menu_labels, open_from_chooser,
-                     run_as_foreground_job, save_folder, shown_path)
+from harness import (WINE_C_LOCALE_INPUT_SKIP, Skipped, Term, assert_only_changed, file_bytes, leave_program,
+                     make_broken_savegame, make_savegame, menu_labels, menu_place, open_from_chooser,
+                     run_as_foreground_job, save_folder, shown_path, wait_for_menu)
 
 MAP_CELLS = 16384
 LOOK_AGAIN = "Press <Enter> to look again or <ESC> to exit."
@@ -67,11 +67,11 @@ def test_main_menu_entries_and_wrapping_highlight(ctx):
     three_saves_and_a_broken_one(ctx)
     with Term(ctx) as t:
         open_from_chooser(t, ctx, "GAME2.SAV", ["BROKEN.SAV", "GAME1.SAV", "GAME2.SAV", "GAME3.SAV"])
-        t.wait_for(MENU_PROMPT, row=22)
+        wait_for_menu(t)
         for i, entry in enumerate(menu_labels(ctx)):
             row = t.row(5 + i)
             assert row[29:].rstrip().startswith(entry) and row[28] == " ", "row %d: %r" % (5 + i, row)
-        assert t.wait_highlighted("Show Map") == (5, 30)
+        assert t.wait_highlighted("Show Map") == menu_place(ctx, "Show Map")
         for key, expected in [("Up", "Exit"), ("Down", "Show Map"), ("Down", "Edit Cities"),
                               ("Left", "Edit Cities"), ("PageDown", "Edit Cities"), ("Up", "Show Map")]:
             t.keys(key)
@@ -228,7 +228,7 @@ def test_press_any_key_continues_on_keys_the_console_never_had(ctx):
                 t.wait_for(no_save_folder(ctx), row=22)
                 t.wait_for("Press any key to continue", row=23)
                 press(t, how, what)
-                t.wait_for(MENU_PROMPT, row=22)
+                wait_for_menu(t)
                 look_again_from_the_menu_of_no_file(t)
             t.wait_for("Press any key to continue", row=23)
             t.keys("Space")
@@ -282,9 +282,9 @@ def test_without_save_folder_the_reason_and_then_the_menu_of_no_file(ctx):
         t.wait_for("Press any key to continue", row=23)
         assert t.row(23).startswith("    Press any key to continue")
         t.keys("Space")
-        t.wait_for(MENU_PROMPT, row=22)
+        wait_for_menu(t)
         assert t.row(2)[1:79].rstrip() == "Editing", t.row(2)
-        assert t.wait_highlighted("Show Map") == (5, 30)
+        assert t.wait_highlighted("Show Map") == menu_place(ctx, "Show Map")
         # An editor has no file to work on.
         t.keys("Enter")
         t.wait_for("No save file is open.", row=22)

@@ -4,9 +4,9 @@ nothing blank and no byte the terminal would take for something else."""
 
 import os
 
-from harness import WINE_C_LOCALE_OUTPUT_SKIP, Skipped, Term, file_bytes, make_savegame, open_from_chooser
+from harness import (WINE_C_LOCALE_OUTPUT_SKIP, Skipped, Term, file_bytes, make_savegame, menu_place, open_from_chooser,
+                     wait_for_menu)
 
-MENU_PROMPT = "Use up or down arrow to make selection and press <enter>."
 CITIES_PROMPT = "Use <PgUp> and <PgDn> to select faith."
 
 # tmux reports a cell of the line-drawing set as the letter that selects it
@@ -97,7 +97,7 @@ def test_editor_frame_and_a_city_name_above_127_in_ascii(ctx):
     with c_locale_term(ctx) as t:
         open_from_chooser(t, ctx)
         assert_frame_in_line_pieces(t, "main menu")
-        assert t.wait_highlighted("Show Map") == (5, 30)
+        assert t.wait_highlighted("Show Map") == menu_place(ctx, "Show Map")
         t.keys("Down")
         t.wait_highlighted("Edit Cities")
         t.keys("Enter")
@@ -106,7 +106,7 @@ def test_editor_frame_and_a_city_name_above_127_in_ascii(ctx):
         assert_frame_in_line_pieces(t, "Edit Cities")
         assert_only_printable_ascii(t, "Edit Cities")
         t.keys("Escape")
-        t.wait_for(MENU_PROMPT, row=22)
+        wait_for_menu(t)
         t.keys("Escape")
         t.wait_highlighted("GAME1.SAV")
         t.keys("Escape")

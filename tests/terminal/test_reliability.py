@@ -9,10 +9,10 @@ import signal
 import subprocess
 import sys
 
-from harness import (WINE_SIGNAL_SKIP, Skipped, Term, file_bytes, highlight_in_chooser, make_savegame, open_from_chooser,
-                     run_as_foreground_job, run_faithedit_through, save_folder, system_reason)
+from harness import (WINE_SIGNAL_SKIP, Skipped, Term, file_bytes, highlight_in_chooser, make_savegame,
+                     open_from_chooser, run_as_foreground_job, run_faithedit_through, save_folder, system_reason,
+                     wait_for_menu)
 
-MENU_PROMPT = "Use up or down arrow to make selection and press <enter>."
 CHOOSER_PROMPT = "Use up, down, right, or left arrows to hilite file."
 CITIES_PROMPT = "Use <PgUp> and <PgDn> to select faith."
 MAP_QUESTION = "Do you want to make the map visible? (Y/N)"
@@ -30,7 +30,7 @@ def editing_title(ctx, name):
 
 def open_save(t, ctx, name, names_in_order):
     open_from_chooser(t, ctx, name, names_in_order)
-    t.wait_for(MENU_PROMPT, row=22)
+    wait_for_menu(t)
 
 
 def choose_menu_entry(t, entry, steps_down, start="Show Map"):
@@ -418,7 +418,7 @@ def test_control_bytes_in_names_show_as_glyphs_inside_an_intact_frame(ctx):
         assert t.row(3) == ("║   Character Name:     E" + CONTROL_GLYPHS).ljust(79) + "║", repr(t.row(3))
         assert_frame_intact(t, "Edit Unit")
         t.keys("Escape")
-        t.wait_for(MENU_PROMPT, row=22)
+        wait_for_menu(t)
         t.keys("Escape")
         t.wait_highlighted("GAME1.SAV")
         t.keys("Escape")

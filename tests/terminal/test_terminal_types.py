@@ -7,8 +7,8 @@ import os
 import shutil
 import subprocess
 
-from harness import (MENU_PROMPT, Skipped, Term, back_in_menu, choose_menu_entry, leave_program, make_savegame,
-                     open_from_chooser, run_faithedit_through)
+from harness import (Skipped, Term, back_in_menu, choose_menu_entry, leave_program, make_savegame, open_from_chooser,
+                     run_faithedit_through, wait_for_menu)
 from test_command_line import run_on_a_terminal
 
 WINE_SKIP = "under wine the console host, not the program, reads the terminal type and decodes the terminal's bytes"
@@ -81,7 +81,7 @@ def test_keys_the_type_does_not_list_are_one_ignored_key_each(ctx):
                 t.keys("Up")
                 t.wait_highlighted("Show Map")
                 assert t.screen_text() == menu, "%s under %s" % (ascii(key), term_type)
-            t.wait_for(MENU_PROMPT, row=22)
+            wait_for_menu(t)
             assert leave_program(t) == 0, term_type
             t.wait_for("EXITED 0")
 

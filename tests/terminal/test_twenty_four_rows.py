@@ -7,7 +7,7 @@ import os
 import re
 import shutil
 
-from harness import MENU_PROMPT, Skipped, Term, make_broken_savegame, make_savegame, menu_labels
+from harness import MENU_PROMPT, Skipped, Term, make_broken_savegame, make_savegame, menu_labels, wait_for_menu
 from test_artifacts import CARRIED, entry_of
 
 SIZES = (24, 25)
@@ -112,7 +112,7 @@ def test_an_arrow_key_sends_fewer_than_100_bytes_on_24_and_25_rows(ctx):
             t.wait_highlighted("GAME1.SAV")
             in_chooser = bytes_per_key(t, chooser_keys)
             t.keys("Enter")
-            t.wait_for(MENU_PROMPT, row=22)
+            wait_for_menu(t)
             t.wait_highlighted(labels[0])
             in_menu = bytes_per_key(t, menu_keys)
             for where, count in (("chooser", in_chooser), ("main menu", in_menu)):

@@ -3,7 +3,7 @@ faith, class, experience and hit points, save, and compare the file byte for
 byte; answering N and leaving with Esc write nothing."""
 
 from harness import (Term, assert_only_changed, back_in_menu, choose_menu_entry, file_bytes, leave_program,
-                     make_savegame, open_from_chooser, save_folder)
+                     make_savegame, menu_place, open_from_chooser, save_folder)
 
 # The generated save's second character: Death's "Dark Elf Mage" (code 0),
 # 40 hit points, 30000 experience.
@@ -86,7 +86,7 @@ def test_unit_road_writes_the_four_bytes(ctx):
         assert t.row(4)[1:79].rstrip() == "   Faith:              Death"
         assert t.row(5)[1:79].rstrip() == "   Character Class:    Dark Elf Mage"
         t.keys("Space")
-        assert back_in_menu(t, "Edit Unit") == (8, 30)
+        assert back_in_menu(t, "Edit Unit") == menu_place(ctx, "Edit Unit")
 
         after = file_bytes(path)
         assert_only_changed(before, after, [experience, experience + 1, code, hit_points])
@@ -109,7 +109,7 @@ def test_no_and_esc_write_nothing(ctx):
         t.keys("Enter")
         t.wait_for("Are you sure you want to save? (Y/N)", row=22)
         t.keys("n")
-        assert back_in_menu(t, "Edit Unit") == (8, 30)
+        assert back_in_menu(t, "Edit Unit") == menu_place(ctx, "Edit Unit")
         assert file_bytes(path) == before, "N wrote to the file"
 
         open_unit_editor(t)
@@ -117,7 +117,7 @@ def test_no_and_esc_write_nothing(ctx):
         t.type("7")
         wait_runs(t, [(11, 10, "Life"), (11, 25, "Elf Mage"), (11, 64, ">  7")])
         t.keys("Escape")
-        assert back_in_menu(t, "Edit Unit") == (8, 30)
+        assert back_in_menu(t, "Edit Unit") == menu_place(ctx, "Edit Unit")
         assert file_bytes(path) == before, "Esc wrote to the file"
 
         assert leave_program(t) == 0
@@ -141,6 +141,6 @@ def test_an_esc_that_a_crossed_bound_kept_in_the_field_leaves_without_a_question
             wait_runs(t, [(11, 10, "Life"), bound, (12, 25, "Elf Warrior")])
             t.keys(key)
             # A question would keep the menu away.
-            assert back_in_menu(t, "Edit Unit") == (8, 30), (typed, key)
+            assert back_in_menu(t, "Edit Unit") == menu_place(ctx, "Edit Unit"), (typed, key)
             assert file_bytes(path) == before, "%s, Esc and %s wrote to the file" % (typed, key)
         assert leave_program(t) == 0

@@ -346,7 +346,9 @@ TEST(Savegen, ResourceRecordSurroundsTheChosenName) {
                   spec.resources.counters[k]);
       EXPECT_EQ(layout.counters, (std::array<Offset, 4>{n - 103, n - 91, n - 79, n - 67}));
     }
-    if (c.record_at < 0) EXPECT_EQ(layout.counters, (std::array<Offset, 4>{-1, -1, -1, -1}));
+    if (c.record_at < 0) {
+      EXPECT_EQ(layout.counters, (std::array<Offset, 4>{-1, -1, -1, -1}));
+    }
     EXPECT_EQ(TextAt(bytes, layout.reg, 6), "LS_REG");
   }
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/test_support.h"
+#include "support/ui_support.h"
 #include "ui/key.h"
 
 namespace faithedit {

@@ -1,4 +1,4 @@
-#include "savefile/map_reveal.h"
+#include "savefile/records/map.h"
 
 #include "savefile/layouts/map.h"
 

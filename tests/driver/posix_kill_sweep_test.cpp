@@ -34,7 +34,7 @@ namespace {
 
 using testing::PreparedSave;
 using testing::RecordingTerminal;
-using testing::Road;
+using testing::RoadCase;
 
 enum class Call { Pwrite, Fsync, Ftruncate, Rename, Unlink, Mkdir, Lock, Reserve };
 // What a call changes.
@@ -153,17 +153,16 @@ struct KillRoad {
   std::optional<std::vector<std::uint8_t>> after;  // when known beforehand
 };
 
-KillRoad MenuRoad(Road road, const PreparedSave& save, const RecordIndex& index, const Tables& tables) {
-  const auto run = [road, &save, &index, &tables](FileCalls& calls) {
+KillRoad MenuRoad(const RoadCase& road, const PreparedSave& save, const RecordIndex& index, const Tables& tables) {
+  const auto run = [&road, &save, &index, &tables](FileCalls& calls) {
     RecordingTerminal term;
     App app(term);
     if (!testing::OpenForRoad(app, save, index, calls)) return false;
     for (Key k : testing::ChangeKeys(road, tables, save, kCharacter)) term.Push(k);
-    const std::string success = testing::SuccessMessage(road);
-    return MainMenu(app) == MenuExit::Chooser && (success.empty() || Shown(term.screens, success)) &&
+    return MainMenu(app) == MenuExit::Chooser && (road.success.empty() || Shown(term.screens, road.success)) &&
            !Shown(term.screens, "Cannot ");
   };
-  return {testing::RoadName(road), [&save] { save.Restore(); }, run, save.bytes, std::nullopt};
+  return {testing::RoadName(road.road), [&save] { save.Restore(); }, run, save.bytes, std::nullopt};
 }
 
 KillRoad RestoreOf(const PreparedSave& save, const testing::RestoreStart& start) {
@@ -246,7 +245,8 @@ TEST(KillSweep, AChangeKilledAtAnyWriteIsFoundWholeOrNotAtAll) {
   checked.file.Close();
 
   std::vector<KillRoad> roads;
-  for (Road road : testing::kRoads) roads.push_back(MenuRoad(road, save, checked.index, checked.tables));
+  for (const RoadCase& road : testing::RoadCases())
+    roads.push_back(MenuRoad(road, save, checked.index, checked.tables));
   const std::vector<testing::RestoreStart> starts = testing::RestoreStarts(save);
   for (const testing::RestoreStart& start : starts) roads.push_back(RestoreOf(save, start));
 
