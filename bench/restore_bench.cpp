@@ -100,7 +100,7 @@ void BM_RestoreCopy(benchmark::State& state, Differ differ) {
              net.Recover(file);
              file.Protect(net);
              NoProgress progress;
-             if (!std::holds_alternative<RecordIndex>(CheckStructure(copy, progress))) return false;
+             if (!CheckStructure(copy, progress)) return false;
              RestoreFromCopy(file, net, copy);
              return true;
            }),
