@@ -39,7 +39,7 @@ endif()
 if(GTest_FOUND)
   include(GoogleTest)
   # One test program per layer, linked to that layer alone.
-  foreach(layer ui savefile tables tools editors driver)
+  foreach(layer ui savefile tables tools editors screens driver)
     file(GLOB sources CONFIGURE_DEPENDS tests/${layer}/*.cpp)
     # What only one system has (fifos, modes, users, fork and SIGKILL; or
     # file attributes) is tested in files built for that system alone.

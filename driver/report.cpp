@@ -100,7 +100,7 @@ void ReportFileError(Screen& screen, const FileError& error) {
   }
   // Three lines and the key prompt in the status area's three rows: the
   // prompt goes after the last line.
-  ClearStatusArea(screen);
+  ClearStatusArea(screen.grid());
   screen.Print(layout::kStatusTop, 1, first);
   screen.Print(layout::kStatusTop + 1, 1, rest);
   screen.Print(layout::kStatusTop + 2, 1, effect);

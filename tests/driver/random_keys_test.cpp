@@ -195,7 +195,7 @@ std::vector<Key> RandomKeys(Road road, std::uint32_t seed, const Tables& tables,
     for (char c : save.spec.characters[character].name) keys.push_back(Key::Char(static_cast<std::uint8_t>(c)));
     keys.push_back(Key::Char(ch::Enter));
     if (road == Road::EditArtifacts && source.Below(10) < 7) {
-      keys.insert(keys.end(), static_cast<std::size_t>(testing::CarriedArtifactEntry(tables, save, character) - 1),
+      keys.insert(keys.end(), static_cast<std::size_t>(testing::CarriedArtifactEntry(tables, save, character)),
                   Key::Extended(scan::Down));
       keys.push_back(Key::Char(ch::Enter));
     }

@@ -72,7 +72,7 @@ class CityEditorTest : public ::testing::Test {
     if (patch) patch(original);
     index = OpenChecked(file, dir.File("save"), original);
   }
-  bool Edit() { return EditCities(screen, file, index, tables, "SAVEGAME\\GAME1.SAV") == Written::Saved; }
+  bool Edit() { return FollowRoad({screen, file, index, tables, "SAVEGAME\\GAME1.SAV"}, kCitiesRoad) == Written::Saved; }
   // Whether the editor wrote a confirmed change.
   bool Run(const std::string& keys) {
     PushKeys(term, keys);

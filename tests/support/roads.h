@@ -124,10 +124,10 @@ inline bool OpenForRoad(App& app, const PreparedSave& save, const RecordIndex& i
 inline int CarriedArtifactEntry(const Tables& tables, const PreparedSave& save, std::size_t character) {
   const Offset n = save.layout.character_names[character];
   const int code = save.bytes[static_cast<std::size_t>(n + savegen::kDefaultArtifactDistance)];
-  for (int e = 1; e <= 95; ++e)
-    if (160 + tables.artifact_numbers[static_cast<std::size_t>(e)] == code) return e;
+  for (int e = 0; e < kArtifactCount; ++e)
+    if (160 + tables.artifact_numbers[e] == code) return e;
   ADD_FAILURE() << "no artifact has the code " << code;
-  return 1;
+  return 0;
 }
 
 // The bytes the road may write. For the two roads that work on a named
@@ -187,7 +187,7 @@ inline std::vector<Key> ChangeKeys(Road road, const Tables& tables, const Prepar
     case Road::EditResources: add({Key::Char('5'), enter, Key::Char('Y')}); break;
     case Road::EditUnit: add({down, enter, Key::Char('Y'), Key::Char(' ')}); break;
     case Road::EditArtifacts:
-      keys.insert(keys.end(), static_cast<std::size_t>(CarriedArtifactEntry(tables, save, character) - 1), down);
+      keys.insert(keys.end(), static_cast<std::size_t>(CarriedArtifactEntry(tables, save, character)), down);
       add({enter, down, enter, Key::Char('Y')});
       break;
   }

@@ -1,4 +1,4 @@
-#include "driver/chooser.h"
+#include "screens/chooser.h"
 
 #include <gtest/gtest.h>
 
