@@ -58,7 +58,7 @@ std::string FailureLine(const FileError& error) {
 // The path of a file of the safety net and a long reason do not fit one
 // line.
 std::pair<std::string, std::string> Wrapped(const std::string& line) {
-  const auto width = static_cast<std::size_t>(layout::kCols);
+  constexpr std::size_t width = layout::kCols;
   if (line.size() <= width) return {line, ""};
   std::size_t at = line.rfind(' ', width);
   if (at == std::string::npos || at == 0) at = width;

@@ -48,7 +48,7 @@ PathParts PartsOf(const std::string& folder) {
   std::string path = folder;
   while (path.size() > 1 && IsPathSeparator(path.back())) path.pop_back();
   const auto name = std::find_if(path.rbegin(), path.rend(), IsPathSeparator).base();
-  const std::size_t at = static_cast<std::size_t>(name - path.begin());
+  const std::size_t at = name - path.begin();
   const bool root = at <= 1 || path[at - 2] == ':';
   return {path, path.substr(0, root ? at : at - 1), path.substr(at)};
 }

@@ -95,7 +95,9 @@ class UnitEditorTest : public ::testing::Test {
   Written FollowUnitRoad(std::size_t stored, std::string_view keys,
                          const std::vector<std::uint8_t>* written_meanwhile = nullptr) {
     const RecordIndex index = OpenChecked(file, path);
-    if (written_meanwhile) EXPECT_TRUE(savegen::WriteFile(path, *written_meanwhile));
+    if (written_meanwhile) {
+      EXPECT_TRUE(savegen::WriteFile(path, *written_meanwhile));
+    }
     PushKeys(term, kNames[stored]);
     PushKeys(term, "{Enter}");
     PushKeys(term, keys);
