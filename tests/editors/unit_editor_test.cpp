@@ -348,5 +348,24 @@ TEST_F(UnitEditorTest, AfterAnEscThatKeptTheUserInAFieldOnlyLeftAndRightGoOn) {
   }
 }
 
+// Driven key by key without a terminal: a number field only in Experience
+// and Current HPs, its value taken into the unit when a key leaves it.
+TEST(UnitEditorPress, TheNumberFieldsAreStateAndTheirValueIsTakenOnLeaving) {
+  const Tables tables = BuildTables();
+  unit_editor::State state(tables, "GAME1.SAV", "Bobby", Unit{1, 0, 30000, 40});
+  EXPECT_FALSE(state.field);
+  for (const Key key : testing::ParseKeys("{Right}{Right}"))
+    EXPECT_EQ(unit_editor::Press(state, key), EditOutcome::Stay);
+  EXPECT_EQ(state.active, unit_editor::UnitField::Experience);
+  ASSERT_TRUE(state.field);
+  for (const Key key : testing::ParseKeys("7{Left}"))
+    EXPECT_EQ(unit_editor::Press(state, key), EditOutcome::Stay);
+  EXPECT_EQ(state.unit, (Unit{1, 0, 7, 40}));
+  EXPECT_EQ(state.active, unit_editor::UnitField::Class);
+  EXPECT_FALSE(state.field);
+  EXPECT_EQ(unit_editor::Press(state, Key::Char(ch::Esc)), EditOutcome::Cancel);
+  EXPECT_EQ(state.read, (Unit{1, 0, 30000, 40})) << "the top lines keep the unit as read";
+}
+
 }  // namespace
 }  // namespace faithedit
