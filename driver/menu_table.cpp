@@ -9,14 +9,12 @@
 namespace faithedit {
 namespace {
 
-RoadContext ContextOf(App& app) { return {app.screen, app.file, app.index, app.tables, app.save_path}; }
-
 constexpr MenuEntry kEntries[] = {
-    {"Show Map", ShowMapRoad},
-    {"Edit Cities", EditCitiesRoad},
-    {"Edit Resources", EditResourcesRoad},
-    {"Edit Unit", EditUnitRoad},
-    {"Edit Artifacts", EditArtifactsRoad},
+    {"Show Map", RoadOf<kShowMapRoad>},
+    {"Edit Cities", RoadOf<kCitiesRoad>},
+    {"Edit Resources", RoadOf<kResourcesRoad>},
+    {"Edit Unit", RoadOf<kUnitRoad>},
+    {"Edit Artifacts", RoadOf<kArtifactRoad>},
     {"Edit New File", nullptr, MenuExit::StartSequence},
     {"Exit", nullptr, MenuExit::Exit},
 };
@@ -24,11 +22,5 @@ constexpr MenuEntry kEntries[] = {
 }  // namespace
 
 std::span<const MenuEntry> MenuEntries() { return kEntries; }
-
-Written ShowMapRoad(App& app) { return FollowRoad(ContextOf(app), kShowMapRoad); }
-Written EditCitiesRoad(App& app) { return FollowRoad(ContextOf(app), kCitiesRoad); }
-Written EditResourcesRoad(App& app) { return FollowRoad(ContextOf(app), kResourcesRoad); }
-Written EditUnitRoad(App& app) { return FollowRoad(ContextOf(app), kUnitRoad); }
-Written EditArtifactsRoad(App& app) { return FollowRoad(ContextOf(app), kArtifactRoad); }
 
 }  // namespace faithedit

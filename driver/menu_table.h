@@ -24,10 +24,10 @@ struct MenuEntry {
 // The entries, top to bottom.
 std::span<const MenuEntry> MenuEntries();
 
-Written ShowMapRoad(App& app);
-Written EditCitiesRoad(App& app);
-Written EditResourcesRoad(App& app);
-Written EditUnitRoad(App& app);
-Written EditArtifactsRoad(App& app);
+// The road of an editor's steps, on the open file.
+template <const auto& steps>
+Written RoadOf(App& app) {
+  return FollowRoad({app.screen, app.file, app.index, app.tables, app.save_path}, steps);
+}
 
 }  // namespace faithedit

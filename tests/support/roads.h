@@ -20,6 +20,11 @@
 #include "driver/menu_table.h"
 #include "driver/open_save.h"
 #include "driver/restore_road.h"
+#include "editors/artifact_editor.h"
+#include "editors/city_editor.h"
+#include "editors/resources_editor.h"
+#include "editors/show_map.h"
+#include "editors/unit_editor.h"
 #include "savefile/backups.h"
 #include "savefile/layouts/building.h"
 #include "savefile/record_index.h"
@@ -37,13 +42,13 @@ inline constexpr std::array<Road, 5> kRoads = {Road::ShowMap, Road::EditCities, 
 // The program's road that its menu entry runs.
 inline faithedit::Road RoadFunction(Road road) {
   switch (road) {
-    case Road::ShowMap: return ShowMapRoad;
-    case Road::EditCities: return EditCitiesRoad;
-    case Road::EditResources: return EditResourcesRoad;
-    case Road::EditUnit: return EditUnitRoad;
+    case Road::ShowMap: return RoadOf<kShowMapRoad>;
+    case Road::EditCities: return RoadOf<kCitiesRoad>;
+    case Road::EditResources: return RoadOf<kResourcesRoad>;
+    case Road::EditUnit: return RoadOf<kUnitRoad>;
     case Road::EditArtifacts: break;
   }
-  return EditArtifactsRoad;
+  return RoadOf<kArtifactRoad>;
 }
 
 // The number of the road's entry in the main menu, from 1.
