@@ -16,6 +16,7 @@ Usage: bench/terminal_keys.py --faithedit BUILD/faithedit --savegen BUILD/faithe
 """
 
 import argparse
+import datetime
 import os
 import shutil
 import statistics

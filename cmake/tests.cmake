@@ -71,6 +71,7 @@ if(GTest_FOUND)
       ascii_test.cpp
       code_page_test.cpp
       number_field_test.cpp
+      paged_list_test.cpp
       progress_line_test.cpp
       screen_test.cpp
       terminal_size_test.cpp
@@ -108,12 +109,19 @@ if(GTest_FOUND)
       scan_painter_test.cpp
       show_map_test.cpp
       unit_editor_test.cpp)
+  faithedit_tests(screens USES faithedit_screens savegen
+    SOURCES
+      backups_screen_test.cpp
+      chooser_test.cpp
+      column_list_test.cpp
+    POSIX_SOURCES
+      posix_chooser_test.cpp
+    WINDOWS_SOURCES
+      win32_chooser_test.cpp)
   faithedit_tests(driver USES faithedit_driver savegen
     SOURCES
       artifact_road_test.cpp
       backups_test.cpp
-      chooser_test.cpp
-      column_list_test.cpp
       command_line_test.cpp
       commands_test.cpp
       documents_test.cpp
@@ -125,11 +133,8 @@ if(GTest_FOUND)
       power_cut_sweep_test.cpp
       random_keys_test.cpp
     POSIX_SOURCES
-      posix_chooser_test.cpp
       posix_command_line_test.cpp
-      posix_kill_sweep_test.cpp
-    WINDOWS_SOURCES
-      win32_chooser_test.cpp)
+      posix_kill_sweep_test.cpp)
   # The documents are read where they are kept, to be held to the program.
   target_compile_definitions(driver_tests PRIVATE FAITHEDIT_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 else()

@@ -209,7 +209,7 @@ CommandLine Place(const std::string& path) {
   // The file keeps its own name, a link included, as when the chooser lists
   // it; only its folder is made real.
   const std::size_t name_at =
-      static_cast<std::size_t>(std::find_if(path.rbegin(), path.rend(), IsPathSeparator).base() - path.begin());
+      std::find_if(path.rbegin(), path.rend(), IsPathSeparator).base() - path.begin();
   const std::string folder = name_at == 0 ? "." : path.substr(0, name_at);
   const std::optional<std::string> real = RealPath(folder);
   if (!real) return cannot_access();

@@ -24,7 +24,7 @@ class CheckProgress : public ScanPainter {
   using ScanPainter::ScanPainter;
 
   void Searching(std::string_view what) override {
-    if (what == kLastTag) ClearStatusArea(screen());
+    if (what == kLastTag) ClearStatusArea(screen().grid());
     screen().Print(layout::kProgressRow, 1, std::string(layout::kCols - 1, ' '));
     ScanPainter::Searching(what);
   }
@@ -49,7 +49,7 @@ void ShowFault(Screen& screen, StructureFault fault) {
 }  // namespace
 
 std::optional<RecordIndex> CheckFileStructure(Screen& screen, SaveFile& file) {
-  ClearStatusArea(screen);
+  ClearStatusArea(screen.grid());
   screen.Print(layout::kStatusTop, 1, "Checking File Structure.");
   CheckProgress progress(screen);
   const StructureCheck check = CheckStructure(file, progress);

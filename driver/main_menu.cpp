@@ -12,6 +12,7 @@
 #include "ui/frame.h"
 #include "ui/key.h"
 #include "ui/layout.h"
+#include "ui/run_screen.h"
 
 namespace faithedit {
 namespace {
@@ -21,39 +22,36 @@ namespace {
 constexpr std::string_view kSavedMessage = "Changes saved.";
 constexpr int kSavedRow = layout::kStatusTop + 2;
 
-struct State {
-  std::string_view save_path;
-  std::span<const MenuEntry> entries;
-  int selection = 1;  // 1 to the number of entries
-  bool saved_told = false;
-};
+}  // namespace
 
-const MenuEntry& Selected(const State& s) { return s.entries[static_cast<std::size_t>(s.selection - 1)]; }
+namespace main_menu {
 
-void Draw(Screen& screen, const State& s) {
-  DrawFrame(screen);
-  screen.Print(layout::kInteriorTop, layout::kInteriorLeft, "Editing " + std::string(s.save_path));
-  for (std::size_t e = 0; e < s.entries.size(); ++e) screen.Print(MenuRow(e), kMenuColumn, s.entries[e].label);
-  screen.Print(MenuRow(static_cast<std::size_t>(s.selection - 1)), kMenuColumn, Selected(s).label, Style::Highlight);
-  screen.Print(layout::kStatusTop, 1, "Use up or down arrow to make selection and press <enter>.");
-  if (s.saved_told) screen.Print(kSavedRow, 1, kSavedMessage);
+void Draw(const State& s, Grid& grid) {
+  DrawFrame(grid);
+  grid.Print(layout::kInteriorTop, layout::kInteriorLeft, "Editing " + std::string(s.save_path));
+  for (std::size_t e = 0; e < s.entries.size(); ++e)
+    grid.Print(MenuRow(static_cast<int>(e)), kMenuColumn, s.entries[e].label);
+  grid.Print(MenuRow(s.selection), kMenuColumn, s.entries[s.selection].label, Style::Highlight);
+  grid.Print(layout::kStatusTop, 1, "Use up or down arrow to make selection and press <enter>.");
+  if (s.saved_told) grid.Print(kSavedRow, 1, kSavedMessage);
 }
 
-// What a key in the menu asks for.
-enum class MenuStep { Stay, Run, Chooser, Exit };
-
-MenuStep Press(State& s, Key key) {
+Outcome Press(State& s, Key key) {
   s.saved_told = false;
   const int count = static_cast<int>(s.entries.size());
   if (key.IsExtended()) {
     if (key.Code() == scan::Down) s.selection = Cycle(s.selection, 1, count);
     if (key.Code() == scan::Up) s.selection = Cycle(s.selection, -1, count);
-    return MenuStep::Stay;
+    return Outcome::Stay;
   }
-  if (key.IsChar(ch::Esc)) return MenuStep::Chooser;
-  if (key.IsChar(ch::Enter)) return MenuStep::Run;
-  return MenuStep::Exit;
+  if (key.IsChar(ch::Esc)) return Outcome::Chooser;
+  if (key.IsChar(ch::Enter)) return Outcome::Run;
+  return Outcome::Exit;
 }
+
+}  // namespace main_menu
+
+namespace {
 
 std::string FileNameOf(const std::string& path) {
   return std::string(std::find_if(path.rbegin(), path.rend(), IsPathSeparator).base(), path.end());
@@ -82,15 +80,14 @@ AfterRoad RunRoad(App& app, Road road) {
 }  // namespace
 
 MenuExit MainMenu(App& app) {
-  State state{app.save_path, MenuEntries()};
+  main_menu::State state{app.save_path, MenuEntries()};
   for (;;) {
-    Draw(app.screen, state);
-    switch (Press(state, app.screen.Poll())) {
-      case MenuStep::Stay: break;
-      case MenuStep::Chooser: return MenuExit::Chooser;
-      case MenuStep::Exit: return MenuExit::Exit;
-      case MenuStep::Run: {
-        const MenuEntry& entry = Selected(state);
+    switch (RunScreen(app.screen, state, main_menu::Draw, main_menu::Press)) {
+      case main_menu::Outcome::Stay: break;
+      case main_menu::Outcome::Chooser: return MenuExit::Chooser;
+      case main_menu::Outcome::Exit: return MenuExit::Exit;
+      case main_menu::Outcome::Run: {
+        const MenuEntry& entry = state.entries[state.selection];
         if (!entry.road) return entry.leave;
         const AfterRoad after = RunRoad(app, entry.road);
         if (after == AfterRoad::Chooser) return MenuExit::Chooser;

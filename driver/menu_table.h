@@ -1,12 +1,12 @@
 #pragma once
 // The main menu's table: every entry's label and what Enter on it runs. An
-// entry that works on the open file runs a road: its screens one after
-// another, from the menu back to the menu.
+// entry that works on the open file runs a road: its editor's steps, find,
+// edit, confirm and write, from the menu back to the menu.
 #include <span>
 #include <string_view>
 
 #include "driver/app.h"
-#include "editors/written.h"
+#include "editors/road.h"
 
 namespace faithedit {
 
@@ -24,13 +24,10 @@ struct MenuEntry {
 // The entries, top to bottom.
 std::span<const MenuEntry> MenuEntries();
 
-Written ShowMapRoad(App& app);
-Written EditCitiesRoad(App& app);
-Written EditResourcesRoad(App& app);
-// Find the character, check its unit record, edit the unit, save it.
-Written EditUnitRoad(App& app);
-// Find the character, choose the artifact it carries, find that artifact's
-// place in its bytes, change it.
-Written EditArtifactsRoad(App& app);
+// The road of an editor's steps, on the open file.
+template <const auto& steps>
+Written RoadOf(App& app) {
+  return FollowRoad({app.screen, app.file, app.index, app.tables, app.save_path}, steps);
+}
 
 }  // namespace faithedit

@@ -89,7 +89,7 @@ bool AskSaveWithoutBackup(Screen& screen, const FileError& why) {
   // the copy's.
   const bool folder = why.subject() == FileError::Subject::BackupsFolder && why.op() == FileError::Op::Make;
   const auto [first, rest] = Wrapped(folder ? FailureLine(why) : "Cannot make a backup: " + why.Reason() + ".");
-  ClearStatusArea(screen);
+  ClearStatusArea(screen.grid());
   int row = layout::kStatusTop;
   screen.Print(row++, 1, first);
   if (!rest.empty()) screen.Print(row++, 1, rest);

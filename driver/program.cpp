@@ -4,20 +4,21 @@
 #include <optional>
 #include <string>
 
-#include "driver/chooser.h"
 #include "driver/file_check.h"
 #include "driver/main_menu.h"
 #include "driver/open_save.h"
 #include "driver/report.h"
 #include "driver/restore_road.h"
 #include "savefile/platform.h"
+#include "screens/chooser.h"
 #include "ui/frame.h"
 
 namespace faithedit {
 namespace {
 
-// BackToChooser lists the save folder afresh; Chooser offers the list in hand.
-enum class Step { OpenStartFile, StartSequence, BackToChooser, Chooser, Menu, Exit };
+// Where the program goes next. BackToChooser lists the save folder afresh;
+// Chooser offers the list in hand.
+enum class Stage { OpenStartFile, StartSequence, BackToChooser, Chooser, Menu, Exit };
 
 // What the chooser offers: the files of the save folder, and the name its
 // highlight starts on (the file chosen or opened last; none for the first).
@@ -36,11 +37,11 @@ std::string SaveFolderOf(const StartPlace& start) {
 // Looks for the save files, the chooser's highlight on the first. When there
 // are none, the menu follows their reason: of the file still open after
 // Edit New File, which stays the one edited, or of no file.
-Step StartSequence(App& app, const StartPlace& start, ChooserState& chooser) {
-  DrawFrame(app.screen);
+Stage StartSequence(App& app, const StartPlace& start, ChooserState& chooser) {
+  DrawFrame(app.screen.grid());
   app.save_folder = SaveFolderOf(start);
   chooser = {ListSaveFiles(app.screen, app.save_folder), {}};
-  return chooser.files.names.empty() ? Step::Menu : Step::Chooser;
+  return chooser.files.names.empty() ? Stage::Menu : Stage::Chooser;
 }
 
 // So that no menu works on the file or names it.
@@ -69,41 +70,41 @@ std::optional<RecordIndex> OpenAndCheck(App& app, const std::string& name) {
 
 // The file named on the command line, opened as the chooser opens a file; one
 // that fails sends the user to the chooser of its folder.
-Step OpenStartFile(App& app, const StartPlace& start, ChooserState& chooser) {
-  DrawFrame(app.screen);
+Stage OpenStartFile(App& app, const StartPlace& start, ChooserState& chooser) {
+  DrawFrame(app.screen.grid());
   app.save_folder = SaveFolderOf(start);
   const std::string name = start.path.substr(app.save_folder.size());
   std::optional<RecordIndex> index = OpenAndCheck(app, name);
-  if (!index) return Step::StartSequence;
+  if (!index) return Stage::StartSequence;
   app.index = *index;
   chooser.highlighted = name;
-  return Step::Menu;
+  return Stage::Menu;
 }
 
-Step ChooseAndOpen(App& app, ChooserState& chooser) {
+Stage ChooseAndOpen(App& app, ChooserState& chooser) {
   CloseSave(app);
   if (chooser.files.names.empty())
-    return OfferToLookAgain(app.screen, chooser.files.why_none) ? Step::StartSequence : Step::Exit;
+    return OfferToLookAgain(app.screen, chooser.files.why_none) ? Stage::StartSequence : Stage::Exit;
   const std::optional<SaveChoice> choice = ChooseSaveFile(app.screen, chooser.files.names, chooser.highlighted);
-  if (!choice) return Step::Exit;
+  if (!choice) return Stage::Exit;
   chooser.highlighted = choice->name;
   if (choice->action == SaveChoice::Action::RestoreBackup) {
     RestoreRoad(app, choice->name);
-    return Step::BackToChooser;
+    return Stage::BackToChooser;
   }
   std::optional<RecordIndex> index = OpenAndCheck(app, choice->name);
-  if (!index) return Step::BackToChooser;
+  if (!index) return Stage::BackToChooser;
   app.index = *index;
-  return Step::Menu;
+  return Stage::Menu;
 }
 
-Step ToStep(MenuExit exit) {
+Stage ToStage(MenuExit exit) {
   switch (exit) {
-    case MenuExit::Chooser: return Step::BackToChooser;
-    case MenuExit::StartSequence: return Step::StartSequence;
+    case MenuExit::Chooser: return Stage::BackToChooser;
+    case MenuExit::StartSequence: return Stage::StartSequence;
     case MenuExit::Exit: break;
   }
-  return Step::Exit;
+  return Stage::Exit;
 }
 
 }  // namespace
@@ -114,20 +115,20 @@ StartPlace CurrentGameFolder() {
 
 void RunProgram(App& app, const StartPlace& start) {
   ChooserState chooser;
-  Step step = start.kind == StartPlace::Kind::SaveFile ? Step::OpenStartFile : Step::StartSequence;
-  while (step != Step::Exit) {
-    switch (step) {
-      case Step::OpenStartFile: step = OpenStartFile(app, start, chooser); break;
-      case Step::StartSequence: step = StartSequence(app, start, chooser); break;
-      case Step::BackToChooser:
+  Stage stage = start.kind == StartPlace::Kind::SaveFile ? Stage::OpenStartFile : Stage::StartSequence;
+  while (stage != Stage::Exit) {
+    switch (stage) {
+      case Stage::OpenStartFile: stage = OpenStartFile(app, start, chooser); break;
+      case Stage::StartSequence: stage = StartSequence(app, start, chooser); break;
+      case Stage::BackToChooser:
         // The folder as it is now: the game may have saved since, and a save
         // opened from the command line had no list yet.
         chooser.files = FindSaveFiles(app.save_folder);
-        step = Step::Chooser;
+        stage = Stage::Chooser;
         break;
-      case Step::Chooser: step = ChooseAndOpen(app, chooser); break;
-      case Step::Menu: step = ToStep(MainMenu(app)); break;
-      case Step::Exit: break;
+      case Stage::Chooser: stage = ChooseAndOpen(app, chooser); break;
+      case Stage::Menu: stage = ToStage(MainMenu(app)); break;
+      case Stage::Exit: break;
     }
   }
   app.screen.Clear();

@@ -58,7 +58,7 @@ std::string FailureLine(const FileError& error) {
 // The path of a file of the safety net and a long reason do not fit one
 // line.
 std::pair<std::string, std::string> Wrapped(const std::string& line) {
-  const auto width = static_cast<std::size_t>(layout::kCols);
+  constexpr std::size_t width = layout::kCols;
   if (line.size() <= width) return {line, ""};
   std::size_t at = line.rfind(' ', width);
   if (at == std::string::npos || at == 0) at = width;
@@ -123,7 +123,7 @@ void ReportFileError(Screen& screen, const FileError& error) {
   }
   // Three lines and the key prompt in the status area's three rows: the
   // prompt goes after the last line.
-  ClearStatusArea(screen);
+  ClearStatusArea(screen.grid());
   screen.Print(layout::kStatusTop, 1, first);
   screen.Print(layout::kStatusTop + 1, 1, rest);
   screen.Print(layout::kStatusTop + 2, 1, effect);

@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "driver/backups_screen.h"
 #include "driver/checked_save.h"
 #include "driver/file_check.h"
 #include "driver/open_save.h"
@@ -14,6 +13,7 @@
 #include "savefile/backups.h"
 #include "savefile/platform.h"
 #include "savefile/restore.h"
+#include "screens/backups_screen.h"
 #include "ui/code_page.h"
 #include "ui/dialogs.h"
 #include "ui/layout.h"
@@ -109,7 +109,7 @@ class RestoreDifferences {
 
 void RestoreRoad(App& app, const std::string& name) {
   std::vector<BackupCopy> copies = CopiesOf(app, name);
-  int selection = 1;
+  int selection = 0;
   for (;;) {
     std::optional<std::size_t> chosen;
     {
@@ -118,13 +118,13 @@ void RestoreRoad(App& app, const std::string& name) {
     }
     if (!chosen) return;
     const BackupCopy& copy = copies[*chosen];
-    selection = static_cast<int>(*chosen) + 1;
+    selection = static_cast<int>(*chosen);
     if (!Confirm(app.screen, "Restore " + DisplayName(name) + " from the copy of " + copy.TakenAt() + "? (Y/N)"))
       continue;
     if (Restore(app, name, copy)) return;
     // A restore that failed may have left a new copy of the save.
     copies = CopiesOf(app, name);
-    selection = 1;
+    selection = 0;
   }
 }
 

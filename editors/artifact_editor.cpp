@@ -1,80 +1,93 @@
 #include "editors/artifact_editor.h"
 
-#include <string>
-
 #include "editors/artifact_list.h"
 #include "savefile/records/artifact.h"
 #include "ui/dialogs.h"
 #include "ui/frame.h"
 #include "ui/layout.h"
-#include "ui/step.h"
 
 namespace faithedit {
 namespace {
 
-// The artifact the changer replaces: its entry, and its place in the file.
-struct Found {
-  int entry;
-  Offset place;
-};
-
-struct State {
-  const Tables& tables;
-  ArtifactTitles titles;
-  std::optional<Found> found;  // the changer's; none in the chooser
-  int entry;                   // the one highlighted
-};
-
-void Draw(Screen& screen, const State& s) {
-  DrawFrame(screen);
-  screen.Print(2, 3, "Active File " + std::string(s.titles.save_path));
-  screen.Print(3, 3, "Active Character " + std::string(s.titles.character_name));
-  int row = layout::kStatusTop;
-  if (s.found) {
-    screen.Print(4, 3, "Offset  " + std::to_string(s.found->place + 1));
-    screen.Print(19, 3, "* Greater Artifacts");
-    screen.Print(row++, 1, s.tables.artifact_names[static_cast<std::size_t>(s.found->entry)] + " found!");
-  }
-  screen.Print(row, 1, "Use arrow keys to hilite choice.");
-  screen.Print(row + 1, 1,
-               s.found ? "Press <Enter> to change or <ESC> to exit." : "Press <Enter> to select or <ESC> to exit.");
-  DrawArtifactPage(screen, s.tables, s.entry);
+std::optional<int> RunArtifactScreen(Screen& screen, artifact_editor::State state) {
+  if (RunScreen(screen, state, artifact_editor::Draw, artifact_editor::Press) == EditOutcome::Cancel)
+    return std::nullopt;
+  return state.list.Selection();
 }
 
-Step Press(State& s, Key key) {
-  if (key.IsChar(ch::Enter)) return Step::Accept;
-  if (key.IsChar(ch::Esc)) return Step::Cancel;
-  if (const std::optional<int> moved = MoveArtifactEntry(s.entry, key)) s.entry = *moved;
-  return Step::Stay;
-}
-
-// The entry Enter was pressed on; none after Esc.
-std::optional<int> Choose(Screen& screen, State state) {
-  Step step = Step::Stay;
-  while (step == Step::Stay) {
-    Draw(screen, state);
-    step = Press(state, screen.Poll());
-  }
-  if (step == Step::Cancel) return std::nullopt;
-  return state.entry;
+// When the carried artifact is in no place or in more than one.
+void ArtifactPlaceUnknown(Screen& screen, const ArtifactPlaces& places) {
+  // These two stand on the frame's bottom line, their key prompt just below.
+  ClearStatusArea(screen.grid());
+  screen.Print(layout::kFrameBottom, 1, places.count > 1 ? "Cannot resolve location." : "Cannot find artifact.");
+  PressAnyKey(screen, layout::kFrameBottom + 1, 1);
 }
 
 }  // namespace
 
+namespace artifact_editor {
+
+void Draw(const State& s, Grid& grid) {
+  DrawFrame(grid);
+  grid.Print(2, 3, "Active File " + std::string(s.titles.save_path));
+  grid.Print(3, 3, "Active Character " + std::string(s.titles.character_name));
+  int row = layout::kStatusTop;
+  if (s.carried) {
+    grid.Print(4, 3, s.carried->found_at);
+    grid.Print(19, 3, "* Greater Artifacts");
+    grid.Print(row++, 1, s.tables.artifact_names[s.carried->entry] + " found!");
+  }
+  grid.Print(row, 1, "Use arrow keys to hilite choice.");
+  grid.Print(row + 1, 1,
+             s.carried ? "Press <Enter> to change or <ESC> to exit." : "Press <Enter> to select or <ESC> to exit.");
+  DrawArtifactPage(grid, s.tables, s.list);
+}
+
+EditOutcome Press(State& s, Key key) {
+  if (key.IsChar(ch::Enter)) return EditOutcome::Accept;
+  if (key.IsChar(ch::Esc)) return EditOutcome::Cancel;
+  MoveArtifactEntry(s.list, key);
+  return EditOutcome::Stay;
+}
+
+}  // namespace artifact_editor
+
 std::uint8_t ArtifactCodeOfEntry(const Tables& tables, int entry) {
-  return ArtifactCode(tables.artifact_numbers[static_cast<std::size_t>(entry)]);
+  return ArtifactCode(tables.artifact_numbers[entry]);
 }
 
 std::optional<int> ChooseArtifact(Screen& screen, const Tables& tables, const ArtifactTitles& titles) {
-  return Choose(screen, {tables, titles, std::nullopt, 1});
+  return RunArtifactScreen(screen, {tables, titles, std::nullopt, ArtifactList(0)});
 }
 
-Written ChangeArtifact(Screen& screen, SaveFile& file, const Tables& tables, const ArtifactTitles& titles, int choice,
-                       Offset place) {
-  const std::optional<int> replacement = Choose(screen, {tables, titles, Found{choice, place}, choice});
-  if (!replacement || !Confirm(screen, "Do you want to save the change? (Y/N)")) return Written::Nothing;
-  WriteArtifact(file, place, ArtifactCodeOfEntry(tables, *replacement));
-  return Written::Saved;
+// The place is told counted from 1.
+std::optional<int> ChangeArtifact(Screen& screen, const Tables& tables, const ArtifactTitles& titles, int carried,
+                                  Offset place) {
+  artifact_editor::Carried found{carried, "Offset  " + std::to_string(place + 1)};
+  return RunArtifactScreen(screen, {tables, titles, std::move(found), ArtifactList(carried)});
 }
+
+const RoadSteps<FoundArtifact, int> kArtifactRoad{
+    [](const RoadContext& c) -> std::optional<FoundArtifact> {
+      std::optional<Character> character = FindCharacterToEdit(c);
+      if (!character) return std::nullopt;
+      const std::optional<int> carried = ChooseArtifact(c.screen, c.tables, {c.save_path, character->name});
+      if (!carried) return std::nullopt;
+      const ArtifactPlaces places = FindArtifact(c.file, character->offset, ArtifactCodeOfEntry(c.tables, *carried));
+      if (places.count != 1) {
+        ArtifactPlaceUnknown(c.screen, places);
+        return std::nullopt;
+      }
+      return FoundArtifact{std::move(*character), *carried, places.offsets[0]};
+    },
+    [](const RoadContext& c, const FoundArtifact& found) {
+      return ChangeArtifact(c.screen, c.tables, {c.save_path, found.character.name}, found.carried, found.place);
+    },
+    "Do you want to save the change? (Y/N)",
+    [](const RoadContext& c, const FoundArtifact& found, const int& replacement) {
+      WriteArtifact(c.file, found.place, ArtifactCodeOfEntry(c.tables, replacement));
+      return Written::Saved;
+    },
+};
 
 }  // namespace faithedit

@@ -5,14 +5,10 @@
 namespace faithedit {
 namespace {
 
-constexpr int kPageSize = 24;
 constexpr int kColumnSize = 12;
-constexpr int kLeftColumn = 5;
-constexpr int kRightColumn = 45;
+constexpr int kColumnOf[] = {5, 45};  // [column]
 constexpr int kFirstRow = 6;
 constexpr std::size_t kNameWidth = 23;
-
-int PageStart(int entry) { return (entry - 1) / kPageSize * kPageSize; }
 
 std::string Padded(const std::string& name) {
   std::string text = name + std::string(kNameWidth, ' ');
@@ -22,36 +18,36 @@ std::string Padded(const std::string& name) {
 
 }  // namespace
 
+PagedList ArtifactList(int entry) { return PagedList(kArtifactCount, kColumnSize, 2, entry); }
+
 ScreenPlace ArtifactListPlace(int entry) {
-  const int on_page = entry - PageStart(entry);
-  if (on_page <= kColumnSize) return {kFirstRow - 1 + on_page, kLeftColumn};
-  return {kFirstRow - 1 + on_page - kColumnSize, kRightColumn};
+  const PagePlace place = ArtifactList(entry).PlaceOf(entry);
+  return {kFirstRow + place.row, kColumnOf[place.column]};
 }
 
-std::optional<int> MoveArtifactEntry(int entry, Key key) {
-  if (!key.IsExtended()) return std::nullopt;
-  int moved = entry;
-  switch (key.Code()) {
-    case scan::Up: moved = entry - 1; break;
-    case scan::Down: moved = entry + 1; break;
-    case scan::Left: moved = entry - kColumnSize; break;
-    case scan::Right: moved = entry + kColumnSize; break;
-    default: return std::nullopt;
+bool MoveArtifactEntry(PagedList& list, Key key) {
+  if (key.IsScan(scan::Up)) {
+    list.StepInList(-1);
+  } else if (key.IsScan(scan::Down)) {
+    list.StepInList(1);
+  } else if (key.IsScan(scan::Left)) {
+    list.StepInList(-kColumnSize);
+  } else if (key.IsScan(scan::Right)) {
+    list.StepInList(kColumnSize);
+  } else {
+    return false;
   }
-  if (moved < 1) moved += kArtifactCount;
-  if (moved > kArtifactCount) moved -= kArtifactCount;
-  return moved;
+  return true;
 }
 
-void DrawArtifactPage(Screen& screen, const Tables& tables, int entry) {
-  const auto name = [&](int e) -> const std::string& { return tables.artifact_names[static_cast<std::size_t>(e)]; };
-  const int start = PageStart(entry);
-  for (int i = 1; i <= kColumnSize; ++i) {
-    screen.Print(kFirstRow - 1 + i, kLeftColumn, Padded(name(start + i)));
-    screen.Print(kFirstRow - 1 + i, kRightColumn, Padded(name(start + kColumnSize + i)));
+void DrawArtifactPage(Grid& grid, const Tables& tables, const PagedList& list) {
+  const PageSpan page = list.Page();
+  for (int entry = page.first; entry < page.first + page.count; ++entry) {
+    const ScreenPlace place = ArtifactListPlace(entry);
+    grid.Print(place.row, place.col, Padded(tables.artifact_names[entry]));
   }
-  const ScreenPlace place = ArtifactListPlace(entry);
-  screen.Print(place.row, place.col, name(entry), Style::Highlight);
+  const ScreenPlace place = ArtifactListPlace(list.Selection());
+  grid.Print(place.row, place.col, tables.artifact_names[list.Selection()], Style::Highlight);
 }
 
 }  // namespace faithedit

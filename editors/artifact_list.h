@@ -1,11 +1,11 @@
 #pragma once
 // The artifact list that both artifact screens share: 4 pages of 24 names in
-// two columns of 12, the current entry highlighted, moved with the arrow keys.
-#include <optional>
-
+// two columns of 12, the selected entry highlighted, moved with the arrow
+// keys.
 #include "tables/tables.h"
+#include "ui/grid.h"
 #include "ui/key.h"
-#include "ui/screen.h"
+#include "ui/paged_list.h"
 
 namespace faithedit {
 
@@ -14,14 +14,17 @@ struct ScreenPlace {
   int col;
 };
 
-// Where entry (1 to 96) stands on its page.
+// The list of the sorted artifacts, its selection on entry.
+PagedList ArtifactList(int entry);
+// Where entry stands on its page.
 ScreenPlace ArtifactListPlace(int entry);
 
-// The entry after an arrow key, wrapping around the 95 names; none for any
-// other key.
-std::optional<int> MoveArtifactEntry(int entry, Key key);
+// Up and Down move the selection one entry, Left and Right twelve, around
+// the 95 names; whether the key was one of them.
+bool MoveArtifactEntry(PagedList& list, Key key);
 
-// Draws the page that holds entry, then the entry again highlighted.
-void DrawArtifactPage(Screen& screen, const Tables& tables, int entry);
+// Draws the page that holds the selection, then the selection again
+// highlighted.
+void DrawArtifactPage(Grid& grid, const Tables& tables, const PagedList& list);
 
 }  // namespace faithedit

@@ -12,7 +12,6 @@
 #include "ui/frame.h"
 #include "ui/key.h"
 #include "ui/layout.h"
-#include "ui/step.h"
 
 namespace faithedit {
 namespace {
@@ -20,43 +19,38 @@ namespace {
 constexpr int kFieldColumn = 25;
 constexpr std::size_t kFieldWidth = unit_layout::kLongestName;
 
-// The name typed so far: typed characters enter at the right end of the
-// field and the text moves left.
-struct NamePrompt {
-  std::string field = std::string(kFieldWidth, ' ');
-};
+}  // namespace
 
-void Draw(Screen& screen, const NamePrompt& prompt) {
-  DrawFrame(screen);
-  screen.Print(layout::kStatusTop, 1, "Enter character name");
-  screen.Print(layout::kStatusTop + 1, 1, "Search is case sensitive and requires the entire name.");
-  screen.Print(layout::kStatusTop, kFieldColumn, prompt.field, Style::Highlight);
+namespace name_prompt {
+
+State::State() : field(kFieldWidth, ' ') {}
+
+void Draw(const State& prompt, Grid& grid) {
+  DrawFrame(grid);
+  grid.Print(layout::kStatusTop, 1, "Enter character name");
+  grid.Print(layout::kStatusTop + 1, 1, "Search is case sensitive and requires the entire name.");
+  grid.Print(layout::kStatusTop, kFieldColumn, prompt.field, Style::Highlight);
 }
 
-Step Press(NamePrompt& prompt, Key k) {
+EditOutcome Press(State& prompt, Key k) {
   if (k.IsChar(ch::Backspace)) {
     prompt.field = ' ' + prompt.field.substr(0, kFieldWidth - 1);
   } else if (k.IsChar('X') || k.IsChar('x')) {
-    return Step::Cancel;
+    return EditOutcome::Cancel;
   } else if (k.IsChar(ch::Enter)) {
-    return Step::Accept;
+    return EditOutcome::Accept;
   } else if (!k.IsExtended()) {
     // Control characters (Esc, Tab) are part of the name like any other.
     prompt.field = prompt.field.substr(1) + static_cast<char>(k.Code());
   }
-  return Step::Stay;
+  return EditOutcome::Stay;
 }
 
-}  // namespace
+}  // namespace name_prompt
 
 std::string PromptCharacterName(Screen& screen) {
-  NamePrompt prompt;
-  Step step = Step::Stay;
-  while (step == Step::Stay) {
-    Draw(screen, prompt);
-    step = Press(prompt, screen.Poll());
-  }
-  if (step == Step::Cancel) return "";
+  name_prompt::State prompt;
+  if (RunScreen(screen, prompt, name_prompt::Draw, name_prompt::Press) == EditOutcome::Cancel) return "";
   return TrimmedName(prompt.field);
 }
 
@@ -77,6 +71,12 @@ std::optional<Character> FindCharacter(Screen& screen, SaveFile& file, const Rec
   const MaybeOffset offset = FindName(file, index, name, painter);
   if (!offset) return std::nullopt;
   return Character{std::move(name), *offset};
+}
+
+std::optional<Character> FindCharacterToEdit(const RoadContext& context) {
+  std::optional<Character> character = FindCharacter(context.screen, context.file, context.index);
+  if (!character) Notice(context.screen, "Could not find character.");
+  return character;
 }
 
 std::optional<Unit> CheckCharacter(Screen& screen, SaveFile& file, const Tables& tables, Offset name) {

@@ -6,10 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "editors/road.h"
 #include "savefile/record_index.h"
 #include "savefile/records/unit.h"
 #include "savefile/save_file.h"
 #include "tables/tables.h"
+#include "ui/grid.h"
+#include "ui/key.h"
+#include "ui/run_screen.h"
 #include "ui/screen.h"
 
 namespace faithedit {
@@ -34,11 +38,29 @@ struct Unit {
 // tables.
 std::optional<Unit> UnitOfRecord(const Tables& tables, const UnitRecord& record);
 
+namespace name_prompt {
+
+// The name typed so far: typed characters enter at the right end of the
+// field and the text moves left.
+struct State {
+  State();
+  std::string field;
+};
+
+void Draw(const State& state, Grid& grid);
+// Enter accepts, X or x cancels; Backspace takes the last character back.
+EditOutcome Press(State& state, Key key);
+
+}  // namespace name_prompt
+
 // The name typed at the prompt, blanks trimmed; empty after X or x.
 std::string PromptCharacterName(Screen& screen);
 // Prompts for a name and searches for it. None when the user cancelled, the
 // name is refused (after its message) or it was not found.
 std::optional<Character> FindCharacter(Screen& screen, SaveFile& file, const RecordIndex& index);
+// FindCharacter as the roads of a named character find it: "Could not find
+// character." after a none, the prompt cancelled or the name refused too.
+std::optional<Character> FindCharacterToEdit(const RoadContext& context);
 // The unit whose record ends before the name at name; none after its message
 // when the class code there is no class of the tables.
 std::optional<Unit> CheckCharacter(Screen& screen, SaveFile& file, const Tables& tables, Offset name);

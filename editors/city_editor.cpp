@@ -1,40 +1,30 @@
 #include "editors/city_editor.h"
 
-#include <array>
-#include <cstddef>
 #include <limits>
 #include <string>
 
-#include "savefile/records/cities.h"
 #include "ui/cycle.h"
 #include "ui/dialogs.h"
 #include "ui/frame.h"
 #include "ui/layout.h"
-#include "ui/number_field.h"
-#include "ui/step.h"
 
 namespace faithedit {
 namespace {
 
+using namespace city_editor;
+
 constexpr std::int16_t kUncappedLevels = 13;  // 4 * 2^13 no longer fits in 16 bits
 
-enum Column { kLevel = 1, kTraining = 2, kFollowers = 3 };
 constexpr int kColumnCount = 3;
-constexpr int kRowsOf[kColumnCount + 1] = {0, 4, 3, 5};  // [column]
+constexpr int kRowsOf[kColumnCount] = {4, 3, 5};  // [column]
 // Each column's values end in the screen column before this one.
-constexpr int kCellEnd[kColumnCount + 1] = {0, 25, 41, 75};  // [column]
-constexpr int kCityRow = 4;
-constexpr int kUnassigned = 1;
+constexpr int kCellEnd[kColumnCount] = {25, 41, 75};  // [column]
+constexpr int kCityRow = 3;
+constexpr int kUnassigned = 0;
 constexpr int kHeadingRow = 10;
-constexpr int kFirstValueRow = 11;  // screen row of field row r is 11 + r
+constexpr int kFirstValueRow = 12;  // of the fields' first row
 constexpr int kRowNameColumn = 5;
 constexpr int kFollowerNameColumn = 52;
-
-struct Cursor {
-  int faith = 0;
-  int column = kLevel;
-  int row = 1;
-};
 
 struct Bounds {
   std::int32_t minimum;
@@ -42,47 +32,23 @@ struct Bounds {
   int width;
 };
 
-struct State {
-  const Tables& tables;
-  std::string_view save_path;
-  Cities cities;
-  Cursor cursor;
-};
-
 const CityRecord& City(const State& s) { return s.cities[s.cursor.faith]; }
 CityRecord& City(State& s) { return s.cities[s.cursor.faith]; }
 
-void DrawFixedTexts(Screen& screen) {
-  screen.Print(kHeadingRow, 20, "Level");
-  screen.Print(kHeadingRow, 33, "Training");
-  screen.Print(kHeadingRow, 66, "Followers");
-  for (std::size_t i = 0; i < kCityLevelRows.size(); ++i)
-    screen.Print(kFirstValueRow + 1 + static_cast<int>(i), kRowNameColumn, kCityLevelRows[i]);
-  for (std::size_t i = 0; i < kFollowerRows.size(); ++i)
-    screen.Print(kFirstValueRow + 1 + static_cast<int>(i), kFollowerNameColumn, kFollowerRows[i]);
-  screen.Print(layout::kStatusTop, 1, "Use <PgUp> and <PgDn> to select faith.");
-  screen.Print(layout::kStatusTop + 1, 1, "Use arrow keys to select field.");
-  screen.Print(layout::kStatusTop + 2, 1, "Press <ESC> to exit or <S> to save.");
+std::int32_t Value(const CityRecord& city, int column, int row) {
+  switch (column) {
+    case kLevel: return city.level[row];
+    case kTraining: return city.training[row];
+    default: return city.followers[row];
+  }
 }
 
-// The values of the faith shown; the field under the cursor is left to its
-// field editor, which shows it.
-void Draw(Screen& screen, const State& s) {
-  DrawFrame(screen);
-  DrawFixedTexts(screen);
-  const CityRecord& city = City(s);
-  const int left = layout::kInteriorLeft;
-  screen.Print(3, left, "Editing file - " + std::string(s.save_path));
-  screen.Print(4, left, "Editing - " + s.tables.faith_names[s.cursor.faith]);
-  screen.Print(5, left, "City Name - " + city.name);
-  const auto print = [&](int column, int r, auto value) {
-    const bool edited = column == s.cursor.column && r == s.cursor.row;
-    if (!edited) PrintLongRight(screen, kFirstValueRow + r, kCellEnd[column], value);
-  };
-  // The record's fields count from 0, the rows from 1.
-  for (int r = 1; r <= 4; ++r) print(kLevel, r, city.level[r - 1]);
-  for (int r = 1; r <= 3; ++r) print(kTraining, r, city.training[r - 1]);
-  for (int r = 1; r <= 5; ++r) print(kFollowers, r, city.followers[r - 1]);
+void SetValue(CityRecord& city, int column, int row, std::int32_t value) {
+  switch (column) {
+    case kLevel: city.level[row] = static_cast<std::int16_t>(value); break;
+    case kTraining: city.training[row] = value; break;
+    default: city.followers[row] = static_cast<std::int16_t>(value); break;
+  }
 }
 
 Bounds FieldBounds(const State& s) {
@@ -95,17 +61,24 @@ Bounds FieldBounds(const State& s) {
   }
 }
 
-FieldExit EditField(Screen& screen, State& s) {
-  CityRecord& city = City(s);
-  const int r = s.cursor.row - 1;
-  const int row = kFirstValueRow + s.cursor.row;
+NumberField FieldOf(const State& s) {
   const Bounds b = FieldBounds(s);
-  const int col = kCellEnd[s.cursor.column] - b.width;
-  switch (s.cursor.column) {
-    case kLevel: return EditIntegerField(screen, row, col, city.level[r], b.minimum, b.maximum, b.width);
-    case kTraining: return EditLongField(screen, row, col, city.training[r], b.minimum, b.maximum, b.width);
-    default: return EditIntegerField(screen, row, col, city.followers[r], b.minimum, b.maximum, b.width);
-  }
+  return NumberField({kFirstValueRow + s.cursor.row, kCellEnd[s.cursor.column] - b.width, b.width, b.minimum,
+                      b.maximum},
+                     Value(City(s), s.cursor.column, s.cursor.row));
+}
+
+void DrawFixedTexts(Grid& grid) {
+  grid.Print(kHeadingRow, 20, "Level");
+  grid.Print(kHeadingRow, 33, "Training");
+  grid.Print(kHeadingRow, 66, "Followers");
+  for (std::size_t i = 0; i < kCityLevelRows.size(); ++i)
+    grid.Print(kFirstValueRow + static_cast<int>(i), kRowNameColumn, kCityLevelRows[i]);
+  for (std::size_t i = 0; i < kFollowerRows.size(); ++i)
+    grid.Print(kFirstValueRow + static_cast<int>(i), kFollowerNameColumn, kFollowerRows[i]);
+  grid.Print(layout::kStatusTop, 1, "Use <PgUp> and <PgDn> to select faith.");
+  grid.Print(layout::kStatusTop + 1, 1, "Use arrow keys to select field.");
+  grid.Print(layout::kStatusTop + 2, 1, "Press <ESC> to exit or <S> to save.");
 }
 
 // A lowered city level leaves room for fewer followers; Magistrate keeps its
@@ -118,30 +91,20 @@ void ClampFollowers(CityRecord& city) {
 
 void ChangeColumn(Cursor& cursor, int step) {
   cursor.column = Cycle(cursor.column, step, kColumnCount);
-  if (cursor.row > kRowsOf[cursor.column]) cursor.row = kRowsOf[cursor.column];
+  if (cursor.row >= kRowsOf[cursor.column]) cursor.row = kRowsOf[cursor.column] - 1;
 }
 
 // Up and Down wrap within the column; a change of faith keeps column and row.
-void Move(Cursor& cursor, FieldKey key) {
+void Move(Cursor& cursor, FieldExitKey key) {
   switch (key) {
-    case FieldKey::Up: cursor.row = Cycle(cursor.row, -1, kRowsOf[cursor.column]); break;
-    case FieldKey::Down: cursor.row = Cycle(cursor.row, 1, kRowsOf[cursor.column]); break;
-    case FieldKey::Right: ChangeColumn(cursor, 1); break;
-    case FieldKey::Left: ChangeColumn(cursor, -1); break;
-    case FieldKey::PageUp: cursor.faith = CycleIndex(cursor.faith, -1, kFaithCount); break;
-    case FieldKey::PageDown: cursor.faith = CycleIndex(cursor.faith, 1, kFaithCount); break;
+    case FieldExitKey::Up: cursor.row = Cycle(cursor.row, -1, kRowsOf[cursor.column]); break;
+    case FieldExitKey::Down: cursor.row = Cycle(cursor.row, 1, kRowsOf[cursor.column]); break;
+    case FieldExitKey::Right: ChangeColumn(cursor, 1); break;
+    case FieldExitKey::Left: ChangeColumn(cursor, -1); break;
+    case FieldExitKey::PageUp: cursor.faith = Cycle(cursor.faith, -1, kFaithCount); break;
+    case FieldExitKey::PageDown: cursor.faith = Cycle(cursor.faith, 1, kFaithCount); break;
     default: break;
   }
-}
-
-// How the field was left. The city level clamps the followers whatever key
-// left it; an Esc leaves the editor whatever key then left the field.
-Step Take(State& s, FieldExit exit) {
-  if (s.cursor.column == kLevel && s.cursor.row == kCityRow) ClampFollowers(City(s));
-  if (exit.key == FieldKey::Save) return exit.esc_pressed ? Step::Cancel : Step::Accept;
-  if (exit.esc_pressed) return Step::Cancel;
-  Move(s.cursor, exit.key);
-  return Step::Stay;
 }
 
 }  // namespace
@@ -152,21 +115,70 @@ std::int16_t FollowerLimit(std::int16_t level) {
   return static_cast<std::int16_t>(4 << level);
 }
 
-Written EditCities(Screen& screen, SaveFile& file, const RecordIndex& index, const Tables& tables,
-                   std::string_view save_path) {
-  if (!HasAllCityRecords(index, file.FileLength())) {
-    Notice(screen, "Cannot find the cities and buildings of all eight faiths.");
-    return Written::Nothing;
-  }
-  State state{tables, save_path, ReadCities(file, index), {}};
-  Step step = Step::Stay;
-  while (step == Step::Stay) {
-    Draw(screen, state);
-    step = Take(state, EditField(screen, state));
-  }
-  if (step == Step::Cancel || !Confirm(screen, "Are you sure you want to save changes? (Y/N)")) return Written::Nothing;
-  WriteCities(file, index, state.cities);
-  return Written::Saved;
+namespace city_editor {
+
+State::State(const Tables& t, std::string_view path, const Cities& values)
+    : tables(t), save_path(path), cities(values), field(FieldOf(*this)) {}
+
+// The values of the faith shown, the one under the cursor in its field.
+void Draw(const State& s, Grid& grid) {
+  DrawFrame(grid);
+  DrawFixedTexts(grid);
+  const CityRecord& city = City(s);
+  const int left = layout::kInteriorLeft;
+  grid.Print(3, left, "Editing file - " + std::string(s.save_path));
+  grid.Print(4, left, "Editing - " + s.tables.faith_names[s.cursor.faith]);
+  grid.Print(5, left, "City Name - " + city.name);
+  for (int column = 0; column < kColumnCount; ++column)
+    for (int row = 0; row < kRowsOf[column]; ++row) {
+      const bool edited = s.field && column == s.cursor.column && row == s.cursor.row;
+      if (!edited) PrintRight(grid, kFirstValueRow + row, kCellEnd[column], Value(city, column, row));
+    }
+  if (s.field) s.field->Draw(grid);
 }
+
+// The city level clamps the followers whatever key left it; an Esc leaves
+// the editor whatever key then left the field.
+EditOutcome Press(State& s, Key key) {
+  const std::optional<FieldExit> exit = s.field->Press(key);
+  if (!exit) return EditOutcome::Stay;
+  SetValue(City(s), s.cursor.column, s.cursor.row, s.field->Value());
+  if (s.cursor.column == kLevel && s.cursor.row == kCityRow) ClampFollowers(City(s));
+  EditOutcome outcome = EditOutcome::Stay;
+  if (exit->key == FieldExitKey::Save) {
+    outcome = exit->esc_pressed ? EditOutcome::Cancel : EditOutcome::Accept;
+  } else if (exit->esc_pressed) {
+    outcome = EditOutcome::Cancel;
+  } else {
+    Move(s.cursor, exit->key);
+  }
+  s.field = outcome == EditOutcome::Stay ? std::optional(FieldOf(s)) : std::nullopt;
+  return outcome;
+}
+
+}  // namespace city_editor
+
+std::optional<Cities> EditCities(Screen& screen, const Tables& tables, std::string_view save_path,
+                                 const Cities& cities) {
+  city_editor::State state(tables, save_path, cities);
+  if (RunScreen(screen, state, city_editor::Draw, city_editor::Press) == EditOutcome::Cancel) return std::nullopt;
+  return state.cities;
+}
+
+const RoadSteps<Cities, Cities> kCitiesRoad{
+    [](const RoadContext& c) -> std::optional<Cities> {
+      if (!HasAllCityRecords(c.index, c.file.FileLength())) {
+        Notice(c.screen, "Cannot find the cities and buildings of all eight faiths.");
+        return std::nullopt;
+      }
+      return ReadCities(c.file, c.index);
+    },
+    [](const RoadContext& c, const Cities& cities) { return EditCities(c.screen, c.tables, c.save_path, cities); },
+    "Are you sure you want to save changes? (Y/N)",
+    [](const RoadContext& c, const Cities&, const Cities& cities) {
+      WriteCities(c.file, c.index, cities);
+      return Written::Saved;
+    },
+};
 
 }  // namespace faithedit

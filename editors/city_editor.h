@@ -1,15 +1,19 @@
 #pragma once
 // The cities and buildings of the eight faiths: one screen for all of them,
 // whose values reach the file only when the user saves.
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <tuple>
 
-#include "editors/written.h"
-#include "savefile/record_index.h"
+#include "editors/road.h"
 #include "savefile/records/cities.h"
-#include "savefile/save_file.h"
 #include "tables/tables.h"
+#include "ui/grid.h"
+#include "ui/key.h"
+#include "ui/number_field.h"
+#include "ui/run_screen.h"
 #include "ui/screen.h"
 
 namespace faithedit {
@@ -27,8 +31,41 @@ static_assert(kFollowerRows.size() == std::tuple_size_v<decltype(CityRecord::fol
 // limit would.
 std::int16_t FollowerLimit(std::int16_t level);
 
-// Saved after a confirmed change.
-Written EditCities(Screen& screen, SaveFile& file, const RecordIndex& index, const Tables& tables,
-                   std::string_view save_path);
+namespace city_editor {
+
+// The columns of the screen, left to right.
+enum Column { kLevel, kTraining, kFollowers };
+
+// The field the user is in: a faith, a column, and a row of that column.
+struct Cursor {
+  int faith = 0;
+  int column = kLevel;
+  int row = 0;
+};
+
+// The cities, the one value under the cursor in its number field; no field
+// once the screen has ended.
+struct State {
+  State(const Tables& tables, std::string_view save_path, const Cities& cities);
+
+  const Tables& tables;
+  std::string_view save_path;
+  Cities cities;
+  Cursor cursor;
+  std::optional<NumberField> field;
+};
+
+void Draw(const State& state, Grid& grid);
+// The arrows move through the faith's fields, PgUp and PgDn to the faith
+// before or after; S or Enter accepts, Esc cancels.
+EditOutcome Press(State& state, Key key);
+
+}  // namespace city_editor
+
+// The cities edited on the screen; none after Esc.
+std::optional<Cities> EditCities(Screen& screen, const Tables& tables, std::string_view save_path,
+                                 const Cities& cities);
+
+extern const RoadSteps<Cities, Cities> kCitiesRoad;
 
 }  // namespace faithedit

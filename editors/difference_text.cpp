@@ -47,12 +47,11 @@ DifferenceText DescribeUnitClass(const FieldDifference& d, const Tables& tables,
 }  // namespace
 
 std::string CityFieldName(Field field, int part) {
-  const auto row = static_cast<std::size_t>(part);
   switch (field) {
     case Field::CityLevel: return std::string(kCityLevelRows[kCityLevel]) + " level";
-    case Field::BuildingLevel: return std::string(kCityLevelRows[row]) + " level";
-    case Field::Training: return std::string(kCityLevelRows[row]) + " training";
-    default: return std::string(kFollowerRows[row]) + " followers";
+    case Field::BuildingLevel: return std::string(kCityLevelRows[part]) + " level";
+    case Field::Training: return std::string(kCityLevelRows[part]) + " training";
+    default: return std::string(kFollowerRows[part]) + " followers";
   }
 }
 
@@ -72,7 +71,7 @@ ClassNames NamesOfClassCode(const Tables& tables, std::int32_t code) {
 
 std::string ArtifactNameOfCode(const Tables& tables, std::int32_t code) {
   const int number = ArtifactNumberOf(static_cast<std::uint8_t>(code));
-  for (std::size_t e = 1; e <= kArtifactCount; ++e)
+  for (std::size_t e = 0; e < kArtifactCount; ++e)
     if (tables.artifact_numbers[e] == number) return tables.artifact_names[e];
   return "code " + std::to_string(code);
 }
@@ -80,7 +79,7 @@ std::string ArtifactNameOfCode(const Tables& tables, std::int32_t code) {
 std::string CountText(std::int64_t count) {
   std::string digits = std::to_string(count);
   for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > (digits[0] == '-' ? 1 : 0); at -= 3)
-    digits.insert(static_cast<std::size_t>(at), ",");
+    digits.insert(at, ",");
   return digits;
 }
 
@@ -93,14 +92,14 @@ DifferenceText Describe(const FieldDifference& d, const Tables& tables) {
   const std::string new_number = std::to_string(d.new_value);
   switch (d.field) {
     case Field::Counter: {
-      const std::string name(kCounterNames[static_cast<std::size_t>(d.part)]);
+      const std::string name(kCounterNames[d.part]);
       return {name, name, old_number, new_number, Line(name, old_number, new_number), "resources", FieldKey(name)};
     }
     case Field::CityLevel:
     case Field::BuildingLevel:
     case Field::Training:
     case Field::Followers: {
-      const std::string faith = tables.faith_names[static_cast<std::size_t>(d.faith)];
+      const std::string faith = tables.faith_names[d.faith];
       const std::string name = CityFieldName(d.field, d.part);
       return {"the " + faith + " city",
               faith + ": " + name,

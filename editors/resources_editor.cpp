@@ -1,16 +1,11 @@
 #include "editors/resources_editor.h"
 
-#include <cstddef>
 #include <string>
-#include <string_view>
 
-#include "savefile/records/counters.h"
 #include "ui/cycle.h"
 #include "ui/dialogs.h"
 #include "ui/frame.h"
 #include "ui/layout.h"
-#include "ui/number_field.h"
-#include "ui/step.h"
 
 namespace faithedit {
 namespace {
@@ -22,35 +17,35 @@ constexpr int kFieldColumn = 45;
 constexpr int kFieldWidth = 5;
 constexpr std::int32_t kCounterMaximum = 32000;
 
-int CounterRow(int i) { return kFirstCounterRow - 1 + i; }
+int CounterRow(int i) { return kFirstCounterRow + i; }
+
+NumberField FieldOf(const resources_editor::State& s) {
+  return NumberField({CounterRow(s.selected), kFieldColumn, kFieldWidth, 0, kCounterMaximum},
+                     s.counters[s.selected]);
+}
 
 // Asks on a cleared status area, below line (which may be empty), whether the
 // name is one of the user's characters.
 bool ConfirmName(Screen& screen, std::string_view line, const std::string& name) {
-  ClearStatusArea(screen);
+  ClearStatusArea(screen.grid());
   screen.Print(layout::kStatusTop, 1, line);
   screen.Print(layout::kStatusTop + 1, 1, "Is " + name + " one of your characters? (Y/N)");
   return AskYesNo(screen);
 }
 
 // The offset of the name the counters hang on, or none after the user has been
-// told that it cannot be found.
+// told that it cannot be found. Without a name whose bytes say so, the user
+// is asked about the second name and then a third.
 MaybeOffset LocateResourceName(Screen& screen, SaveFile& file, const RecordIndex& index) {
-  if (!index.plr_tag || !index.reg_tag) {
-    Notice(screen, "Unable to find resources.");
-    return std::nullopt;
-  }
-  const Offset last = *index.reg_tag;
-
-  const NameRun first = ScanName(file, FirstNameScanOffset(*index.plr_tag), last);
+  if (const MaybeOffset checked = FindCheckedCounterName(file, index)) return checked;
+  const NameRun first =
+      index.plr_tag && index.reg_tag ? ScanName(file, FirstNameScanOffset(*index.plr_tag), *index.reg_tag) : NameRun{};
   if (first.text.size() < 2) {
     Notice(screen, "Unable to find resources.");
     return std::nullopt;
   }
-  if (HasCounterRecord(file, first.start)) return first.start;
-
+  const Offset last = *index.reg_tag;
   const NameRun second = ScanName(file, first.End(), last);
-  if (HasCounterRecord(file, second.start)) return second.start;
   if (ConfirmName(screen, "Cannot find resources by first method.", second.text)) return second.start;
 
   // A run cut off by the tag is no whole name, so it is not offered.
@@ -60,54 +55,64 @@ MaybeOffset LocateResourceName(Screen& screen, SaveFile& file, const RecordIndex
   return std::nullopt;
 }
 
-struct State {
-  std::string_view save_path;
-  Counters counters;
-  int field = 1;  // the counter being edited
-};
-
-// The counter being edited is left to its field editor, which shows it.
-void Draw(Screen& screen, const State& s) {
-  DrawFrame(screen);
-  screen.Print(2, layout::kInteriorLeft, "Editing " + std::string(s.save_path));
-  for (int i = 1; i <= kCounterCount; ++i) {
-    screen.Print(CounterRow(i), kLabelColumn, std::string(kCounterNames[static_cast<std::size_t>(i - 1)]) + ":");
-    if (i != s.field) PrintIntegerRight(screen, CounterRow(i), kCounterColumn, s.counters[i - 1]);
-  }
-  screen.Print(layout::kStatusTop, 1, "Use up or down arrows to select field.");
-  screen.Print(layout::kStatusTop + 1, 1, "Press <Enter> to save or <ESC> to exit.");
-  screen.Print(layout::kStatusTop + 2, 1, "Numbers over 9999 do not always display properly.");
-}
-
-FieldExit EditField(Screen& screen, State& s) {
-  return EditIntegerField(screen, CounterRow(s.field), kFieldColumn, s.counters[s.field - 1], 0, kCounterMaximum,
-                          kFieldWidth);
-}
-
-// How the field was left. After an Esc that a crossed bound kept in the
-// field, Enter still leads to the question, with the field's old value.
-Step Take(State& s, FieldExit exit) {
-  if (exit.key == FieldKey::Save) return Step::Accept;
-  if (exit.esc_pressed) return Step::Cancel;
-  if (exit.key == FieldKey::Up) s.field = Cycle(s.field, -1, kCounterCount);
-  if (exit.key == FieldKey::Down) s.field = Cycle(s.field, 1, kCounterCount);
-  return Step::Stay;
-}
-
 }  // namespace
 
-Written EditResources(Screen& screen, SaveFile& file, const RecordIndex& index, std::string_view save_path) {
-  const MaybeOffset name = LocateResourceName(screen, file, index);
-  if (!name) return Written::Nothing;
-  State state{save_path, ReadCounters(file, *name)};
-  Step step = Step::Stay;
-  while (step == Step::Stay) {
-    Draw(screen, state);
-    step = Take(state, EditField(screen, state));
+namespace resources_editor {
+
+State::State(std::string_view path, const Counters& values) : save_path(path), counters(values), field(FieldOf(*this)) {}
+
+void Draw(const State& s, Grid& grid) {
+  DrawFrame(grid);
+  grid.Print(2, layout::kInteriorLeft, "Editing " + std::string(s.save_path));
+  for (int i = 0; i < kCounterCount; ++i) {
+    grid.Print(CounterRow(i), kLabelColumn, std::string(kCounterNames[i]) + ":");
+    if (!s.field || i != s.selected) PrintRight(grid, CounterRow(i), kCounterColumn, s.counters[i]);
   }
-  if (step == Step::Cancel || !Confirm(screen, "Do you want to save changes? (Y/N)")) return Written::Nothing;
-  WriteCounters(file, *name, state.counters);
-  return Written::Saved;
+  grid.Print(layout::kStatusTop, 1, "Use up or down arrows to select field.");
+  grid.Print(layout::kStatusTop + 1, 1, "Press <Enter> to save or <ESC> to exit.");
+  grid.Print(layout::kStatusTop + 2, 1, "Numbers over 9999 do not always display properly.");
+  if (s.field) s.field->Draw(grid);
 }
+
+// After an Esc that a crossed bound kept in the field, Enter still leads to
+// the question, with the field's old value.
+EditOutcome Press(State& s, Key key) {
+  const std::optional<FieldExit> exit = s.field->Press(key);
+  if (!exit) return EditOutcome::Stay;
+  s.counters[s.selected] = static_cast<std::int16_t>(s.field->Value());
+  EditOutcome outcome = EditOutcome::Stay;
+  if (exit->key == FieldExitKey::Save) {
+    outcome = EditOutcome::Accept;
+  } else if (exit->esc_pressed) {
+    outcome = EditOutcome::Cancel;
+  } else if (exit->key == FieldExitKey::Up || exit->key == FieldExitKey::Down) {
+    s.selected = Cycle(s.selected, exit->key == FieldExitKey::Up ? -1 : 1, kCounterCount);
+  }
+  s.field = outcome == EditOutcome::Stay ? std::optional(FieldOf(s)) : std::nullopt;
+  return outcome;
+}
+
+}  // namespace resources_editor
+
+std::optional<Counters> EditCounters(Screen& screen, std::string_view save_path, const Counters& counters) {
+  resources_editor::State state(save_path, counters);
+  if (RunScreen(screen, state, resources_editor::Draw, resources_editor::Press) == EditOutcome::Cancel)
+    return std::nullopt;
+  return state.counters;
+}
+
+const RoadSteps<FoundCounters, Counters> kResourcesRoad{
+    [](const RoadContext& c) -> std::optional<FoundCounters> {
+      const MaybeOffset name = LocateResourceName(c.screen, c.file, c.index);
+      if (!name) return std::nullopt;
+      return FoundCounters{*name, ReadCounters(c.file, *name)};
+    },
+    [](const RoadContext& c, const FoundCounters& found) { return EditCounters(c.screen, c.save_path, found.counters); },
+    "Do you want to save changes? (Y/N)",
+    [](const RoadContext& c, const FoundCounters& found, const Counters& counters) {
+      WriteCounters(c.file, found.name, counters);
+      return Written::Saved;
+    },
+};
 
 }  // namespace faithedit

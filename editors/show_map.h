@@ -1,13 +1,14 @@
 #pragma once
 // "Show Map": after the question, marks every cell of the map area seen.
-#include "editors/written.h"
-#include "savefile/record_index.h"
-#include "savefile/save_file.h"
-#include "ui/screen.h"
+#include "editors/road.h"
 
 namespace faithedit {
 
+// What Show Map finds and sets: the whole map, every cell of it seen. It has
+// no record to look for and no value to choose.
+struct WholeMap {};
+
 // SavedAndTold once the map is written and the user told.
-Written ShowMap(Screen& screen, SaveFile& file, const RecordIndex& index);
+extern const RoadSteps<WholeMap, WholeMap> kShowMapRoad;
 
 }  // namespace faithedit

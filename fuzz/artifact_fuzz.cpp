@@ -54,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   OpenSave(save_file, save);
   // Names near the end let the search run past the last byte.
   const Offset n = *PickOffset(name_value, 0, static_cast<Offset>(file.size()) + kSearchLength);
-  const int entry = 1 + choice_value % kArtifactCount;
+  const int entry = choice_value % kArtifactCount;
   const std::uint8_t code = ArtifactCodeOfEntry(tables, entry);
-  FUZZ_CHECK(code == 160 + tables.artifact_numbers[static_cast<std::size_t>(entry)], "another code than the entry's");
+  FUZZ_CHECK(code == 160 + tables.artifact_numbers[entry], "another code than the entry's");
   CheckPlaces(file, FindArtifact(save_file, n, code), n, code);
   return 0;
 }

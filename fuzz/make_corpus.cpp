@@ -196,19 +196,18 @@ void WriteArtifact(CorpusWriter& out, const std::vector<Save>& saves) {
       const savegen::Offset code_at = n + savegen::kDefaultArtifactDistance;
       if (code_at >= static_cast<savegen::Offset>(save.bytes.size())) continue;
       const int number = save.bytes[static_cast<std::size_t>(code_at)] - 160;
-      int entry = 1;
-      while (entry < faithedit::kArtifactCount && tables.artifact_numbers[static_cast<std::size_t>(entry)] != number)
-        ++entry;
+      int entry = 0;
+      while (entry + 1 < faithedit::kArtifactCount && tables.artifact_numbers[entry] != number) ++entry;
       Bytes input;
       AppendU32(input, static_cast<std::uint32_t>(n));
-      input.push_back(static_cast<std::uint8_t>(entry - 1));
+      input.push_back(static_cast<std::uint8_t>(entry));
       Append(input, save.bytes);
       out.Write("artifact_fuzz", save.name + "-character" + std::to_string(c), input);
       if (save.name != "variant2") continue;
       // The character's own bytes alone.
       Bytes compact;
       AppendU32(compact, 0);
-      compact.push_back(static_cast<std::uint8_t>(entry - 1));
+      compact.push_back(static_cast<std::uint8_t>(entry));
       Append(compact, Slice(save, n, std::min<savegen::Offset>(n + 2100, save.layout.size - 1)));
       out.Write("artifact_fuzz", "character-only" + std::to_string(c), compact);
     }

@@ -65,6 +65,7 @@ RecordIndex HandSetSection(Offset length, std::uint32_t plr_value, std::uint32_t
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace faithedit;
   using namespace faithedit::fuzz;
+  static const Tables tables = BuildTables();
   InputReader input(Bytes(data, size));
   const std::vector<Key> keys = DecodeKeys(input.Take(input.Byte()));
   const std::uint32_t plr_value = input.U32();
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Screen screen(terminal);
   PushKeys(terminal, keys);
   try {
-    EditResources(screen, save_file, index, kSavePath);
+    FollowRoad({screen, save_file, index, tables, kSavePath}, kResourcesRoad);
   } catch (const KeysExhausted&) {
   }
   CheckChanges(file, save.Contents(), index);

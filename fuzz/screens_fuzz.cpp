@@ -1,4 +1,4 @@
-// The field editors and the list screens fed with arbitrary keys. Input: one
+// The number field and the list screens fed with arbitrary keys. Input: one
 // byte that picks the screen, the screen's parameter bytes, then the keys.
 #include <algorithm>
 #include <optional>
@@ -6,22 +6,17 @@
 #include <vector>
 
 #include "driver/app.h"
-#include "driver/chooser.h"
-#include "driver/column_list.h"
 #include "driver/main_menu.h"
 #include "editors/artifact_editor.h"
 #include "fuzz_support.h"
+#include "screens/chooser.h"
+#include "screens/column_list.h"
 #include "ui/number_field.h"
 
 namespace faithedit::fuzz {
 namespace {
 
 enum FuzzedScreen { kIntegerField, kLongField, kArtifactChooser, kSaveFileChooser, kMainMenu, kScreenCount };
-
-struct FieldPlace {
-  int row, col, width;
-  std::int32_t minimum, maximum;
-};
 
 FieldPlace ReadFieldPlace(InputReader& input) {
   FieldPlace place{};
@@ -45,10 +40,9 @@ Key LastKeyGiven(const ScriptedTerminal& terminal, const std::vector<Key>& keys)
 
 // Cancel keeps the old value; any other way out leaves either the old value
 // or one inside the bounds.
-template <class Value>
-void CheckField(FieldExit exit, Value start, Value value, const FieldPlace& place) {
-  FUZZ_CHECK(exit.key <= FieldKey::Esc, "unknown exit key");
-  FUZZ_CHECK(exit.key != FieldKey::Esc || exit.esc_pressed, "left with Esc that was not pressed");
+void CheckField(FieldExit exit, std::int32_t start, std::int32_t value, const FieldPlace& place) {
+  FUZZ_CHECK(exit.key <= FieldExitKey::Esc, "unknown exit key");
+  FUZZ_CHECK(exit.key != FieldExitKey::Esc || exit.esc_pressed, "left with Esc that was not pressed");
   if (exit.esc_pressed) {
     FUZZ_CHECK(value == start, "the value changed after Esc");
   } else if (value != start) {
@@ -56,18 +50,19 @@ void CheckField(FieldExit exit, Value start, Value value, const FieldPlace& plac
   }
 }
 
-template <class Value>
-void RunField(Screen& screen, ScriptedTerminal& terminal, InputReader& input, Value start) {
+// The keys go to the field, drawn after each, until one leaves it.
+void RunField(InputReader& input, std::int32_t start) {
   const FieldPlace place = ReadFieldPlace(input);
-  PushKeys(terminal, DecodeKeys(input.Rest()));
-  Value value = start;
-  FieldExit exit;
-  if constexpr (sizeof(Value) == 2) {
-    exit = EditIntegerField(screen, place.row, place.col, value, place.minimum, place.maximum, place.width);
-  } else {
-    exit = EditLongField(screen, place.row, place.col, value, place.minimum, place.maximum, place.width);
+  NumberField field(place, start);
+  Grid grid;
+  for (const Key key : DecodeKeys(input.Rest())) {
+    const std::optional<FieldExit> exit = field.Press(key);
+    if (exit) {
+      CheckField(*exit, start, field.Value(), place);
+      return;
+    }
+    field.Draw(grid);
   }
-  CheckField(exit, start, value, place);
 }
 
 void RunArtifactChooser(Screen& screen, ScriptedTerminal& terminal, const std::vector<Key>& keys) {
@@ -75,7 +70,7 @@ void RunArtifactChooser(Screen& screen, ScriptedTerminal& terminal, const std::v
   PushKeys(terminal, keys);
   const std::optional<int> chosen = ChooseArtifact(screen, tables, {kSavePath, "Fuzz"});
   FUZZ_CHECK(LastKeyGiven(terminal, keys) == Key::Char(chosen ? ch::Enter : ch::Esc), "left by another key");
-  if (chosen) FUZZ_CHECK(*chosen >= 1 && *chosen <= kArtifactCount, "the chosen artifact is no entry");
+  if (chosen) FUZZ_CHECK(*chosen >= 0 && *chosen < kArtifactCount, "the chosen artifact is no entry");
 }
 
 // A list of up to three pages of names, of lengths that reach past both
@@ -105,7 +100,7 @@ void RunSaveFileChooser(Screen& screen, ScriptedTerminal& terminal, InputReader&
 // How many of the menu's entries stand highlighted.
 int HighlightedEntries(const Grid& grid) {
   int highlighted = 0;
-  for (std::size_t e = 0; e < MenuEntries().size(); ++e)
+  for (int e = 0; e < static_cast<int>(MenuEntries().size()); ++e)
     highlighted += grid.At(MenuRow(e), kMenuColumn).fg == kHighlightColors.fg;
   return highlighted;
 }
@@ -134,8 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Screen screen(terminal);
   try {
     switch (screen_kind) {
-      case kIntegerField: RunField(screen, terminal, input, static_cast<std::int16_t>(input.U16())); break;
-      case kLongField: RunField(screen, terminal, input, static_cast<std::int32_t>(input.U32())); break;
+      case kIntegerField: RunField(input, static_cast<std::int16_t>(input.U16())); break;
+      case kLongField: RunField(input, static_cast<std::int32_t>(input.U32())); break;
       case kArtifactChooser: RunArtifactChooser(screen, terminal, DecodeKeys(input.Rest())); break;
       case kSaveFileChooser: RunSaveFileChooser(screen, terminal, input); break;
       case kMainMenu: RunMainMenu(terminal, DecodeKeys(input.Rest())); break;

@@ -151,7 +151,7 @@ void WriteAllAt(FileCalls& calls, FileHandle fd, std::span<const std::uint8_t> b
     const int err = n < 0 ? LastFileError() : kErrorIo;
     if (n < 0 && err == kErrorInterrupted) continue;
     if (n <= 0) throw FileError(FileError::Op::Write, err, FileError::Effect::NotChanged);
-    bytes = bytes.subspan(static_cast<std::size_t>(n));
+    bytes = bytes.subspan(AsSize(n));
     at += n;
   }
 }
@@ -168,7 +168,7 @@ std::string ParentOf(std::string folder) {
   while (folder.size() > 1 && IsPathSeparator(folder.back())) folder.pop_back();
   const auto slash = std::find_if(folder.rbegin(), folder.rend(), IsPathSeparator);
   if (slash == folder.rend()) return ".";
-  const std::size_t at = static_cast<std::size_t>(folder.rend() - slash) - 1;
+  const std::size_t at = folder.rend() - slash - 1;
   std::string parent = folder.substr(0, at);
   // The root keeps its separator: "/", or "C:\" on Windows.
   if (parent.empty() || parent.back() == ':') parent += folder[at];

@@ -75,7 +75,7 @@ struct PlannedRun {
  private:
   std::uint8_t ByteAt(const std::vector<std::uint8_t>& bytes, Offset at) const {
     const Offset i = at - offset;
-    return i >= 0 && i < static_cast<Offset>(bytes.size()) ? bytes[static_cast<std::size_t>(i)] : 0;
+    return i >= 0 && i < static_cast<Offset>(bytes.size()) ? bytes[AsSize(i)] : 0;
   }
 };
 

@@ -57,7 +57,7 @@ class Reader {
   bool U64(std::uint64_t& value) {
     if (Left() < 8) return false;
     value = 0;
-    for (int i = 0; i < 8; ++i) value |= std::uint64_t{bytes_[at_ + static_cast<std::size_t>(i)]} << (8 * i);
+    for (int i = 0; i < 8; ++i) value |= std::uint64_t{bytes_[at_ + i]} << (8 * i);
     at_ += 8;
     return true;
   }
@@ -71,7 +71,7 @@ class Reader {
     if (Left() < length) return false;
     out.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(at_),
                bytes_.begin() + static_cast<std::ptrdiff_t>(at_ + length));
-    at_ += static_cast<std::size_t>(length);
+    at_ += length;
     return true;
   }
   std::size_t Left() const { return bytes_.size() - at_; }
@@ -162,7 +162,7 @@ DecodedJournal DecodeJournal(std::span<const std::uint8_t> bytes) {
       !in.U64(count) || count > in.Left() / 24)
     return decoded;
   record.save_path.assign(path.begin(), path.end());
-  record.plan.runs.resize(static_cast<std::size_t>(count));
+  record.plan.runs.resize(count);
   for (PlannedRun& run : record.plan.runs) {
     std::uint64_t old_size = 0, new_size = 0;
     if (!in.Offset64(run.offset) || !in.U64(old_size) || !in.U64(new_size) || !in.Bytes(old_size, run.old_bytes) ||

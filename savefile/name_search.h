@@ -36,7 +36,7 @@ MaybeOffset FindNameWith(Reader& file, const RecordIndex& index, std::string_vie
   // matched, so a one-character name never matches.
   const auto name_at = [&](Offset p) {
     for (Offset i = 1; i < static_cast<Offset>(name.size()); ++i)
-      if (file.ReadByte(p + i) != static_cast<std::uint8_t>(name[static_cast<std::size_t>(i)])) return false;
+      if (file.ReadByte(p + i) != static_cast<std::uint8_t>(name[AsSize(i)])) return false;
     return name.size() > 1 && file.ReadByte(p + static_cast<Offset>(name.size())) == 0;
   };
   progress.Searching(name);
@@ -51,8 +51,8 @@ MaybeOffset FindNameWith(Reader& file, const RecordIndex& index, std::string_vie
     if (block.empty()) break;
     // The candidates up to the next dot that do not begin with the name's
     // first byte are passed over in one go.
-    const auto run = block.first(std::min({block.size(), static_cast<std::size_t>(next_dot - p),
-                                           static_cast<std::size_t>(last + 1 - p)}));
+    const auto run = block.first(std::min({block.size(), AsSize(next_dot - p),
+                                           AsSize(last + 1 - p)}));
     const void* hit = std::memchr(run.data(), lead, run.size());
     if (hit == nullptr) {
       p += static_cast<Offset>(run.size());

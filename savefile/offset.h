@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -8,5 +9,9 @@ namespace faithedit {
 using Offset = std::int64_t;
 // An offset that may be none (not found, not set).
 using MaybeOffset = std::optional<Offset>;
+
+// An offset, a distance or a length of bytes known not to be negative, as
+// the bytes held in memory index and count it.
+constexpr std::size_t AsSize(Offset n) { return static_cast<std::size_t>(n); }
 
 }  // namespace faithedit

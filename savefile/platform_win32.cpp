@@ -40,7 +40,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 std::wstring Wide(std::string_view text) {
   if (text.empty()) return {};
   const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  std::wstring wide(size, L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
   return wide;
 }
@@ -49,7 +49,7 @@ std::string Narrow(const wchar_t* text, std::size_t length) {
   if (length == 0) return {};
   const int size =
       WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(size), '\0');
+  std::string narrow(size, '\0');
   WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), narrow.data(), size, nullptr, nullptr);
   return narrow;
 }
@@ -180,7 +180,7 @@ std::string SystemErrorText(int error) {
   const int wide_length = static_cast<int>(wide.size());
   const int size =
       WideCharToMultiByte(kCodePage437, WC_NO_BEST_FIT_CHARS, wide.data(), wide_length, nullptr, 0, "?", nullptr);
-  std::string reason(static_cast<std::size_t>(std::max(size, 0)), '?');
+  std::string reason(std::max(size, 0), '?');
   if (size > 0)
     WideCharToMultiByte(kCodePage437, WC_NO_BEST_FIT_CHARS, wide.data(), wide_length, reason.data(), size, "?",
                         nullptr);

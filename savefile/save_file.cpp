@@ -72,7 +72,7 @@ std::span<const std::uint8_t> SaveFile::BytesSlow(Offset at) {
   if (at < 0 || at >= length_ || fd_ == kNoFile) return {};
   Block& b = Load(at - at % kBlockSize);
   hot_ = &b;
-  return b.Span().subspan(static_cast<std::size_t>(at - b.start));
+  return b.Span().subspan(AsSize(at - b.start));
 }
 
 SaveFile::Block& SaveFile::Load(Offset block_start) {
@@ -129,7 +129,7 @@ void SaveFile::WriteBytes(Offset offset, std::span<const std::uint8_t> bytes) {
     for (int attempt = 1;; ++attempt) {
       const std::int64_t n = calls_->Pwrite(fd_, rest.data(), rest.size(), at);
       if (n > 0) {
-        rest = rest.subspan(static_cast<std::size_t>(n));
+        rest = rest.subspan(AsSize(n));
         at += n;
         break;
       }
@@ -142,7 +142,7 @@ void SaveFile::WriteBytes(Offset offset, std::span<const std::uint8_t> bytes) {
   }
   for (Block& b : blocks_) {
     for (Offset o = std::max(offset, b.start); b.start >= 0 && o < std::min(at, b.start + b.size); ++o)
-      b.bytes[static_cast<std::size_t>(o - b.start)] = bytes[static_cast<std::size_t>(o - offset)];
+      b.bytes[AsSize(o - b.start)] = bytes[AsSize(o - offset)];
   }
 }
 
@@ -180,19 +180,19 @@ ChangePlan SaveFile::Plan(Change change) {
   if (new_length < old_length) {
     std::erase_if(runs, [&](const Run& r) { return r.offset >= new_length; });
     if (!runs.empty() && runs.back().End() > new_length)
-      runs.back().bytes.resize(static_cast<std::size_t>(new_length - runs.back().offset));
-    runs.push_back({new_length, std::vector<std::uint8_t>(static_cast<std::size_t>(old_length - new_length))});
+      runs.back().bytes.resize(AsSize(new_length - runs.back().offset));
+    runs.push_back({new_length, std::vector<std::uint8_t>(AsSize(old_length - new_length))});
   } else if (new_length > old_length) {
     std::vector<Run> filled;
     Offset covered = old_length;
     for (Run& run : runs) {
       if (run.offset > covered && run.offset <= new_length)
-        filled.push_back({covered, std::vector<std::uint8_t>(static_cast<std::size_t>(run.offset - covered))});
+        filled.push_back({covered, std::vector<std::uint8_t>(AsSize(run.offset - covered))});
       covered = std::max(covered, run.End());
       filled.push_back(std::move(run));
     }
     if (covered < new_length)
-      filled.push_back({covered, std::vector<std::uint8_t>(static_cast<std::size_t>(new_length - covered))});
+      filled.push_back({covered, std::vector<std::uint8_t>(AsSize(new_length - covered))});
     runs = Sorted(std::move(filled));
   }
   for (Run& run : runs) {
@@ -208,11 +208,11 @@ ChangePlan SaveFile::Plan(Change change) {
     const Offset end = run.offset + static_cast<Offset>(run.new_bytes.size());
     for (Offset o = run.offset; o < std::min(end, old_length);) {
       const std::span<const std::uint8_t> block = Bytes(o);
-      const std::size_t n = std::min(block.size(), static_cast<std::size_t>(std::min(end, old_length) - o));
+      const std::size_t n = std::min(block.size(), AsSize(std::min(end, old_length) - o));
       run.old_bytes.insert(run.old_bytes.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n));
       o += static_cast<Offset>(n);
     }
-    if (end > new_length) run.new_bytes.resize(static_cast<std::size_t>(std::max<Offset>(0, new_length - run.offset)));
+    if (end > new_length) run.new_bytes.resize(AsSize(std::max<Offset>(0, new_length - run.offset)));
   }
   return plan;
 }
@@ -434,7 +434,7 @@ Digest128 RestHash(SaveFile& file, const ChangePlan& plan) {
 
 std::string SaveFile::ReadTag(Offset offset) {
   std::string tag(6, '\0');
-  for (int i = 0; i < 6; ++i) tag[static_cast<std::size_t>(i)] = static_cast<char>(ReadByte(offset + i));
+  for (int i = 0; i < 6; ++i) tag[i] = static_cast<char>(ReadByte(offset + i));
   return tag;
 }
 

@@ -138,7 +138,7 @@ class SaveFile {
   // The byte at offset; 0 at or beyond the end of the file.
   std::uint8_t ReadByte(Offset offset) {
     const Offset rel = offset - hot_->start;
-    if (rel >= 0 && rel < hot_->size) return hot_->bytes[static_cast<std::size_t>(rel)];
+    if (rel >= 0 && rel < hot_->size) return hot_->bytes[AsSize(rel)];
     return ReadByteSlow(offset);
   }
   // The cached bytes from at to the end of the block that holds it, loaded as
@@ -146,7 +146,7 @@ class SaveFile {
   // next read or Close; a scan passes over a block through it at memory speed.
   std::span<const std::uint8_t> Bytes(Offset at) {
     const Offset rel = at - hot_->start;
-    if (rel >= 0 && rel < hot_->size) return hot_->Span().subspan(static_cast<std::size_t>(rel));
+    if (rel >= 0 && rel < hot_->size) return hot_->Span().subspan(AsSize(rel));
     return BytesSlow(at);
   }
   // The file's bytes from at on into the start of buffer, read with pread

@@ -91,7 +91,7 @@ std::size_t CountUntil(std::span<const std::uint8_t> bytes, Wanted wanted) {
     if (any) break;
   }
   const auto rest = bytes.subspan(i);
-  return i + static_cast<std::size_t>(std::find_if(rest.begin(), rest.end(), wanted) - rest.begin());
+  return i + AsSize(std::find_if(rest.begin(), rest.end(), wanted) - rest.begin());
 }
 
 // The first place at or after start where tag stands whole; a tag cut off by
@@ -118,7 +118,7 @@ MaybeOffset FindTag(Reader& file, std::string_view tag, Offset start, ScanProgre
     // The bytes up to the next dot that start neither the tag nor a record
     // are passed over in one go.
     const std::span<const std::uint8_t> block = file.Bytes(o);
-    const auto run = block.first(std::min(block.size(), static_cast<std::size_t>(next_dot - o)));
+    const auto run = block.first(std::min(block.size(), AsSize(next_dot - o)));
     const std::size_t passed = CountUntil(run, starts_something);
     o += static_cast<Offset>(passed);
     if (passed == run.size()) continue;

@@ -68,8 +68,6 @@ constexpr std::array<std::string_view, kArtifactCount> kArtifactNamesByNumber = 
     "Ring of Marksmanship",
 };
 
-constexpr int kBlankArtifactWidth = 23;
-
 }  // namespace
 
 Tables BuildTables() {
@@ -84,16 +82,15 @@ Tables BuildTables() {
   }
 
   for (int n = 1; n <= kArtifactCount; ++n) {
-    tables.artifact_names[n] = kArtifactNamesByNumber[n - 1];
-    tables.artifact_numbers[n] = static_cast<std::int16_t>(n);
+    tables.artifact_names[n - 1] = kArtifactNamesByNumber[n - 1];
+    tables.artifact_numbers[n - 1] = static_cast<std::int16_t>(n);
   }
-  tables.artifact_names[kArtifactCount + 1] = std::string(kBlankArtifactWidth, ' ');
 
-  // A bubble sort that carries each number along with its name; the blank last
-  // entry stays where it is. A std::string orders its bytes as unsigned
-  // values, a text that begins a longer one being the smaller.
-  for (int i = 1; i <= kArtifactCount - 1; ++i) {
-    for (int j = 1; j <= kArtifactCount - i; ++j) {
+  // A bubble sort that carries each number along with its name. A
+  // std::string orders its bytes as unsigned values, a text that begins a
+  // longer one being the smaller.
+  for (int i = 1; i < kArtifactCount; ++i) {
+    for (int j = 0; j < kArtifactCount - i; ++j) {
       if (tables.artifact_names[j] > tables.artifact_names[j + 1]) {
         std::swap(tables.artifact_names[j], tables.artifact_names[j + 1]);
         std::swap(tables.artifact_numbers[j], tables.artifact_numbers[j + 1]);

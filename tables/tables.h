@@ -1,9 +1,8 @@
 #pragma once
 // The game's fixed vocabulary: faith names, class names with their codes,
 // the artifact names in display order with their numbers, and the names of
-// the records' fields as the screens label them. Faiths and classes are
-// indexed from 0 in the order the screens list them; the artifact entries
-// are 1-based as the screens count them, entry 0 unused.
+// the records' fields as the screens label them. Faiths, classes and artifact
+// entries are indexed from 0 in the order the screens list them.
 //
 // Every text here is the game's own, kept as the game spells it, "Thieves
 // Gulid" and "Ring of Entanglment" included: a player finds on the screens
@@ -26,10 +25,9 @@ struct Tables {
   // [faith][class]
   std::array<std::array<std::string, kClassCount>, kFaithCount> class_names;
   std::array<std::array<std::int16_t, kClassCount>, kFaithCount> class_codes{};
-  // Entries 1 to 95 sorted by name; entry 96 is 23 blanks, the empty last place
-  // of the artifact screens.
-  std::array<std::string, kArtifactCount + 2> artifact_names;
-  std::array<std::int16_t, kArtifactCount + 1> artifact_numbers{};
+  // [entry], the entries sorted by name.
+  std::array<std::string, kArtifactCount> artifact_names;
+  std::array<std::int16_t, kArtifactCount> artifact_numbers{};
 };
 
 // The tables, built once at start-up and only read afterwards.

@@ -79,7 +79,7 @@ char32_t Cp437ToUnicode(std::uint8_t byte) { return kCp437[byte]; }
 std::optional<std::uint8_t> Cp437FromUnicode(char32_t code_point) {
   if (code_point < kFirstAbove7Bits) return static_cast<std::uint8_t>(code_point);
   for (int byte = kFirstAbove7Bits; byte < static_cast<int>(kCp437.size()); ++byte)
-    if (kCp437[static_cast<std::size_t>(byte)] == code_point) return static_cast<std::uint8_t>(byte);
+    if (kCp437[byte] == code_point) return static_cast<std::uint8_t>(byte);
   return std::nullopt;
 }
 

@@ -20,20 +20,20 @@ Key WaitForEither(Screen& screen, Key first, Key second) {
 bool AskYesNo(Screen& screen) { return WaitForEither(screen, Key::Char('Y'), Key::Char('N')) == Key::Char('Y'); }
 
 void Notice(Screen& screen, std::string_view text) {
-  ClearStatusArea(screen);
+  ClearStatusArea(screen.grid());
   screen.Print(layout::kStatusTop, 1, text);
   PressAnyKey(screen, layout::kStatusTop + 1, 1);
 }
 
 void Notice(Screen& screen, std::string_view text, std::string_view second_line) {
-  ClearStatusArea(screen);
+  ClearStatusArea(screen.grid());
   screen.Print(layout::kStatusTop, 1, text);
   screen.Print(layout::kStatusTop + 1, 1, second_line);
   PressAnyKey(screen, layout::kStatusTop + 2, 1);
 }
 
 bool Confirm(Screen& screen, std::string_view question) {
-  ClearStatusArea(screen);
+  ClearStatusArea(screen.grid());
   screen.Print(layout::kStatusTop, 1, question);
   return AskYesNo(screen);
 }

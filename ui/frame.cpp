@@ -6,26 +6,26 @@
 
 namespace faithedit {
 
-void DrawFrame(Screen& screen) {
+void DrawFrame(Grid& grid) {
   using namespace layout;
-  screen.Clear();
+  grid.Clear();
   const std::string line(kInteriorRight - kInteriorLeft + 1, '\xCD');
-  screen.Print(kFrameTop, 1, "\xC9");
-  screen.Print(kFrameTop, kInteriorLeft, line);
-  screen.Print(kFrameTop, kCols, "\xBB");
+  grid.Print(kFrameTop, 1, "\xC9");
+  grid.Print(kFrameTop, kInteriorLeft, line);
+  grid.Print(kFrameTop, kCols, "\xBB");
   for (int row = kInteriorTop; row <= kInteriorBottom; ++row) {
-    screen.Print(row, 1, "\xBA");
-    screen.Print(row, kCols, "\xBA");
+    grid.Print(row, 1, "\xBA");
+    grid.Print(row, kCols, "\xBA");
   }
-  screen.Print(kFrameBottom, 1, "\xC8");
-  screen.Print(kFrameBottom, kCols, "\xBC");
-  screen.Print(kFrameBottom, kInteriorLeft, line);
+  grid.Print(kFrameBottom, 1, "\xC8");
+  grid.Print(kFrameBottom, kCols, "\xBC");
+  grid.Print(kFrameBottom, kInteriorLeft, line);
 }
 
-void ClearStatusArea(Screen& screen) {
+void ClearStatusArea(Grid& grid) {
   using namespace layout;
   const std::string blanks(kCols, ' ');
-  for (int row = kStatusTop; row <= kStatusBottom; ++row) screen.Print(row, 1, blanks);
+  for (int row = kStatusTop; row <= kStatusBottom; ++row) grid.Print(row, 1, blanks);
 }
 
 }  // namespace faithedit

@@ -1,13 +1,13 @@
 #pragma once
 // The page every full screen starts from: the double-line frame around an
 // empty interior, and the status area below it.
-#include "ui/screen.h"
+#include "ui/grid.h"
 
 namespace faithedit {
 
-// Clears the whole screen and draws the frame with an empty interior and an
+// Clears the whole grid and draws the frame with an empty interior and an
 // empty status area.
-void DrawFrame(Screen& screen);
-void ClearStatusArea(Screen& screen);
+void DrawFrame(Grid& grid);
+void ClearStatusArea(Grid& grid);
 
 }  // namespace faithedit

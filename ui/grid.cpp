@@ -1,8 +1,21 @@
 #include "ui/grid.h"
 
 #include "ui/cp437.h"
+#include "ui/layout.h"
 
 namespace faithedit {
+
+void Grid::Print(int row, int col, std::string_view text, Style style) {
+  if (row < 1 || row > kRows) return;
+  const Colors colors = style == Style::Highlight ? kHighlightColors : kNormalColors;
+  const bool inside_frame = row >= layout::kInteriorTop && row <= layout::kInteriorBottom && col < kCols;
+  const int last = inside_frame ? layout::kInteriorRight : kCols;
+  for (unsigned char c : text) {
+    if (col > last) break;
+    if (col >= 1) At(row, col) = Cell{c, colors.fg, colors.bg};
+    ++col;
+  }
+}
 
 void Grid::Clear() { cells_.fill(Cell{}); }
 

@@ -4,8 +4,18 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace faithedit {
+
+enum class Style { Normal, Highlight };
+
+struct Colors {
+  std::uint8_t fg;
+  std::uint8_t bg;
+};
+inline constexpr Colors kNormalColors{7, 0};
+inline constexpr Colors kHighlightColors{11, 0};
 
 struct Cell {
   std::uint8_t ch = ' ';  // code page 437
@@ -23,6 +33,11 @@ class Grid {
   Cell& At(int row, int col) { return cells_[Index(row, col)]; }
   const Cell& At(int row, int col) const { return cells_[Index(row, col)]; }
 
+  // Prints text at row, col. A text that would run past column 80 is cut
+  // there; on the frame's interior rows a text that starts inside the frame
+  // is cut at column 79, so the right border stays whole.
+  void Print(int row, int col, std::string_view text, Style style = Style::Normal);
+  // Blanks every cell in the normal colours.
   void Clear();
   // Whether every cell of the row is a blank in the normal colours.
   bool RowIsBlank(int row) const;

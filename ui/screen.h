@@ -1,7 +1,6 @@
 #pragma once
-// The screen every view draws into: the 80x25 grid, the two colour styles and
-// the terminal that shows the grid and delivers keys.
-#include <cstdint>
+// The screen every view draws into: the 80x25 grid and the terminal that
+// shows it and delivers keys.
 #include <string_view>
 
 #include "ui/grid.h"
@@ -10,25 +9,15 @@
 
 namespace faithedit {
 
-enum class Style { Normal, Highlight };
-
-struct Colors {
-  std::uint8_t fg;
-  std::uint8_t bg;
-};
-inline constexpr Colors kNormalColors{7, 0};
-inline constexpr Colors kHighlightColors{11, 0};
-
 class Screen {
  public:
   explicit Screen(Terminal& terminal) : terminal_(terminal) { Clear(); }
 
-  // Prints text at row, col. A text that would run past column 80 is cut
-  // there; on the frame's interior rows a text that starts inside the frame
-  // is cut at column 79, so the right border stays whole.
-  void Print(int row, int col, std::string_view text, Style style = Style::Normal);
-  // Blanks every cell in the normal colours.
-  void Clear();
+  // Grid::Print and Grid::Clear on the screen's grid.
+  void Print(int row, int col, std::string_view text, Style style = Style::Normal) {
+    grid_.Print(row, col, text, style);
+  }
+  void Clear() { grid_.Clear(); }
 
   // Waits for a key and returns it as it came.
   Key Poll() { return terminal_.ReadKey(grid_); }
@@ -42,6 +31,7 @@ class Screen {
     if (terminal_.QuitAsked()) throw QuitRequested{};
   }
 
+  Grid& grid() { return grid_; }
   const Grid& grid() const { return grid_; }
 
  private:

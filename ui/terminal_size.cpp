@@ -22,7 +22,7 @@ std::optional<Grid> RoomRequest(const Grid& grid, TerminalSize size) {
   for (int row = 1; row <= 2; ++row) {
     const std::string& line = lines[row - 1];
     for (int col = 1; col <= std::min(static_cast<int>(line.size()), Grid::kCols); ++col)
-      request.At(row, col).ch = static_cast<std::uint8_t>(line[static_cast<std::size_t>(col - 1)]);
+      request.At(row, col).ch = static_cast<std::uint8_t>(line[col - 1]);
   }
   return request;
 }

@@ -28,7 +28,7 @@ ArtifactPlaces FindArtifact(SaveFile& file, Offset name, std::uint8_t code) {
     if (value == 0 || value == 255) continue;
     if (!ZeroFrom(file, p + 1, p + kValueAt - 1) || !ZeroFrom(file, p + kValueAt + 1, p + kLastZeroAt))
       continue;
-    if (places.count < kMaxArtifactPlaces) places.offsets[static_cast<std::size_t>(places.count)] = p;
+    if (places.count < kMaxArtifactPlaces) places.offsets[places.count] = p;
     ++places.count;
   }
   return places;

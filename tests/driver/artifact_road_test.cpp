@@ -58,12 +58,12 @@ TEST(ArtifactRoadTest, ReportsMissingAndAmbiguousArtifactsWithoutWriting) {
     term.Push(enter);
     term.PushText("Bobby");
     term.Push(enter);
-    for (int i = 1; i < picked; ++i) term.Push(down);
+    for (int i = 0; i < picked; ++i) term.Push(down);
     term.Push(enter);
     if (*c.message != '\0') {
       term.Push(Key::Char(' '));  // the key prompt
     } else {
-      for (int i = picked; i < 93; ++i) term.Push(down);  // to Thunderblade*, code 161
+      for (int i = picked; i < 92; ++i) term.Push(down);  // to Thunderblade*, code 161
       term.Push(enter);
       term.Push(Key::Char('Y'));
     }

@@ -208,7 +208,10 @@ TEST_F(ProgramTest, TheChooserListsTheFolderAsItIsNow) {
   struct MovingTerminal : testing::RecordingTerminal {
     std::string path, moved_to;
     Key ReadKey(const Grid& grid) override {
-      const bool on_edit_new_file = grid.RowText(22).rfind("Use up or down arrow", 0) == 0 && grid.At(10, 30).fg == 11;
+      // Two entries up from the first, as the keys below reach it.
+      const int edit_new_file = static_cast<int>(MenuEntries().size()) - 2;
+      const bool on_edit_new_file = grid.RowText(22).rfind("Use up or down arrow", 0) == 0 &&
+                                    grid.At(MenuRow(edit_new_file), kMenuColumn).fg == 11;
       // Moved out of the folder, not deleted: Windows lists a deleted file
       // until the last program that has it open closes it.
       if (on_edit_new_file) std::filesystem::rename(path, moved_to);

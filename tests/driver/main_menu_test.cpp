@@ -27,6 +27,22 @@ const std::string kSaved = "Changes saved.";
 // An Esc that a crossed bound kept in a field is followed by one more key
 // that leaves the field: Edit Unit and Edit Cities then leave without a
 // question; Edit Resources asks on Enter.
+// Driven key by key without a terminal: the selection wraps around the
+// entries, and any key takes "Changes saved." away.
+TEST(MainMenuPress, TheSelectionWrapsAndEveryKeyEndsTheSavedMessage) {
+  main_menu::State state{"GAME1.SAV", MenuEntries()};
+  const int last = static_cast<int>(MenuEntries().size()) - 1;
+  state.saved_told = true;
+  EXPECT_EQ(main_menu::Press(state, Key::Extended(scan::Up)), main_menu::Outcome::Stay);
+  EXPECT_EQ(state.selection, last);
+  EXPECT_FALSE(state.saved_told);
+  EXPECT_EQ(main_menu::Press(state, Key::Extended(scan::Down)), main_menu::Outcome::Stay);
+  EXPECT_EQ(state.selection, 0);
+  EXPECT_EQ(main_menu::Press(state, Key::Char(ch::Enter)), main_menu::Outcome::Run);
+  EXPECT_EQ(main_menu::Press(state, Key::Char(ch::Esc)), main_menu::Outcome::Chooser);
+  EXPECT_EQ(main_menu::Press(state, Key::Char('q')), main_menu::Outcome::Exit);
+}
+
 TEST(MainMenu, ChangesSavedFollowsAWrittenChangeUntilTheNextKey) {
   struct Case {
     const char* name;

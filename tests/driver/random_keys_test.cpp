@@ -194,8 +194,8 @@ std::vector<Key> RandomKeys(const RoadCase& road, std::uint32_t seed, const Tabl
     const std::size_t character = source.Below(save.spec.characters.size());
     for (char c : save.spec.characters[character].name) keys.push_back(Key::Char(static_cast<std::uint8_t>(c)));
     keys.push_back(Key::Char(ch::Enter));
-    if (road.road == EditArtifactsRoad && source.Below(10) < 7) {
-      keys.insert(keys.end(), static_cast<std::size_t>(testing::CarriedArtifactEntry(tables, save, character) - 1),
+    if (road.road == RoadOf<kArtifactRoad> && source.Below(10) < 7) {
+      keys.insert(keys.end(), static_cast<std::size_t>(testing::CarriedArtifactEntry(tables, save, character)),
                   Key::Extended(scan::Down));
       keys.push_back(Key::Char(ch::Enter));
     }

@@ -65,7 +65,7 @@ std::vector<Key> operator+(std::vector<Key> a, Key b) {
 
 class ArtifactListTest : public ::testing::Test {
  protected:
-  const std::string& Name(int entry) const { return tables.artifact_names[static_cast<std::size_t>(entry)]; }
+  const std::string& Name(int entry) const { return tables.artifact_names[entry]; }
 
   SnapshotTerminal term;
   Screen screen{term};
@@ -74,9 +74,9 @@ class ArtifactListTest : public ::testing::Test {
 };
 
 TEST_F(ArtifactListTest, PagesHoldTwoColumnsOfTwelveWithTheCurrentEntryHighlighted) {
-  // Seen at the keys: entry 1, 13, 25, 13, 1, then 95 on the last page.
+  // Seen at the keys: entry 0, 12, 24, 12, 0, then 94 on the last page.
   term.PushAll({kRight, kRight, kLeft, kLeft, kUp, kEnter});
-  EXPECT_EQ(ChooseArtifact(screen, tables, titles), 95);
+  EXPECT_EQ(ChooseArtifact(screen, tables, titles), 94);
   ASSERT_EQ(term.grids.size(), 6u);
 
   const Grid& first = term.grids[0];
@@ -84,26 +84,26 @@ TEST_F(ArtifactListTest, PagesHoldTwoColumnsOfTwelveWithTheCurrentEntryHighlight
   EXPECT_EQ(Cells(first, 3, 3, 22), "Active Character Bobby");
   EXPECT_EQ(Cells(first, 22, 1, 32), "Use arrow keys to hilite choice.");
   EXPECT_EQ(Cells(first, 23, 1, 41), "Press <Enter> to select or <ESC> to exit.");
-  for (int i = 1; i <= 12; ++i) {
-    SCOPED_TRACE("page 1 row " + std::to_string(5 + i));
-    EXPECT_EQ(Cells(first, 5 + i, 5, 23), Padded(Name(i)));
-    EXPECT_EQ(Cells(first, 5 + i, 45, 23), Padded(Name(12 + i)));
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE("page 1 row " + std::to_string(6 + i));
+    EXPECT_EQ(Cells(first, 6 + i, 5, 23), Padded(Name(i)));
+    EXPECT_EQ(Cells(first, 6 + i, 45, 23), Padded(Name(12 + i)));
   }
-  ExpectHighlightedAt(first, 6, 5, Name(1));
+  ExpectHighlightedAt(first, 6, 5, Name(0));
   EXPECT_EQ(first.At(6, 45).fg, 7);
 
-  ExpectHighlightedAt(term.grids[1], 6, 45, Name(13));
+  ExpectHighlightedAt(term.grids[1], 6, 45, Name(12));
   EXPECT_EQ(term.grids[1].At(6, 5).fg, 7) << "the old highlight is redrawn plain";
 
   const Grid& second_page = term.grids[2];
-  ExpectHighlightedAt(second_page, 6, 5, Name(25));
-  EXPECT_EQ(Cells(second_page, 17, 45, 23), Padded(Name(48)));
+  ExpectHighlightedAt(second_page, 6, 5, Name(24));
+  EXPECT_EQ(Cells(second_page, 17, 45, 23), Padded(Name(47)));
   EXPECT_EQ(Cells(second_page, 2, 3, 27), "Active File saves/game1.sav") << "texts redrawn with the page";
 
   const Grid& last_page = term.grids[5];
-  EXPECT_EQ(Cells(last_page, 6, 5, 23), Padded(Name(73)));
-  EXPECT_EQ(Cells(last_page, 15, 45, 23), Padded(Name(94)));
-  ExpectHighlightedAt(last_page, 16, 45, Name(95));
+  EXPECT_EQ(Cells(last_page, 6, 5, 23), Padded(Name(72)));
+  EXPECT_EQ(Cells(last_page, 15, 45, 23), Padded(Name(93)));
+  ExpectHighlightedAt(last_page, 16, 45, Name(94));
   EXPECT_EQ(Cells(last_page, 17, 45, 23), std::string(23, ' ')) << "the twelfth right place stays blank";
 }
 
@@ -114,16 +114,21 @@ TEST(ArtifactListMoveTest, ArrowsWrapAroundTheNinetyFiveNames) {
     int expected;
   };
   const Case cases[] = {
-      {1, kUp, 95},     {95, kDown, 1},   {50, kUp, 49},    {50, kDown, 51},
-      {5, kLeft, 88},   {1, kLeft, 84},   {12, kLeft, 95},  {13, kLeft, 1},
-      {90, kRight, 7},  {84, kRight, 1},  {83, kRight, 95}, {50, kRight, 62},
+      {0, kUp, 94},     {94, kDown, 0},   {49, kUp, 48},    {49, kDown, 50},
+      {4, kLeft, 87},   {0, kLeft, 83},   {11, kLeft, 94},  {12, kLeft, 0},
+      {89, kRight, 6},  {83, kRight, 0},  {82, kRight, 94}, {49, kRight, 61},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MoveArtifactEntry(c.start, c.key), c.expected) << "from " << c.start << " scan " << int(c.key.Code());
+    PagedList list = ArtifactList(c.start);
+    EXPECT_TRUE(MoveArtifactEntry(list, c.key));
+    EXPECT_EQ(list.Selection(), c.expected) << "from " << c.start << " scan " << int(c.key.Code());
   }
   // An ordinary key whose character equals an arrow's scan code is no move.
-  for (Key other : {Key::Char(scan::Up), Key::Char('A'), Key::Extended(scan::PgDn), Key::Extended(scan::Home)})
-    EXPECT_EQ(MoveArtifactEntry(40, other), std::nullopt) << "key " << int(other.Code());
+  for (Key other : {Key::Char(scan::Up), Key::Char('A'), Key::Extended(scan::PgDn), Key::Extended(scan::Home)}) {
+    PagedList list = ArtifactList(39);
+    EXPECT_FALSE(MoveArtifactEntry(list, other)) << "key " << int(other.Code());
+    EXPECT_EQ(list.Selection(), 39);
+  }
 }
 
 TEST_F(ArtifactListTest, ChooserEndsOnEnterOrEscAndIgnoresOtherKeys) {
@@ -133,7 +138,7 @@ TEST_F(ArtifactListTest, ChooserEndsOnEnterOrEscAndIgnoresOtherKeys) {
     std::optional<int> choice;
   };
   const Case cases[] = {
-      {"Enter", {kDown, Key::Char('H'), Key::Extended(scan::PgDn), Key::Char(' '), kEnter}, 2},
+      {"Enter", {kDown, Key::Char('H'), Key::Extended(scan::PgDn), Key::Char(' '), kEnter}, 1},
       {"Esc", {kDown, kDown, kEsc}, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -151,7 +156,7 @@ class ArtifactFileTest : public ::testing::Test {
     savegen::SaveSpec spec = savegen::DefaultSpec(2);
     spec.characters = characters;
     path_ = dir_.File("game1.sav");
-    faithedit::testing::OpenChecked(file, path_, savegen::Build(spec, &layout_));
+    index_ = faithedit::testing::OpenChecked(file, path_, savegen::Build(spec, &layout_));
   }
   void OpenWithCharacter(const std::string& name, const PlacedBytes& bytes) {
     savegen::CharacterSpec character;
@@ -162,10 +167,20 @@ class ArtifactFileTest : public ::testing::Test {
   Offset NameAt() const { return layout_.character_names.at(0); }
   int Entry(std::string_view name) const { return EntryOf(tables, name); }
   ArtifactTitles Titles() const { return {path_, "Bobby"}; }
+  // The road on Bobby, who carries the artifact at entry carried, from the
+  // changer's keys on: what it wrote.
+  Written FollowArtifactRoad(int carried, const std::vector<Key>& changer_keys) {
+    faithedit::testing::PushKeys(term, "Bobby{Enter}");
+    term.PushAll(std::vector<Key>(static_cast<std::size_t>(carried), kDown));
+    term.Push(kEnter);
+    term.PushAll(changer_keys);
+    return FollowRoad({screen, file, index_, tables, path_}, kArtifactRoad);
+  }
 
   TempDir dir_;
   std::string path_;
   savegen::Layout layout_;
+  RecordIndex index_;
   SnapshotTerminal term;
   Screen screen{term};
   SaveFile file;
@@ -188,7 +203,7 @@ TEST_F(ArtifactFileTest, FindArtifactCountsThePlacesAfterTheName) {
     const char* name;
     PlacedBytes bytes;
     int count;
-    std::vector<int> offsets;  // relative to the name, entries from 1
+    std::vector<int> offsets;  // relative to the name
   };
   const std::vector<Case> cases = {
       {"one plain place", PlainPlace(100, kCode), 1, {100}},
@@ -218,12 +233,12 @@ TEST_F(ArtifactFileTest, FindArtifactCountsThePlacesAfterTheName) {
     const ArtifactPlaces places = FindArtifact(file, NameAt(), kCode);
     EXPECT_EQ(places.count, c.count);
     for (std::size_t i = 0; i < c.offsets.size(); ++i)
-      EXPECT_EQ(places.offsets[i], NameAt() + c.offsets[i]) << "entry " << i + 1;
+      EXPECT_EQ(places.offsets[i], NameAt() + c.offsets[i]) << "place " << i;
     file.Close();
   }
 }
 
-TEST_F(ArtifactFileTest, ChangeArtifactWritesTheNumberOfTheChosenName) {
+TEST_F(ArtifactFileTest, TheRoadWritesTheNumberOfTheChosenName) {
   constexpr int kFoundAt = 100;
   ASSERT_NO_FATAL_FAILURE(OpenWithCharacter("Bobby", PlainPlace(kFoundAt, 168)));  // Pixie Dust, number 8
   file.Close();
@@ -231,15 +246,15 @@ TEST_F(ArtifactFileTest, ChangeArtifactWritesTheNumberOfTheChosenName) {
   const std::size_t artifact_byte = static_cast<std::size_t>(NameAt() + kFoundAt);
 
   const int found = Entry("Pixie Dust");
-  ASSERT_EQ(Entry("Thunderblade*"), 93);
-  const std::vector<Key> to_thunderblade(static_cast<std::size_t>(93 - found), kDown);
+  ASSERT_EQ(Entry("Thunderblade*"), 92);
+  const std::vector<Key> to_thunderblade(static_cast<std::size_t>(92 - found), kDown);
   // Q is no answer: the question waits on.
   const std::vector<Key> confirm = {Key::Char('Q'), kEnter, Key::Char('Q')};
   struct Case {
     const char* name;
     std::vector<Key> keys;
     std::uint8_t expected_byte;
-    bool written;  // what ChangeArtifact returns
+    bool written;  // whether the road says it saved
   };
   const Case cases[] = {
       {"Y writes 160 + number, not 160 + list place", to_thunderblade + confirm + Key::Char('Y'), 161, true},
@@ -251,9 +266,8 @@ TEST_F(ArtifactFileTest, ChangeArtifactWritesTheNumberOfTheChosenName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteAll(path_, before);
-    ASSERT_TRUE(file.Open(path_));
-    term.PushAll(c.keys);
-    EXPECT_EQ(ChangeArtifact(screen, file, tables, Titles(), found, NameAt() + kFoundAt) == Written::Saved, c.written);
+    index_ = faithedit::testing::OpenChecked(file, path_);
+    EXPECT_EQ(FollowArtifactRoad(found, c.keys) == Written::Saved, c.written);
     file.Close();
     EXPECT_EQ(term.KeysLeft(), 0u);
 
@@ -265,17 +279,18 @@ TEST_F(ArtifactFileTest, ChangeArtifactWritesTheNumberOfTheChosenName) {
   }
 }
 
-TEST_F(ArtifactFileTest, ChangeArtifactScreenShowsTheFoundArtifactAndItsOffset) {
+TEST_F(ArtifactFileTest, TheChangerShowsTheFoundArtifactAndItsOffset) {
   ASSERT_NO_FATAL_FAILURE(OpenWithCharacter("Bobby", PlainPlace(100, 168)));
   const int found = Entry("Pixie Dust");
-  term.PushAll({kRight, kEnter, Key::Char('N')});
-  ChangeArtifact(screen, file, tables, Titles(), found, NameAt() + 100);
-  ASSERT_EQ(term.grids.size(), 3u);
+  EXPECT_EQ(FollowArtifactRoad(found, {kRight, kEnter, Key::Char('N')}), Written::Nothing);
+  // The changer's two key waits and the question's.
+  ASSERT_GE(term.grids.size(), 3u);
+  const std::vector<Grid> changer(term.grids.end() - 3, term.grids.end());
 
   const std::string offset_line = "Offset  " + std::to_string(NameAt() + 101);
   for (int shown : {0, 1}) {
     SCOPED_TRACE("screen " + std::to_string(shown));
-    const Grid& g = term.grids[static_cast<std::size_t>(shown)];
+    const Grid& g = changer[static_cast<std::size_t>(shown)];
     EXPECT_EQ(Cells(g, 2, 3, static_cast<int>(12 + path_.size())), "Active File " + path_);
     EXPECT_EQ(Cells(g, 3, 3, 22), "Active Character Bobby");
     EXPECT_EQ(Cells(g, 4, 3, static_cast<int>(offset_line.size()) + 1), offset_line + " ");
@@ -285,11 +300,11 @@ TEST_F(ArtifactFileTest, ChangeArtifactScreenShowsTheFoundArtifactAndItsOffset) 
     EXPECT_EQ(Cells(g, 24, 1, 41), "Press <Enter> to change or <ESC> to exit.");
   }
   const ScreenPlace start = ArtifactListPlace(found);
-  ExpectHighlightedAt(term.grids[0], start.row, start.col, "Pixie Dust");
+  ExpectHighlightedAt(changer[0], start.row, start.col, "Pixie Dust");
   const ScreenPlace moved = ArtifactListPlace(found + 12);
-  ExpectHighlightedAt(term.grids[1], moved.row, moved.col, tables.artifact_names[static_cast<std::size_t>(found + 12)]);
-  EXPECT_EQ(term.grids[2].RowText(22).substr(0, 37), "Do you want to save the change? (Y/N)");
-  EXPECT_EQ(Cells(term.grids[2], 23, 1, 80), std::string(80, ' ')) << "the status area is cleared";
+  ExpectHighlightedAt(changer[1], moved.row, moved.col, tables.artifact_names[found + 12]);
+  EXPECT_EQ(changer[2].RowText(22).substr(0, 37), "Do you want to save the change? (Y/N)");
+  EXPECT_EQ(Cells(changer[2], 23, 1, 80), std::string(80, ' ')) << "the status area is cleared";
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ class CityEditorTest : public ::testing::Test {
     if (patch) patch(original);
     index = OpenChecked(file, dir.File("save"), original);
   }
-  bool Edit() { return EditCities(screen, file, index, tables, "SAVEGAME\\GAME1.SAV") == Written::Saved; }
+  bool Edit() { return FollowRoad({screen, file, index, tables, "SAVEGAME\\GAME1.SAV"}, kCitiesRoad) == Written::Saved; }
   // Whether the editor wrote a confirmed change.
   bool Run(const std::string& keys) {
     PushKeys(term, keys);
@@ -417,6 +417,29 @@ TEST_F(CityEditorTest, RefusesWhenTheLastTrainingValueLiesBeyondTheEnd) {
   EXPECT_TRUE(RowStartsWith(screen.grid(), 22, "Cannot find the cities and buildings of all eight faiths. "))
       << screen.grid().RowText(22);
   EXPECT_EQ(ReadAll(dir.File("save")), original);
+}
+
+// Driven key by key without a terminal: a lowered city level, left by any
+// key, lowers the followers above its new limit but Magistrate's, and a
+// change of faith keeps the cursor's column and row.
+TEST(CityEditorPress, LeavingTheCityLevelClampsTheFollowers) {
+  const Tables tables = BuildTables();
+  Cities cities{};
+  cities[0].level = {0, 0, 0, 3};
+  cities[0].followers = {30, 30, 30, 30, 30};
+  city_editor::State state(tables, "GAME1.SAV", cities);
+  for (const Key key : testing::ParseKeys("{Up}1{PgDn}"))
+    EXPECT_EQ(city_editor::Press(state, key), EditOutcome::Stay);
+  EXPECT_EQ(state.cities[0].level[kCityLevel], 1);
+  EXPECT_EQ(state.cities[0].followers, (std::array<std::int16_t, 5>{8, 8, 8, 8, 30}));
+  EXPECT_EQ(state.cursor.faith, 1);
+  EXPECT_EQ(state.cursor.column, city_editor::kLevel);
+  EXPECT_EQ(state.cursor.row, 3);
+  ASSERT_TRUE(state.field);
+  EXPECT_EQ(city_editor::Press(state, Key::Char('S')), EditOutcome::Stay) << "the next city's level 0 shows as 1";
+  EXPECT_EQ(city_editor::Press(state, Key::Char('S')), EditOutcome::Accept);
+  EXPECT_EQ(state.cities[1].level[kCityLevel], 1);
+  EXPECT_FALSE(state.field) << "no field once the screen has ended";
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(DemoCharacters, EveryEditorCanBeTriedFromTheListAlone) {
       EXPECT_EQ(unit->experience, c.experience);
       EXPECT_EQ(unit->hit_points, c.hit_points);
 
-      const auto listed = std::find(tables.artifact_names.begin() + 1, tables.artifact_names.end(), c.artifact);
+      const auto listed = std::find(tables.artifact_names.begin(), tables.artifact_names.end(), c.artifact);
       ASSERT_NE(listed, tables.artifact_names.end()) << c.artifact << " is no artifact of the list";
       const int entry = static_cast<int>(listed - tables.artifact_names.begin());
       EXPECT_EQ(ArtifactCodeOfEntry(tables, entry), c.artifact_code);

@@ -151,6 +151,22 @@ TEST(DescribeDifference, CountsAreWrittenWithThousandsSeparated) {
   EXPECT_EQ(OtherBytesLine(1234), "1,234 other bytes differ");
 }
 
+// Every artifact is named by its code, the first and the last of the sorted
+// list too; a code of none is told as a code.
+TEST(DescribeDifference, AnArtifactIsNamedByTheCodeTheSaveHolds) {
+  const Tables tables = BuildTables();
+  struct Case {
+    std::int32_t code;
+    std::string name;
+  };
+  const Case cases[] = {
+      {160 + 88, "Amulet of Chance"}, {160 + 85, "Waterstaff"}, {161, "Thunderblade*"}, {160, "code 160"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ArtifactNameOfCode(tables, c.code), c.name) << "code " << c.code;
+  for (int entry = 0; entry < kArtifactCount; ++entry)
+    EXPECT_EQ(ArtifactNameOfCode(tables, 160 + tables.artifact_numbers[entry]), tables.artifact_names[entry]);
+}
+
 TEST(SubjectList, NamesEachSubjectOnceAndAsManyAsFit) {
   const Tables tables = BuildTables();
   SaveComparison comparison;

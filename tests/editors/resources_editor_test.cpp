@@ -59,7 +59,7 @@ class ResourcesEditorTest : public ::testing::Test {
     if (patch) patch(original, layout);
     index = OpenChecked(file, dir.File("save"), original);
   }
-  bool Edit() { return EditResources(screen, file, index, "SAVEGAME\\GAME1.SAV") == Written::Saved; }
+  bool Edit() { return FollowRoad({screen, file, index, tables, "SAVEGAME\\GAME1.SAV"}, kResourcesRoad) == Written::Saved; }
   // Whether the editor wrote a confirmed change.
   bool Run(const std::string& keys) {
     PushKeys(term, keys);
@@ -89,6 +89,7 @@ class ResourcesEditorTest : public ::testing::Test {
   Screen screen{term};
   SaveFile file;
   RecordIndex index;
+  const Tables tables = BuildTables();
 };
 
 TEST_F(ResourcesEditorTest, LocatesTheRecordOrAsksOrGivesUp) {

@@ -31,11 +31,12 @@ class ShowMapTest : public ::testing::TestWithParam<int> {
   Screen screen{term};
   SaveFile file;
   RecordIndex index;
+  const Tables tables = BuildTables();
 };
 
 TEST_P(ShowMapTest, NoWritesNothing) {
   term.PushText("xn");
-  ShowMap(screen, file, index);
+  FollowRoad({screen, file, index, tables, "GAME1.SAV"}, kShowMapRoad);
   EXPECT_EQ(OnDisk(), original);
   EXPECT_EQ(term.KeysLeft(), 0u);
   ASSERT_EQ(term.grids.size(), 2u);
@@ -47,7 +48,7 @@ TEST_P(ShowMapTest, YesMarksTheFirstByteOfEveryCell) {
   std::vector<std::string> shown;  // row 22 at every show while the map is written
   term.on_show = [&](const Grid& g) { shown.push_back(g.RowText(22)); };
   term.PushText("y ");
-  ShowMap(screen, file, index);
+  FollowRoad({screen, file, index, tables, "GAME1.SAV"}, kShowMapRoad);
   EXPECT_EQ(shown, std::vector<std::string>{"Making changes." + std::string(65, ' ')});
   const auto after = OnDisk();
   const Offset first = *index.spr_tag - 65536;
@@ -60,7 +61,7 @@ TEST_P(ShowMapTest, YesMarksTheFirstByteOfEveryCell) {
   EXPECT_EQ(screen.grid().RowText(23).substr(0, 25), "Press any key to continue");
 
   term.PushText("Y ");
-  ShowMap(screen, file, index);
+  FollowRoad({screen, file, index, tables, "GAME1.SAV"}, kShowMapRoad);
   EXPECT_EQ(OnDisk(), after);
 }
 
@@ -73,8 +74,9 @@ TEST(ShowMapBytes, VariantThreeWritesFrom0x200DCTo0x300D8) {
   Screen screen(term);
   SaveFile file;
   const RecordIndex index = OpenChecked(file, dir.File("save"), bytes);
+  const Tables tables = BuildTables();
   term.PushText("Y ");
-  ShowMap(screen, file, index);
+  FollowRoad({screen, file, index, tables, "GAME1.SAV"}, kShowMapRoad);
   const auto after = ReadAll(dir.File("save"));
   EXPECT_EQ(after[0x200DC], 255);
   EXPECT_EQ(after[0x300D8], 255);

@@ -49,6 +49,7 @@ savegen::CharacterSpec Stored(std::string name, std::uint8_t class_code, std::ui
 
 // Characters of the generated save, by index.
 enum : std::size_t { kBobby, kYsolde, kNegative, kAbove };
+const char* const kNames[] = {"Bobby", "Ysolde", "Minus", "Above"};
 
 // A generated save, with a character found and checked the way the "Edit
 // Unit" road does it.
@@ -69,10 +70,10 @@ class UnitEditorTest : public ::testing::Test {
   void SetUp() override {
     savegen::SaveSpec spec = savegen::DefaultSpec(2);
     spec.characters = {
-        Stored("Bobby", 0, 30000, 40),   // Death, Dark Elf Mage
-        Stored("Ysolde", 98, 4200, 60),  // Air, Storm Giant Mage
-        Stored("Minus", 29, 0x8000, 7),  // Order, Human Warrior; reads -32768
-        Stored("Above", 99, 32001, 1),   // Air, Storm Giant Warrior
+        Stored(kNames[kBobby], 0, 30000, 40),   // Death, Dark Elf Mage
+        Stored(kNames[kYsolde], 98, 4200, 60),  // Air, Storm Giant Mage
+        Stored(kNames[kNegative], 29, 0x8000, 7),  // Order, Human Warrior; reads -32768
+        Stored(kNames[kAbove], 99, 32001, 1),   // Air, Storm Giant Warrior
     };
     original = savegen::Build(spec, &layout);
     path = dir.File("unit_editor.sav");
@@ -87,7 +88,21 @@ class UnitEditorTest : public ::testing::Test {
     ASSERT_TRUE(unit);
     read = *unit;
   }
-  std::optional<Unit> Edit() { return EditUnit(screen, tables, save_path, character, read); }
+  std::optional<Unit> Edit() { return EditUnit(screen, tables, save_path, character.name, read); }
+  // The road on the stored character, named at the prompt before keys, the
+  // save opened afresh (and then written by another program when given):
+  // what it wrote.
+  Written FollowUnitRoad(std::size_t stored, std::string_view keys,
+                         const std::vector<std::uint8_t>* written_meanwhile = nullptr) {
+    const RecordIndex index = OpenChecked(file, path);
+    if (written_meanwhile) {
+      EXPECT_TRUE(savegen::WriteFile(path, *written_meanwhile));
+    }
+    PushKeys(term, kNames[stored]);
+    PushKeys(term, "{Enter}");
+    PushKeys(term, keys);
+    return FollowRoad({screen, file, index, tables, save_path}, kUnitRoad);
+  }
   void Press(std::string_view script) { PushKeys(term, script); }
   Offset N(std::size_t character) const { return layout.character_names[character]; }
 };
@@ -218,7 +233,7 @@ TEST_F(UnitEditorTest, SavingWritesExactlyTheFourFields) {
   struct Case {
     const char* label;
     std::size_t character;
-    const char* keys;  // for EditUnit, ending in its save key
+    const char* keys;  // for the editor, ending in its save key
     const char* answer;
     std::map<int, std::uint8_t> changed;  // distance from N -> byte
   };
@@ -236,14 +251,10 @@ TEST_F(UnitEditorTest, SavingWritesExactlyTheFourFields) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     ASSERT_TRUE(savegen::WriteFile(path, original));
-    Choose(c.character);
-    Press(c.keys);
-    Press(c.answer);
     const bool yes = std::string(c.answer) != "N";
-    if (yes) Press(" ");  // the continue prompt
-    const std::optional<Unit> edited = Edit();
-    ASSERT_TRUE(edited);
-    SaveUnit(screen, file, tables, character.offset, *edited);
+    // The continue prompt after Y.
+    const std::string keys = std::string(c.keys) + c.answer + (yes ? " " : "");
+    EXPECT_EQ(FollowUnitRoad(c.character, keys), yes ? Written::SavedAndTold : Written::Nothing);
     EXPECT_EQ(term.KeysLeft(), 0u);
     std::vector<std::uint8_t> expected = original;
     for (const auto& [distance, value] : c.changed)
@@ -252,7 +263,7 @@ TEST_F(UnitEditorTest, SavingWritesExactlyTheFourFields) {
     ASSERT_EQ(written.size(), expected.size());
     for (std::size_t i = 0; i < written.size(); ++i)
       ASSERT_EQ(int(written[i]), int(expected[i])) << "byte at N" << static_cast<Offset>(i) - N(c.character);
-    const Grid& g = screen.grid();
+    const Grid& g = term.grids.back();  // at the answer, or at the continue prompt after it
     EXPECT_EQ(g.RowText(22).substr(0, 36), "Are you sure you want to save? (Y/N)");
     if (yes) {
       EXPECT_EQ(g.RowText(23).substr(0, 57), "Not all changes will take place until after first battle.");
@@ -266,14 +277,10 @@ TEST_F(UnitEditorTest, SavingWritesExactlyTheFourFields) {
 }
 
 TEST_F(UnitEditorTest, AFileChangedByAnotherProgramIsNotWritten) {
-  Choose(kBobby);
-  Press("{Up}{Enter}Y");
-  const std::optional<Unit> edited = Edit();
-  ASSERT_TRUE(edited);
   std::vector<std::uint8_t> theirs = original;
   theirs.push_back(0);
-  ASSERT_TRUE(savegen::WriteFile(path, theirs));
-  EXPECT_THROW(SaveUnit(screen, file, tables, character.offset, *edited), FileChangedElsewhere);
+  // Another program writes the save once it is open, a byte longer.
+  EXPECT_THROW(FollowUnitRoad(kBobby, "{Up}{Enter}Y", &theirs), FileChangedElsewhere);
   EXPECT_EQ(ReadAll(path), theirs);
   EXPECT_EQ(screen.grid().RowText(23), std::string(80, ' ')) << "no success message";
 }
@@ -339,6 +346,25 @@ TEST_F(UnitEditorTest, AfterAnEscThatKeptTheUserInAFieldOnlyLeftAndRightGoOn) {
     EXPECT_EQ(term.KeysLeft(), 0u);
     EXPECT_EQ(ReadAll(path), original);
   }
+}
+
+// Driven key by key without a terminal: a number field only in Experience
+// and Current HPs, its value taken into the unit when a key leaves it.
+TEST(UnitEditorPress, TheNumberFieldsAreStateAndTheirValueIsTakenOnLeaving) {
+  const Tables tables = BuildTables();
+  unit_editor::State state(tables, "GAME1.SAV", "Bobby", Unit{1, 0, 30000, 40});
+  EXPECT_FALSE(state.field);
+  for (const Key key : testing::ParseKeys("{Right}{Right}"))
+    EXPECT_EQ(unit_editor::Press(state, key), EditOutcome::Stay);
+  EXPECT_EQ(state.active, unit_editor::UnitField::Experience);
+  ASSERT_TRUE(state.field);
+  for (const Key key : testing::ParseKeys("7{Left}"))
+    EXPECT_EQ(unit_editor::Press(state, key), EditOutcome::Stay);
+  EXPECT_EQ(state.unit, (Unit{1, 0, 7, 40}));
+  EXPECT_EQ(state.active, unit_editor::UnitField::Class);
+  EXPECT_FALSE(state.field);
+  EXPECT_EQ(unit_editor::Press(state, Key::Char(ch::Esc)), EditOutcome::Cancel);
+  EXPECT_EQ(state.read, (Unit{1, 0, 30000, 40})) << "the top lines keep the unit as read";
 }
 
 }  // namespace

@@ -28,10 +28,10 @@ inline PlacedBytes operator+(PlacedBytes a, const PlacedBytes& b) {
 }
 
 inline int EntryOf(const Tables& tables, std::string_view name) {
-  for (int e = 1; e <= kArtifactCount; ++e)
-    if (tables.artifact_names[static_cast<std::size_t>(e)] == name) return e;
+  for (int e = 0; e < kArtifactCount; ++e)
+    if (tables.artifact_names[e] == name) return e;
   ADD_FAILURE() << "no artifact " << name;
-  return 1;
+  return 0;
 }
 
 }  // namespace faithedit::testing

@@ -22,6 +22,11 @@
 #include "driver/menu_table.h"
 #include "driver/open_save.h"
 #include "driver/restore_road.h"
+#include "editors/artifact_editor.h"
+#include "editors/city_editor.h"
+#include "editors/resources_editor.h"
+#include "editors/show_map.h"
+#include "editors/unit_editor.h"
 #include "savefile/backups.h"
 #include "savefile/layouts/building.h"
 #include "savefile/record_index.h"
@@ -102,10 +107,10 @@ inline bool OpenForRoad(App& app, const PreparedSave& save, const RecordIndex& i
 inline int CarriedArtifactEntry(const Tables& tables, const PreparedSave& save, std::size_t character) {
   const Offset n = save.layout.character_names[character];
   const int code = save.bytes[static_cast<std::size_t>(n + savegen::kDefaultArtifactDistance)];
-  for (int e = 1; e <= 95; ++e)
-    if (160 + tables.artifact_numbers[static_cast<std::size_t>(e)] == code) return e;
+  for (int e = 0; e < kArtifactCount; ++e)
+    if (160 + tables.artifact_numbers[e] == code) return e;
   ADD_FAILURE() << "no artifact has the code " << code;
-  return 1;
+  return 0;
 }
 
 // What diff tells of a road's change: the record, the field, the faith or
@@ -147,7 +152,7 @@ inline const std::vector<RoadCase>& RoadCases() {
   using Offsets = std::set<Offset>;
   const Key down = Key::Extended(scan::Down), enter = Key::Char(ch::Enter);
   static const std::vector<RoadCase> cases = {
-      {ShowMapRoad,
+      {RoadOf<kShowMapRoad>,
        false,
        [](const Tables&, const PreparedSave&, std::size_t) { return Keys{Key::Char('Y'), Key::Char(' ')}; },
        [](const RecordIndex& index, const PreparedSave&, std::size_t) {
@@ -158,7 +163,7 @@ inline const std::vector<RoadCase>& RoadCases() {
        "Map is now visible.",
        {"map", "cells_seen", "", 0, 16384, "Map: 16,384 cells made visible"}},
       // "3" typed over the first field, Life's Barracks level.
-      {EditCitiesRoad,
+      {RoadOf<kCitiesRoad>,
        false,
        [=](const Tables&, const PreparedSave&, std::size_t) { return Keys{Key::Char('3'), enter, Key::Char('Y')}; },
        [](const RecordIndex&, const PreparedSave& save, std::size_t) {
@@ -180,7 +185,7 @@ inline const std::vector<RoadCase>& RoadCases() {
        "Changes saved.",
        {"city", "barracks_level", "Life", 0, 3, "Life city: Barracks level 0 \u2192 3"}},
       // "5" typed over the first field, Ale.
-      {EditResourcesRoad,
+      {RoadOf<kResourcesRoad>,
        false,
        [=](const Tables&, const PreparedSave&, std::size_t) { return Keys{Key::Char('5'), enter, Key::Char('Y')}; },
        [](const RecordIndex&, const PreparedSave& save, std::size_t) {
@@ -194,7 +199,7 @@ inline const std::vector<RoadCase>& RoadCases() {
        "Changes saved.",
        {"resources", "ale", "", 1000, 5, "Ale 1000 \u2192 5"}},
       // Down in the faith list: Death's first class for Order's.
-      {EditUnitRoad,
+      {RoadOf<kUnitRoad>,
        true,
        [=](const Tables&, const PreparedSave&, std::size_t) {
          return Keys{down, enter, Key::Char('Y'), Key::Char(' ')};
@@ -208,10 +213,10 @@ inline const std::vector<RoadCase>& RoadCases() {
         nlohmann::json{{"code", 28}, {"faith", "Order"}, {"class", "Human Mage"}}, "Bobby: faith Death \u2192 Order"}},
       // The carried artifact, then the one below it in the sorted list: for
       // Bobby, Pixie Dust (artifact 8) for Polymorph Self*.
-      {EditArtifactsRoad,
+      {RoadOf<kArtifactRoad>,
        true,
        [=](const Tables& tables, const PreparedSave& save, std::size_t character) {
-         Keys keys(static_cast<std::size_t>(CarriedArtifactEntry(tables, save, character) - 1), down);
+         Keys keys(static_cast<std::size_t>(CarriedArtifactEntry(tables, save, character)), down);
          keys.insert(keys.end(), {enter, down, enter, Key::Char('Y')});
          return keys;
        },

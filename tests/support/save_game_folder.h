@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/chooser.h"
+#include "screens/chooser.h"
 #include "savefile/platform.h"
 #include "support/test_support.h"
 

@@ -81,27 +81,26 @@ TEST(TablesTest, ArtifactEdgeEntries) {
     std::int16_t number;
   };
   const Case cases[] = {
-      {1, "Amulet of Chance", 88},
-      {10, "Amulet of Revelation", 63},
-      {11, "Aqua Ring", 93},
-      {93, "Thunderblade*", 1},
-      {95, "Waterstaff", 85},
+      {0, "Amulet of Chance", 88},
+      {9, "Amulet of Revelation", 63},
+      {10, "Aqua Ring", 93},
+      {92, "Thunderblade*", 1},
+      {94, "Waterstaff", 85},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(t.artifact_names[c.entry], c.name) << "entry " << c.entry;
     EXPECT_EQ(t.artifact_numbers[c.entry], c.number) << "entry " << c.entry;
   }
-  EXPECT_EQ(t.artifact_names[96], std::string(23, ' '));
 }
 
 TEST(TablesTest, ArtifactsSortedWithEachNumberCarriedAlong) {
   const Tables t = Built();
-  for (int k = 1; k < kArtifactCount; ++k) {
+  for (int k = 0; k + 1 < kArtifactCount; ++k) {
     EXPECT_LE(t.artifact_names[k], t.artifact_names[k + 1])
         << "entries " << k << " and " << k + 1 << ": " << t.artifact_names[k] << " / " << t.artifact_names[k + 1];
   }
   std::set<int> seen;
-  for (int k = 1; k <= kArtifactCount; ++k) {
+  for (int k = 0; k < kArtifactCount; ++k) {
     const int number = t.artifact_numbers[k];
     ASSERT_GE(number, 1) << "entry " << k;
     ASSERT_LE(number, kArtifactCount) << "entry " << k;

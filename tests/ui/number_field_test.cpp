@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "support/ui_support.h"
 #include "ui/key.h"
@@ -25,20 +25,19 @@ bool AllColoured(const Grid& grid, int row, int col, int count, int fg) {
 }
 
 TEST(NumberPrinterTest, ValueEndsLeftOfTheColumn) {
-  ScriptedTerminal term;
-  Screen screen(term);
-  PrintIntegerRight(screen, 5, 50, 123);
-  EXPECT_EQ(Cells(screen.grid(), 5, 46, 5), " 123 ");
-  EXPECT_TRUE(AllColoured(screen.grid(), 5, 47, 3, 7));
+  Grid grid;
+  PrintRight(grid, 5, 50, 123);
+  EXPECT_EQ(Cells(grid, 5, 46, 5), " 123 ");
+  EXPECT_TRUE(AllColoured(grid, 5, 47, 3, 7));
 
-  PrintIntegerRight(screen, 6, 50, -5);
-  EXPECT_EQ(Cells(screen.grid(), 6, 47, 4), " -5 ");
+  PrintRight(grid, 6, 50, -5);
+  EXPECT_EQ(Cells(grid, 6, 47, 4), " -5 ");
 
-  PrintLongRight(screen, 7, 3, 123456);
-  EXPECT_EQ(Cells(screen.grid(), 7, 1, 7), "123456 ");
+  PrintRight(grid, 7, 3, 123456);
+  EXPECT_EQ(Cells(grid, 7, 1, 7), "123456 ");
 
-  PrintLongRight(screen, 8, 30, -2000000000);
-  EXPECT_EQ(Cells(screen.grid(), 8, 18, 13), " -2000000000 ");
+  PrintRight(grid, 8, 30, -2000000000);
+  EXPECT_EQ(Cells(grid, 8, 18, 13), " -2000000000 ");
 }
 
 TEST(NumberPrinterTest, HighlightStyleUsesTheHighlightColour) {
@@ -47,16 +46,13 @@ TEST(NumberPrinterTest, HighlightStyleUsesTheHighlightColour) {
     int fg;
   };
   for (const Case c : {Case{Style::Highlight, 11}, Case{Style::Normal, 7}}) {
-    ScriptedTerminal term;
-    Screen screen(term);
-    PrintIntegerRight(screen, 5, 50, 123, c.style);
-    PrintLongRight(screen, 6, 50, 123, c.style);
-    EXPECT_TRUE(AllColoured(screen.grid(), 5, 47, 3, c.fg)) << "fg " << c.fg;
-    EXPECT_TRUE(AllColoured(screen.grid(), 6, 47, 3, c.fg)) << "fg " << c.fg;
+    Grid grid;
+    PrintRight(grid, 5, 50, 123, c.style);
+    PrintRight(grid, 6, 50, 40000, c.style);
+    EXPECT_TRUE(AllColoured(grid, 5, 47, 3, c.fg)) << "fg " << c.fg;
+    EXPECT_TRUE(AllColoured(grid, 6, 45, 5, c.fg)) << "fg " << c.fg;
   }
 }
-
-enum class Editors { Both, IntegerOnly, LongOnly };
 
 struct EditCase {
   const char* name;
@@ -65,72 +61,71 @@ struct EditCase {
   std::int32_t maximum;
   int width;
   const char* keys;
-  // Whether the call returns; otherwise it is still editing when the keys run
-  // out, with the field highlighted and the value untouched.
+  // Whether a key leaves the field; otherwise it is still being edited when
+  // the keys run out, highlighted, the value untouched.
   bool leaves;
+  // What the field shows then, or, once left, the value the screen shows in
+  // its place.
   const char* field;
-  FieldExit exit;  // when the call returns
+  FieldExit exit;  // when a key leaves the field
   std::int32_t stored;
-  Editors editors = Editors::Both;
 };
 
 const EditCase kEditCases[] = {
-    {"typed digits replace the value", 250, 0, 32000, 5, "75{Enter}", true, "   75", {FieldKey::Save}, 75},
-    {"backspace drops the last digit", 250, 0, 32000, 5, "{Bs}{Enter}", true, "   25", {FieldKey::Save}, 25},
-    {"backspace twice", 250, 0, 32000, 5, "{Bs}{Bs}{Enter}", true, "    2", {FieldKey::Save}, 2},
-    {"backspace to a lone zero", 250, 0, 32000, 5, "{Bs}{Bs}{Bs}{Enter}", true, "    0", {FieldKey::Save}, 0},
-    {"the field never turns blank", 250, 0, 32000, 5, "{Bs}{Bs}{Bs}{Bs}{Bs}{Enter}", true, "    0", {FieldKey::Save}, 0},
-    {"a digit replaces the lone zero", 250, 0, 32000, 5, "{Bs}{Bs}{Bs}{Bs}4{Enter}", true, "    4", {FieldKey::Save}, 4},
-    {"digits after the lone zero append", 250, 0, 32000, 5, "{Bs}{Bs}{Bs}46{Enter}", true, "   46", {FieldKey::Save}, 46},
-    {"backspace starts typing, so a digit appends", 250, 0, 32000, 5, "{Bs}3{Enter}", true, "  253", {FieldKey::Save}, 253},
-    {"above the maximum shows it and stays", 250, 0, 32000, 5, "99999{Enter}", false, "32000", {FieldKey::Esc, true}, 250},
-    {"the maximum shown is then accepted", 250, 0, 32000, 5, "99999{Enter}{Enter}", true, "32000", {FieldKey::Save}, 32000},
-    {"no digit fits after the maximum", 250, 0, 32000, 5, "99999{Enter}1{Enter}", true, "32000", {FieldKey::Save}, 32000},
-    {"a sixth digit is ignored", 250, 0, 32000, 5, "123456{Enter}", true, "12345", {FieldKey::Save}, 12345},
-    {"the minimum shown counts as its own length", 250, 100, 32000, 5, "5{Enter}789{Enter}", true, "10078", {FieldKey::Save}, 10078},
-    {"below the minimum shows a lone zero", -5, 0, 32000, 5, "{Enter}", false, "    0", {FieldKey::Esc, true}, -5},
-    {"the next exit leaves with the minimum", -5, 0, 32000, 5, "{Up}{Down}", true, "    0", {FieldKey::Down}, 0},
-    {"a negative start shows as it is", -5, -10, 10, 5, "{Right}", true, "   -5", {FieldKey::Right}, -5},
-    {"width one", 7, 0, 9, 1, "{Bs}5{Enter}", true, "5", {FieldKey::Save}, 5},
-    {"Esc in range keeps the old value", 250, 0, 32000, 5, "12{Esc}", true, "  250", {FieldKey::Esc, true}, 250},
-    {"Esc out of range shows the bound and stays", 250, 0, 32000, 5, "99999{Esc}", false, "32000", {FieldKey::Esc, true}, 250},
-    {"after Esc the next exit stores nothing", 250, 0, 32000, 5, "99999{Esc}{Up}", true, "  250", {FieldKey::Up, true}, 250},
-    {"ignored keys change nothing", 250, 0, 32000, 5, "aXl-+{Tab} {F1}{F12}{Home}{Del}{Enter}", true, "  250", {FieldKey::Save}, 250},
-    {"ignored keys do not start typing", 250, 0, 32000, 5, "x{F1}7{Enter}", true, "    7", {FieldKey::Save}, 7},
-    {"Left", 250, 0, 32000, 5, "{Left}", true, "  250", {FieldKey::Left}, 250},
-    {"Right", 250, 0, 32000, 5, "{Right}", true, "  250", {FieldKey::Right}, 250},
-    {"Up", 250, 0, 32000, 5, "{Up}", true, "  250", {FieldKey::Up}, 250},
-    {"Down", 250, 0, 32000, 5, "{Down}", true, "  250", {FieldKey::Down}, 250},
-    {"PgUp", 250, 0, 32000, 5, "{PgUp}", true, "  250", {FieldKey::PageUp}, 250},
-    {"PgDn", 250, 0, 32000, 5, "{PgDn}", true, "  250", {FieldKey::PageDown}, 250},
-    {"Enter", 250, 0, 32000, 5, "{Enter}", true, "  250", {FieldKey::Save}, 250},
-    {"S", 250, 0, 32000, 5, "S", true, "  250", {FieldKey::Save}, 250},
-    {"s", 250, 0, 32000, 5, "s", true, "  250", {FieldKey::Save}, 250},
-    {"Esc", 250, 0, 32000, 5, "{Esc}", true, "  250", {FieldKey::Esc, true}, 250},
-    {"a value wider than the field is shown whole and kept", -25536, -32768, 32767, 5, "{Enter}", true, "-25536", {FieldKey::Save}, -25536},
-    {"Esc keeps a value wider than the field", -25536, -32768, 32767, 5, "{Esc}", true, "-25536", {FieldKey::Esc, true}, -25536},
-    {"a wide value below the minimum shows it and stays", -25536, 0, 32000, 5, "{Enter}", false, "    0", {FieldKey::Esc, true}, -25536},
-    {"the next exit leaves with that minimum", -25536, 0, 32000, 5, "{Enter}{Up}", true, "    0", {FieldKey::Up}, 0},
-    {"a digit replaces a wide value", -25536, -32768, 32767, 5, "7{Enter}", true, "    7", {FieldKey::Save}, 7},
-    {"backspace drops the last character of a wide value", -25536, -32768, 32767, 5, "{Bs}{Enter}", true, "-2553", {FieldKey::Save}, -2553},
-    {"no digit is added to a wide value cut by backspace", -25536, -32768, 32767, 5, "{Bs}9{Enter}", true, "-2553", {FieldKey::Save}, -2553},
-    {"a stored 1500 in a three-digit field is not read as 500", 1500, 0, 999, 3, "{Down}", false, "999", {FieldKey::Esc, true}, 1500},
-    {"it leaves with the maximum it crossed", 1500, 0, 999, 3, "{Down}{Down}", true, "999", {FieldKey::Down}, 999},
-    {"a bound wider than the field is shown whole", 50, 100, 999, 2, "{Enter}", false, "100", {FieldKey::Esc, true}, 50},
-    {"and is then accepted whole", 50, 100, 999, 2, "{Enter}{Enter}", true, "100", {FieldKey::Save}, 100},
-    {"a 32-bit value keeps its width", 40000, 0, 99999, 5, "{Up}", true, "40000", {FieldKey::Up}, 40000,
-     Editors::LongOnly},
-    {"a 32-bit value wider than the field is kept whole", 123456, 0, 999999, 5, "{Up}", true, "123456", {FieldKey::Up},
-     123456, Editors::LongOnly},
+    {"typed digits replace the value", 250, 0, 32000, 5, "75{Enter}", true, "   75", {FieldExitKey::Save}, 75},
+    {"backspace drops the last digit", 250, 0, 32000, 5, "{Bs}{Enter}", true, "   25", {FieldExitKey::Save}, 25},
+    {"backspace twice", 250, 0, 32000, 5, "{Bs}{Bs}{Enter}", true, "    2", {FieldExitKey::Save}, 2},
+    {"backspace to a lone zero", 250, 0, 32000, 5, "{Bs}{Bs}{Bs}{Enter}", true, "    0", {FieldExitKey::Save}, 0},
+    {"the field never turns blank", 250, 0, 32000, 5, "{Bs}{Bs}{Bs}{Bs}{Bs}{Enter}", true, "    0", {FieldExitKey::Save}, 0},
+    {"a digit replaces the lone zero", 250, 0, 32000, 5, "{Bs}{Bs}{Bs}{Bs}4{Enter}", true, "    4", {FieldExitKey::Save}, 4},
+    {"digits after the lone zero append", 250, 0, 32000, 5, "{Bs}{Bs}{Bs}46{Enter}", true, "   46", {FieldExitKey::Save}, 46},
+    {"backspace starts typing, so a digit appends", 250, 0, 32000, 5, "{Bs}3{Enter}", true, "  253", {FieldExitKey::Save}, 253},
+    {"above the maximum shows it and stays", 250, 0, 32000, 5, "99999{Enter}", false, "32000", {FieldExitKey::Esc, true}, 250},
+    {"the maximum shown is then accepted", 250, 0, 32000, 5, "99999{Enter}{Enter}", true, "32000", {FieldExitKey::Save}, 32000},
+    {"no digit fits after the maximum", 250, 0, 32000, 5, "99999{Enter}1{Enter}", true, "32000", {FieldExitKey::Save}, 32000},
+    {"a sixth digit is ignored", 250, 0, 32000, 5, "123456{Enter}", true, "12345", {FieldExitKey::Save}, 12345},
+    {"the minimum shown counts as its own length", 250, 100, 32000, 5, "5{Enter}789{Enter}", true, "10078", {FieldExitKey::Save}, 10078},
+    {"below the minimum shows a lone zero", -5, 0, 32000, 5, "{Enter}", false, "    0", {FieldExitKey::Esc, true}, -5},
+    {"the next exit leaves with the minimum", -5, 0, 32000, 5, "{Up}{Down}", true, "    0", {FieldExitKey::Down}, 0},
+    {"a negative start shows as it is", -5, -10, 10, 5, "{Right}", true, "   -5", {FieldExitKey::Right}, -5},
+    {"width one", 7, 0, 9, 1, "{Bs}5{Enter}", true, "5", {FieldExitKey::Save}, 5},
+    {"Esc in range keeps the old value", 250, 0, 32000, 5, "12{Esc}", true, "  250", {FieldExitKey::Esc, true}, 250},
+    {"Esc out of range shows the bound and stays", 250, 0, 32000, 5, "99999{Esc}", false, "32000", {FieldExitKey::Esc, true}, 250},
+    {"after Esc the next exit stores nothing", 250, 0, 32000, 5, "99999{Esc}{Up}", true, "  250", {FieldExitKey::Up, true}, 250},
+    {"ignored keys change nothing", 250, 0, 32000, 5, "aXl-+{Tab} {F1}{F12}{Home}{Del}{Enter}", true, "  250", {FieldExitKey::Save}, 250},
+    {"ignored keys do not start typing", 250, 0, 32000, 5, "x{F1}7{Enter}", true, "    7", {FieldExitKey::Save}, 7},
+    {"Left", 250, 0, 32000, 5, "{Left}", true, "  250", {FieldExitKey::Left}, 250},
+    {"Right", 250, 0, 32000, 5, "{Right}", true, "  250", {FieldExitKey::Right}, 250},
+    {"Up", 250, 0, 32000, 5, "{Up}", true, "  250", {FieldExitKey::Up}, 250},
+    {"Down", 250, 0, 32000, 5, "{Down}", true, "  250", {FieldExitKey::Down}, 250},
+    {"PgUp", 250, 0, 32000, 5, "{PgUp}", true, "  250", {FieldExitKey::PageUp}, 250},
+    {"PgDn", 250, 0, 32000, 5, "{PgDn}", true, "  250", {FieldExitKey::PageDown}, 250},
+    {"Enter", 250, 0, 32000, 5, "{Enter}", true, "  250", {FieldExitKey::Save}, 250},
+    {"S", 250, 0, 32000, 5, "S", true, "  250", {FieldExitKey::Save}, 250},
+    {"s", 250, 0, 32000, 5, "s", true, "  250", {FieldExitKey::Save}, 250},
+    {"Esc", 250, 0, 32000, 5, "{Esc}", true, "  250", {FieldExitKey::Esc, true}, 250},
+    {"a value wider than the field is shown whole and kept", -25536, -32768, 32767, 5, "{Enter}", true, "-25536", {FieldExitKey::Save}, -25536},
+    {"Esc keeps a value wider than the field", -25536, -32768, 32767, 5, "{Esc}", true, "-25536", {FieldExitKey::Esc, true}, -25536},
+    {"a wide value below the minimum shows it and stays", -25536, 0, 32000, 5, "{Enter}", false, "    0", {FieldExitKey::Esc, true}, -25536},
+    {"the next exit leaves with that minimum", -25536, 0, 32000, 5, "{Enter}{Up}", true, "    0", {FieldExitKey::Up}, 0},
+    {"a digit replaces a wide value", -25536, -32768, 32767, 5, "7{Enter}", true, "    7", {FieldExitKey::Save}, 7},
+    {"backspace drops the last character of a wide value", -25536, -32768, 32767, 5, "{Bs}{Enter}", true, "-2553", {FieldExitKey::Save}, -2553},
+    {"no digit is added to a wide value cut by backspace", -25536, -32768, 32767, 5, "{Bs}9{Enter}", true, "-2553", {FieldExitKey::Save}, -2553},
+    {"a stored 1500 in a three-digit field is not read as 500", 1500, 0, 999, 3, "{Down}", false, "999", {FieldExitKey::Esc, true}, 1500},
+    {"it leaves with the maximum it crossed", 1500, 0, 999, 3, "{Down}{Down}", true, "999", {FieldExitKey::Down}, 999},
+    {"a bound wider than the field is shown whole", 50, 100, 999, 2, "{Enter}", false, "100", {FieldExitKey::Esc, true}, 50},
+    {"and is then accepted whole", 50, 100, 999, 2, "{Enter}{Enter}", true, "100", {FieldExitKey::Save}, 100},
+    {"a 32-bit value keeps its width", 40000, 0, 99999, 5, "{Up}", true, "40000", {FieldExitKey::Up}, 40000},
+    {"a 32-bit value wider than the field is kept whole", 123456, 0, 999999, 5, "{Up}", true, "123456", {FieldExitKey::Up},
+     123456},
     {"a 32-bit value above the maximum shows it and stays", 123456, 0, 99999, 5, "{Enter}", false, "99999",
-     {FieldKey::Esc, true}, 123456, Editors::LongOnly},
-    {"and leaves with it", 123456, 0, 99999, 5, "{Enter}{Enter}", true, "99999", {FieldKey::Save}, 99999,
-     Editors::LongOnly},
+     {FieldExitKey::Esc, true}, 123456},
+    {"and leaves with it", 123456, 0, 99999, 5, "{Enter}{Enter}", true, "99999", {FieldExitKey::Save}, 99999},
 };
 
 struct Outcome {
   bool left = false;
-  FieldExit returned{FieldKey::Esc, true};
+  FieldExit returned{FieldExitKey::Esc, true};
   std::int32_t value = 0;
 };
 
@@ -151,45 +146,34 @@ void CheckCase(const EditCase& c, const Grid& grid, const Outcome& out) {
   }
 }
 
-TEST(EditIntegerFieldTest, KeySequences) {
+// Keys go to the field until one leaves it; a screen then shows the value
+// where the field stood.
+TEST(NumberFieldTest, KeySequences) {
   for (const EditCase& c : kEditCases) {
-    if (c.editors == Editors::LongOnly) continue;
     SCOPED_TRACE(::testing::Message() << c.name << ": keys " << c.keys);
-    ScriptedTerminal term(ParseKeys(c.keys));
-    Screen screen(term);
-    std::int16_t value = static_cast<std::int16_t>(c.start);
+    NumberField field({kRow, kCol, c.width, c.minimum, c.maximum}, c.start);
     Outcome out;
-    try {
-      out.returned = EditIntegerField(screen, kRow, kCol, value, c.minimum, c.maximum, c.width);
-      out.left = true;
-    } catch (const KeysExhausted&) {
+    out.value = c.start;
+    for (const Key key : ParseKeys(c.keys)) {
+      ASSERT_FALSE(out.left) << "keys after the field was left";
+      if (const std::optional<FieldExit> exit = field.Press(key)) {
+        out = {true, *exit, field.Value()};
+      }
     }
-    out.value = value;
-    CheckCase(c, screen.grid(), out);
+    Grid grid;
+    if (out.left) {
+      PrintRight(grid, kRow, kCol + c.width, out.value);
+    } else {
+      field.Draw(grid);
+    }
+    CheckCase(c, grid, out);
   }
 }
 
-TEST(EditLongFieldTest, KeySequences) {
-  for (const EditCase& c : kEditCases) {
-    if (c.editors == Editors::IntegerOnly) continue;
-    SCOPED_TRACE(::testing::Message() << c.name << ": keys " << c.keys);
-    ScriptedTerminal term(ParseKeys(c.keys));
-    Screen screen(term);
-    std::int32_t value = c.start;
-    Outcome out;
-    try {
-      out.returned = EditLongField(screen, kRow, kCol, value, c.minimum, c.maximum, c.width);
-      out.left = true;
-    } catch (const KeysExhausted&) {
-    }
-    out.value = value;
-    CheckCase(c, screen.grid(), out);
-  }
-}
-
-// A value wider than the field takes the columns left of it; once its text
-// narrows, what stood there comes back in its own colours.
-TEST(EditLongFieldTest, AWideValueGivesBackTheColumnsItTook) {
+// A value wider than the field covers the columns left of it, drawn after
+// what the screen shows there; once its text narrows, the screen's own cells
+// show again in their own colours.
+TEST(NumberFieldTest, AWideValueCoversTheColumnsLeftOfTheFieldOnlyWhileItNeedsThem) {
   struct Case {
     const char* keys;  // the field is still being edited when they run out
     std::int32_t maximum;
@@ -205,14 +189,12 @@ TEST(EditLongFieldTest, AWideValueGivesBackTheColumnsItTook) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    ScriptedTerminal term(ParseKeys(c.keys));
-    Screen screen(term);
-    screen.Print(kRow, kCol - 2, "x");
-    screen.Print(kRow, kCol - 1, ">", Style::Highlight);
-    std::int32_t value = 1234567;
-    EXPECT_THROW(EditLongField(screen, kRow, kCol, value, 0, c.maximum, 5), KeysExhausted);
-    EXPECT_EQ(value, 1234567);
-    const Grid& grid = screen.grid();
+    NumberField field({kRow, kCol, 5, 0, c.maximum}, 1234567);
+    for (const Key key : ParseKeys(c.keys)) EXPECT_EQ(field.Press(key), std::nullopt);
+    Grid grid;
+    grid.Print(kRow, kCol - 2, "x");
+    grid.Print(kRow, kCol - 1, ">", Style::Highlight);
+    field.Draw(grid);
     EXPECT_EQ(Cells(grid, kRow, kCol - 3, 8), std::string(" ") + c.shown);
     const std::string shown = c.shown;
     if (shown[0] == 'x') {
@@ -225,37 +207,21 @@ TEST(EditLongFieldTest, AWideValueGivesBackTheColumnsItTook) {
   }
 }
 
-// Marks the field after every key it hands out, so the next wait shows whether
-// the editor printed the field again in between. The grid it is handed is the
-// screen's own, which the test may scribble on.
-class MarkingTerminal : public Terminal {
- public:
-  MarkingTerminal(std::deque<Key> keys, int width) : keys_(std::move(keys)), width_(width) {}
-  void Show(const Grid&) override {}
-  Key ReadKey(const Grid& shown) override {
-    if (keys_.empty()) throw KeysExhausted();
-    Grid& grid = const_cast<Grid&>(shown);
-    seen.push_back(Cells(grid, kRow, kCol, width_));
-    for (int c = kCol; c < kCol + width_; ++c) grid.At(kRow, c).ch = '#';
-    const Key k = keys_.front();
-    keys_.pop_front();
-    return k;
+// A key that the field does not take leaves it as it was: the same text,
+// typing not started.
+TEST(NumberFieldTest, IgnoredKeysLeaveTheFieldAsItWas) {
+  NumberField field({kRow, kCol, 5, 0, 32000}, 250);
+  Grid before;
+  field.Draw(before);
+  for (const Key key : ParseKeys("a{Tab}-{F1}X{Home}")) {
+    EXPECT_EQ(field.Press(key), std::nullopt) << "key " << int(key.Code());
+    Grid after;
+    field.Draw(after);
+    EXPECT_EQ(Cells(after, kRow, kCol, 5), Cells(before, kRow, kCol, 5));
   }
-  std::vector<std::string> seen;
-
- private:
-  std::deque<Key> keys_;
-  int width_;
-};
-
-TEST(EditIntegerFieldTest, IgnoredKeysAreNotRedisplayed) {
-  MarkingTerminal term(ParseKeys("a{Tab}-{F1}7{Down}"), 5);
-  Screen screen(term);
-  std::int16_t value = 250;
-  EXPECT_EQ(EditIntegerField(screen, kRow, kCol, value, 0, 32000, 5), FieldExit{FieldKey::Down});
-  const std::vector<std::string> expected = {"  250", "#####", "#####", "#####", "#####", "    7"};
-  EXPECT_EQ(term.seen, expected);
-  EXPECT_EQ(value, 7);
+  EXPECT_EQ(field.Press(Key::Char('7')), std::nullopt);
+  EXPECT_EQ(field.Press(Key::Extended(scan::Down)), FieldExit{FieldExitKey::Down});
+  EXPECT_EQ(field.Value(), 7);
 }
 
 }  // namespace

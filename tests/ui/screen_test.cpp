@@ -44,7 +44,7 @@ class ScreenTest : public ::testing::Test {
 TEST_F(ScreenTest, FrameIsTheBorderAlone) {
   screen.Print(10, 10, "left over");
   screen.Print(23, 1, "old status");
-  DrawFrame(screen);
+  DrawFrame(screen.grid());
   EXPECT_EQ(grid.Text(), kEmptyFrame);
   for (int row = 1; row <= 25; ++row)
     for (int col = 1; col <= 80; ++col) {
@@ -54,9 +54,9 @@ TEST_F(ScreenTest, FrameIsTheBorderAlone) {
 }
 
 TEST_F(ScreenTest, ClearStatusAreaBlanksAllFourRowsAndKeepsTheFrame) {
-  DrawFrame(screen);
+  DrawFrame(screen.grid());
   for (int row = 22; row <= 25; ++row) screen.Print(row, 1, std::string(80, 'x'));
-  ClearStatusArea(screen);
+  ClearStatusArea(screen.grid());
   EXPECT_EQ(grid.Text(), kEmptyFrame);
 }
 
@@ -76,7 +76,7 @@ TEST_F(ScreenTest, HighlightThenNormal) {
 }
 
 TEST_F(ScreenTest, LongTextsAreCutSoTheFrameStaysWhole) {
-  DrawFrame(screen);
+  DrawFrame(screen.grid());
   const std::string long_text(100, 'a');
   screen.Print(2, 70, long_text);   // inside the frame: stops before the border
   screen.Print(22, 70, long_text);  // status area: stops at column 80
@@ -128,7 +128,7 @@ TEST_F(ScreenTest, PressAnyKeyLeavesItsPrompt) {
 }
 
 TEST_F(ScreenTest, NoticeAndConfirmUseAClearedStatusArea) {
-  DrawFrame(screen);
+  DrawFrame(screen.grid());
   screen.Print(25, 1, "old status");
   term.Push(Key::Char(' '));
   Notice(screen, "One line.");
@@ -155,10 +155,10 @@ TEST_F(ScreenTest, NoticeAndConfirmUseAClearedStatusArea) {
 
 TEST(CycleTest, WrapsAroundBothEnds) {
   struct Case {
-    int position, step, count, expected;
-  } cases[] = {{1, -1, 8, 8}, {8, 1, 8, 1}, {3, 1, 8, 4}, {3, -1, 8, 2}, {1, 1, 1, 1}, {2, -3, 3, 2}};
+    int index, step, count, expected;
+  } cases[] = {{0, -1, 8, 7}, {7, 1, 8, 0}, {2, 1, 8, 3}, {2, -1, 8, 1}, {0, 1, 1, 0}, {1, -3, 3, 1}, {3, -12, 95, 86}};
   for (const Case& c : cases)
-    EXPECT_EQ(Cycle(c.position, c.step, c.count), c.expected) << c.position << " " << c.step << " " << c.count;
+    EXPECT_EQ(Cycle(c.index, c.step, c.count), c.expected) << c.index << " " << c.step << " " << c.count;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-#include "driver/chooser.h"
+#include "screens/chooser.h"
 
 #include <gtest/gtest.h>
 
+#include "screens/column_list.h"
 #include "support/save_game_folder.h"
 #include "support/test_support.h"
 
@@ -249,6 +250,31 @@ TEST(Chooser, StartsOnTheHighlightedName) {
     term.Push(Key::Char(ch::Enter));
     EXPECT_EQ(ChooseSaveFile(screen, Files(50), c.highlighted), Open(c.expected));
     EXPECT_EQ(testing::HighlightedInFrame(screen.grid()), c.expected);
+  }
+}
+
+// Driven key by key without a terminal.
+TEST(ChooserPress, EachKeyAsksForWhatItSaysAndAnEmptyListOnlyLeaves) {
+  struct Case {
+    int files;
+    Key key;
+    chooser::Outcome outcome;
+  };
+  const Case cases[] = {
+      {3, Key::Char(ch::Enter), chooser::Outcome::Open},
+      {3, Key::Char('B'), chooser::Outcome::RestoreBackup},
+      {3, Key::Char('b'), chooser::Outcome::RestoreBackup},
+      {3, Key::Char(ch::Esc), chooser::Outcome::Exit},
+      {3, Key::Extended(scan::Down), chooser::Outcome::Stay},
+      {3, Key::Char('x'), chooser::Outcome::Stay},
+      {0, Key::Char(ch::Enter), chooser::Outcome::Stay},
+      {0, Key::Char('B'), chooser::Outcome::Stay},
+      {0, Key::Char(ch::Esc), chooser::Outcome::Exit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.files) + " files, key " + std::to_string(c.key.Code()));
+    chooser::State state{Files(c.files), ColumnList(c.files, 0)};
+    EXPECT_EQ(chooser::Press(state, c.key), c.outcome);
   }
 }
 

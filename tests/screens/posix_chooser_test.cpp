@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "driver/chooser.h"
+#include "screens/chooser.h"
 #include "support/save_game_folder.h"
 #include "support/test_support.h"
 

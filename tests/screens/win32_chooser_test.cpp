@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "driver/chooser.h"
+#include "screens/chooser.h"
 #include "support/test_support.h"
 
 namespace faithedit {

@@ -1,16 +1,16 @@
-#include "driver/chooser.h"
+#include "screens/chooser.h"
 
 #include <algorithm>
 #include <string_view>
 #include <utility>
 
-#include "driver/column_list.h"
 #include "savefile/platform.h"
+#include "screens/column_list.h"
 #include "ui/code_page.h"
 #include "ui/dialogs.h"
 #include "ui/frame.h"
-#include "ui/key.h"
 #include "ui/layout.h"
+#include "ui/run_screen.h"
 
 namespace faithedit {
 namespace {
@@ -45,7 +45,7 @@ PathParts PartsOf(const std::string& folder) {
   std::string path = folder;
   while (path.size() > 1 && IsPathSeparator(path.back())) path.pop_back();
   const auto name = std::find_if(path.rbegin(), path.rend(), IsPathSeparator).base();
-  const std::size_t at = static_cast<std::size_t>(name - path.begin());
+  const std::size_t at = name - path.begin();
   const bool root = at <= 1 || path[at - 2] == ':';
   return {path, path.substr(0, root ? at : at - 1), path.substr(at)};
 }
@@ -72,22 +72,35 @@ std::vector<std::string> Shown(const std::vector<std::string>& names) {
   return shown;
 }
 
-void DrawChooser(Screen& screen, const std::vector<std::string>& shown, int selection) {
-  DrawFrame(screen);
-  screen.Print(layout::kStatusTop, 1, "Use up, down, right, or left arrows to hilite file.");
-  screen.Print(layout::kStatusTop + 1, 1, "Press <Enter> to select or <ESC> to exit.");
-  screen.Print(layout::kStatusTop + 2, 1, "Press <B> to restore a backup of the highlighted file.");
-  DrawColumnList(screen, shown, kCounted, selection);
-}
-
-// 1-based: the entry of highlighted, or of the first name after it.
+// The entry of highlighted, or of the first name after it.
 int SelectionOf(const std::vector<std::string>& names, const std::string& highlighted) {
-  if (highlighted.empty()) return 1;
+  if (highlighted.empty()) return 0;
   const auto at = std::lower_bound(names.begin(), names.end(), highlighted);
-  return std::clamp(static_cast<int>(at - names.begin()) + 1, 1, std::max(1, static_cast<int>(names.size())));
+  return std::min(static_cast<int>(at - names.begin()), std::max(0, static_cast<int>(names.size()) - 1));
 }
 
 }  // namespace
+
+namespace chooser {
+
+void Draw(const State& s, Grid& grid) {
+  DrawFrame(grid);
+  grid.Print(layout::kStatusTop, 1, "Use up, down, right, or left arrows to hilite file.");
+  grid.Print(layout::kStatusTop + 1, 1, "Press <Enter> to select or <ESC> to exit.");
+  grid.Print(layout::kStatusTop + 2, 1, "Press <B> to restore a backup of the highlighted file.");
+  DrawColumnList(grid, s.shown, s.list, kCounted);
+}
+
+Outcome Press(State& s, Key key) {
+  if (key.IsChar(ch::Esc)) return Outcome::Exit;
+  if (s.list.Empty()) return Outcome::Stay;
+  if (key.IsChar(ch::Enter)) return Outcome::Open;
+  if (key.IsChar('B') || key.IsChar('b')) return Outcome::RestoreBackup;
+  MoveInColumns(s.list, key);
+  return Outcome::Stay;
+}
+
+}  // namespace chooser
 
 std::string SaveGameFolderOf(const std::string& game_folder) {
   const bool ends_in_separator = !game_folder.empty() && IsPathSeparator(game_folder.back());
@@ -130,28 +143,33 @@ void SortFileNames(std::vector<std::string>& names) {
 
 std::optional<SaveChoice> ChooseSaveFile(Screen& screen, const std::vector<std::string>& names,
                                          const std::string& highlighted) {
-  const std::vector<std::string> shown = Shown(names);
-  int selection = SelectionOf(names, highlighted);
-  DrawChooser(screen, shown, selection);
-  for (;;) {
-    const Key key = BrowseColumnList(screen, shown, kCounted, selection);
-    if (key.IsChar(ch::Esc)) return std::nullopt;
-    if (names.empty()) continue;
-    const std::string& name = names[static_cast<std::size_t>(selection - 1)];
-    if (key.IsChar(ch::Enter)) return SaveChoice{SaveChoice::Action::Open, name};
-    if (key.IsChar('B') || key.IsChar('b')) return SaveChoice{SaveChoice::Action::RestoreBackup, name};
-  }
+  chooser::State state{Shown(names), ColumnList(static_cast<int>(names.size()), SelectionOf(names, highlighted))};
+  const chooser::Outcome outcome = RunScreen(screen, state, chooser::Draw, chooser::Press);
+  if (outcome == chooser::Outcome::Exit) return std::nullopt;
+  const SaveChoice::Action action =
+      outcome == chooser::Outcome::Open ? SaveChoice::Action::Open : SaveChoice::Action::RestoreBackup;
+  return SaveChoice{action, names[state.list.Selection()]};
 }
 
+namespace no_files {
+
+void Draw(const State& s, Grid& grid) {
+  DrawFrame(grid);
+  grid.Print(layout::kStatusTop, 1, s.why_none);
+  grid.Print(layout::kStatusTop + 1, 1, "Press <Enter> to look again or <ESC> to exit.");
+}
+
+Outcome Press(State&, Key key) {
+  if (key.IsChar(ch::Enter)) return Outcome::LookAgain;
+  if (key.IsChar(ch::Esc)) return Outcome::Exit;
+  return Outcome::Stay;
+}
+
+}  // namespace no_files
+
 bool OfferToLookAgain(Screen& screen, const std::string& why_none) {
-  DrawFrame(screen);
-  screen.Print(layout::kStatusTop, 1, why_none);
-  screen.Print(layout::kStatusTop + 1, 1, "Press <Enter> to look again or <ESC> to exit.");
-  for (;;) {
-    const Key key = screen.Poll();
-    if (key.IsChar(ch::Enter)) return true;
-    if (key.IsChar(ch::Esc)) return false;
-  }
+  no_files::State state{why_none};
+  return RunScreen(screen, state, no_files::Draw, no_files::Press) == no_files::Outcome::LookAgain;
 }
 
 }  // namespace faithedit

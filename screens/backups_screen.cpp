@@ -1,0 +1,67 @@
+#include "screens/backups_screen.h"
+
+#include "screens/column_list.h"
+#include "ui/frame.h"
+#include "ui/layout.h"
+#include "ui/run_screen.h"
+
+namespace faithedit {
+namespace {
+
+std::string EntryOf(const BackupCopy& copy) { return copy.TakenAt() + "  " + std::to_string(copy.size) + " bytes"; }
+
+constexpr std::string_view kCounted = "Backups";
+// The line between the instructions that tells the highlighted copy's
+// difference.
+constexpr int kSummaryRow = layout::kStatusTop + 1;
+
+}  // namespace
+
+namespace backups_screen {
+
+void Draw(const State& s, Grid& grid) {
+  DrawFrame(grid);
+  if (s.list.Empty()) {
+    grid.Print(layout::kInteriorTop, kColumnListLeft, "There are no backups of " + std::string(s.save_name) + ".");
+    grid.Print(layout::kStatusTop, 1, "Press <ESC> to go back.");
+    return;
+  }
+  grid.Print(layout::kStatusTop, 1,
+             "Use the arrows to hilite a backup of " + std::string(s.save_name) + ", newest first.");
+  grid.Print(layout::kStatusTop + 2, 1,
+             "Press <Enter> to restore it, <D> to list what it changes, <ESC> to go back.");
+  DrawColumnList(grid, s.entries, s.list, kCounted);
+  grid.Print(kSummaryRow, 1, s.differences(s.list.Selection()).summary.substr(0, layout::kCols - 1));
+}
+
+Outcome Press(State& s, Key key) {
+  if (key.IsChar(ch::Esc)) return Outcome::Back;
+  if (s.list.Empty()) return Outcome::Stay;
+  if (key.IsChar(ch::Enter)) return Outcome::Restore;
+  if (key.IsChar('D') || key.IsChar('d')) return Outcome::ListDifferences;
+  MoveInColumns(s.list, key);
+  return Outcome::Stay;
+}
+
+}  // namespace backups_screen
+
+std::optional<std::size_t> ChooseBackup(Screen& screen, std::string_view save_name,
+                                        const std::vector<BackupCopy>& copies, const CopyDifferences& differences,
+                                        int selection) {
+  std::vector<std::string> entries;
+  entries.reserve(copies.size());
+  for (const BackupCopy& copy : copies) entries.push_back(EntryOf(copy));
+  backups_screen::State state{save_name, std::move(entries), differences,
+                              ColumnList(static_cast<int>(copies.size()), selection)};
+  for (;;) {
+    const backups_screen::Outcome outcome = RunScreen(screen, state, backups_screen::Draw, backups_screen::Press);
+    if (outcome == backups_screen::Outcome::Back) return std::nullopt;
+    if (outcome == backups_screen::Outcome::Restore) return state.list.Selection();
+    const std::size_t chosen = state.list.Selection();
+    const CopyDifference& difference = differences(chosen);
+    ShowDifferences(screen, "What restoring the copy of " + copies[chosen].TakenAt() + " changes", difference.rows,
+                    difference.summary);
+  }
+}
+
+}  // namespace faithedit

@@ -1,0 +1,58 @@
+#pragma once
+// The backups of one save file, for the user to pick the copy to restore.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "savefile/backups.h"
+#include "screens/differences_screen.h"
+#include "ui/grid.h"
+#include "ui/key.h"
+#include "ui/paged_list.h"
+#include "ui/screen.h"
+
+namespace faithedit {
+
+// How restoring a copy would change the current save: one line, and the
+// whole list for the D key (empty when the line says all there is).
+struct CopyDifference {
+  std::string summary;
+  std::vector<DifferenceRow> rows;
+};
+// The difference of the copy at an index of the list, worked out when the
+// highlight first comes to it.
+using CopyDifferences = std::function<const CopyDifference&(std::size_t)>;
+
+namespace backups_screen {
+
+enum class Outcome { Stay, Restore, ListDifferences, Back };
+
+// The copies as the list shows them, each with the time it was taken and its
+// size; the status rows tell what restoring the highlighted one would change.
+struct State {
+  std::string_view save_name;
+  std::vector<std::string> entries;
+  CopyDifferences differences;
+  PagedList list;
+};
+
+void Draw(const State& state, Grid& grid);
+// The arrows move the highlight as in the chooser; Enter restores the
+// highlighted copy, D or d lists what it changes, Esc goes back. No copies
+// take only Esc.
+Outcome Press(State& state, Key key);
+
+}  // namespace backups_screen
+
+// The copies as ListBackups gives them, newest first, in the chooser's two
+// columns and pages, from the copy at index selection on; D lists the
+// highlighted one's difference whole. The index of the copy chosen with
+// Enter; none after Esc.
+std::optional<std::size_t> ChooseBackup(Screen& screen, std::string_view save_name,
+                                        const std::vector<BackupCopy>& copies, const CopyDifferences& differences,
+                                        int selection = 0);
+
+}  // namespace faithedit

@@ -1,0 +1,37 @@
+#pragma once
+// The one loop that runs every screen that takes keys. A screen is a State
+// with all it shows and edits, a Draw that paints the whole grid from it, and
+// a Press that takes one key, changes the state and returns what happened:
+// Stay, or how the screen ended.
+#include <type_traits>
+#include <utility>
+
+#include "ui/grid.h"
+#include "ui/key.h"
+#include "ui/screen.h"
+
+namespace faithedit {
+
+// What a key did on a screen that edits a value. Stay: the screen goes on,
+// drawn afresh. Accept: it ends with its value taken (Enter, or S in a
+// number field). Cancel: it ends with its value dropped (Esc).
+enum class EditOutcome { Stay, Accept, Cancel };
+
+// Draws, waits for a key, presses it, until a key ends the screen; what
+// follows (a question, a notice) then stands over the screen as that key
+// left it. Nothing remembers what was painted: the terminal sends only the
+// cells that changed.
+template <typename State, typename Draw, typename Press>
+std::invoke_result_t<Press&, State&, Key> RunScreen(Screen& screen, State& state, Draw draw, Press press) {
+  using Outcome = std::invoke_result_t<Press&, State&, Key>;
+  for (;;) {
+    draw(std::as_const(state), screen.grid());
+    const Outcome outcome = press(state, screen.Poll());
+    if (outcome != Outcome::Stay) {
+      draw(std::as_const(state), screen.grid());
+      return outcome;
+    }
+  }
+}
+
+}  // namespace faithedit
