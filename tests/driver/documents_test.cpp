@@ -309,7 +309,7 @@ TEST(Documents, TheManualPageNamesTheFilesThatFaitheditMakes) {
     ASSERT_TRUE(testing::OpenForRoad(app, save, testing::OpenChecked(checked, save.path), calls));
     calls.armed = true;
     testing::PushKeys(term, "5{Enter}Y");
-    EXPECT_THROW(EditResourcesRoad(app), FileError);
+    EXPECT_THROW(RoadOf<kResourcesRoad>(app), FileError);
     app.file.Close();
     ExpectNamesOfTheManualPage(save.backups, testing::kSaveName, {kCopy, kLock, kJournal});
     const auto temporary = std::find_if(calls.made.begin(), calls.made.end(),

@@ -207,7 +207,7 @@ std::vector<Key> RandomKeys(const RoadCase& road, std::uint32_t seed, const Tabl
 
 // Show Map writes 16384 bytes whenever it is answered Y, and asks nothing
 // else: fewer sequences cover it.
-int SequencesPerVariant(const RoadCase& road) { return road.road == ShowMapRoad ? 12 : 200; }
+int SequencesPerVariant(const RoadCase& road) { return road.road == RoadOf<kShowMapRoad> ? 12 : 200; }
 
 // The bytes the road may write: for the name roads those of any one
 // character.
