@@ -177,7 +177,7 @@ class Comparer {
   std::uint8_t NewByte(Offset at) { return ByteOf(new_, new_stretch_, at); }
   std::uint8_t ByteOf(SaveFile& file, std::span<const std::uint8_t> stretch, Offset at) const {
     const Offset i = at - stretch_at_;
-    if (i >= 0 && i < static_cast<Offset>(stretch.size())) return stretch[static_cast<std::size_t>(i)];
+    if (i >= 0 && i < static_cast<Offset>(stretch.size())) return stretch[AsSize(i)];
     return file.ReadByte(at);
   }
 

@@ -38,7 +38,7 @@ class RunsOfCopy {
  private:
   void EndRun() {
     if (run_.empty()) return;
-    run_.resize(static_cast<std::size_t>(end_ - start_));
+    run_.resize(AsSize(end_ - start_));
     change_.Bytes(start_, std::exchange(run_, {}));
   }
 

@@ -34,7 +34,7 @@ JournalFound ReadJournal(FileCalls& calls, const std::string& path, std::uint64_
   if (static_cast<std::uint64_t>(state->size) > largest) return {JournalFound::Kind::NotAJournal, {}};
   JournalFound found{JournalFound::Kind::Bytes, {}};
   std::vector<std::uint8_t>& bytes = found.bytes;
-  bytes.reserve(static_cast<std::size_t>(state->size));
+  bytes.reserve(AsSize(state->size));
   std::vector<std::uint8_t> buffer(64 * 1024);
   for (;;) {
     const std::int64_t n = calls.Pread(fd.get(), buffer.data(), buffer.size(), static_cast<std::int64_t>(bytes.size()));
@@ -43,7 +43,7 @@ JournalFound ReadJournal(FileCalls& calls, const std::string& path, std::uint64_
     if (n < 0) throw FileError(FileError::Op::Read, err, FileError::Effect::NotChanged);
     if (n == 0) break;
     // One that grows while it is read is being written by someone else.
-    if (bytes.size() + static_cast<std::size_t>(n) > largest) return {JournalFound::Kind::NotAJournal, {}};
+    if (bytes.size() + AsSize(n) > largest) return {JournalFound::Kind::NotAJournal, {}};
     bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
   }
   return found;
@@ -64,11 +64,11 @@ Fit FitOf(SaveFile& file, const JournalRecord& record) {
   for (const PlannedRun& run : plan.runs) {
     for (Offset o = run.offset; o < std::min(run.End(), length);) {
       const std::span<const std::uint8_t> block = file.Bytes(o);
-      const std::size_t n = std::min(block.size(), static_cast<std::size_t>(std::min(run.End(), length) - o));
+      const std::size_t n = std::min(block.size(), AsSize(std::min(run.End(), length) - o));
       if (n == 0) return Fit::None;
       // Whole spans at memory speed where they hold the old bytes or the
       // new; byte by byte only where a run was cut in the middle.
-      const std::size_t i = static_cast<std::size_t>(o - run.offset);
+      const std::size_t i = AsSize(o - run.offset);
       const bool old_whole = i + n <= run.old_bytes.size() && std::memcmp(block.data(), &run.old_bytes[i], n) == 0;
       const bool new_whole = i + n <= run.new_bytes.size() && std::memcmp(block.data(), &run.new_bytes[i], n) == 0;
       if (!old_whole && !new_whole) {

@@ -85,7 +85,7 @@ SaveFile::Block& SaveFile::Load(Offset block_start) {
   }
   Block& b = *std::min_element(blocks_.begin(), blocks_.end(),
                                [](const Block& x, const Block& y) { return x.last_use < y.last_use; });
-  if (!b.bytes) b.bytes.reset(new std::uint8_t[static_cast<std::size_t>(kBlockSize)]);
+  if (!b.bytes) b.bytes.reset(new std::uint8_t[AsSize(kBlockSize)]);
   b.start = -1;
   b.size = 0;
   const std::span<const std::uint8_t> read = Read(block_start, std::span(b.bytes.get(), kBlockSize));
@@ -113,7 +113,7 @@ std::span<const std::uint8_t> SaveFile::Read(Offset at, std::span<std::uint8_t> 
       std::fill(into.begin() + static_cast<std::ptrdiff_t>(got), into.end(), 0);
       break;
     }
-    got += static_cast<std::size_t>(n);
+    got += AsSize(n);
   }
   return into;
 }
@@ -394,7 +394,7 @@ void RestHasher::Add(Offset at, std::span<const std::uint8_t> bytes) {
     const auto [first, last] = rest_[next_rest_];
     const Offset from = std::max(first, at), until = std::min(last, to);
     if (until > from)
-      hasher_.Add(bytes.subspan(static_cast<std::size_t>(from - at), static_cast<std::size_t>(until - from)));
+      hasher_.Add(bytes.subspan(AsSize(from - at), AsSize(until - from)));
     if (last > to) break;
   }
   // The bytes the runs replace, where they were given.
@@ -406,7 +406,7 @@ void RestHasher::Add(Offset at, std::span<const std::uint8_t> bytes) {
     if (run.offset >= given_end) break;
     if (until > from &&
         std::memcmp(bytes.data() + (from - at), run.old_bytes.data() + (from - run.offset),
-                    static_cast<std::size_t>(until - from)) != 0)
+                    AsSize(until - from)) != 0)
       old_held_ = false;
     if (old_end > given_end) break;
   }
@@ -426,7 +426,7 @@ Digest128 RestHash(SaveFile& file, const ChangePlan& plan) {
     const std::span<const std::uint8_t> block = file.Bytes(o);
     const Offset n = std::min(static_cast<Offset>(block.size()), hasher.End() - o);
     if (n <= 0) break;
-    hasher.Add(o, block.first(static_cast<std::size_t>(n)));
+    hasher.Add(o, block.first(AsSize(n)));
     o += n;
   }
   return hasher.Digest();

@@ -219,7 +219,7 @@ class SaveFile {
     std::uint64_t last_use = 0;
     // kBlockSize bytes once first loaded, never filled before a read.
     std::unique_ptr<std::uint8_t[]> bytes;
-    std::span<const std::uint8_t> Span() const { return {bytes.get(), static_cast<std::size_t>(size)}; }
+    std::span<const std::uint8_t> Span() const { return {bytes.get(), AsSize(size)}; }
   };
   std::uint8_t ReadByteSlow(Offset offset);
   std::span<const std::uint8_t> BytesSlow(Offset at);
