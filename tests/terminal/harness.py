@@ -107,6 +107,34 @@ class Context:
         return "fe%d-%s-%s-%d" % (os.getpid(), re.sub(r"\W", "", self.name)[-32:], whole, self._terms)
 
 
+def sanitizer_runtime(binary):
+    """A reason why LD_PRELOAD cannot be used with binary, or None."""
+    linked = subprocess.run(["ldd", binary], capture_output=True, text=True).stdout
+    if "libasan" in linked or "libtsan" in linked:
+        return "linked against a sanitizer runtime"
+    with open(binary, "rb") as f:
+        if b"__asan_init" in f.read():
+            return "built with AddressSanitizer"
+    return None
+
+
+def preload_shim(ctx, name, source, what):
+    """source, C code, built into a library to put before faithedit with
+    LD_PRELOAD; its path. Skipped where the program or the machine cannot
+    have one (what names it in the reason)."""
+    why_not = sanitizer_runtime(ctx.faithedit)
+    if why_not:
+        raise Skipped("faithedit is %s, which does not mix with an LD_PRELOAD shim" % why_not)
+    if shutil.which("cc") is None:
+        raise Skipped("no C compiler (cc) to build the %s" % what)
+    source_path = os.path.join(ctx.tmpdir, name + ".c")
+    shim = os.path.join(ctx.tmpdir, name + ".so")
+    with open(source_path, "w") as f:
+        f.write(source)
+    subprocess.run(["cc", "-Wall", "-Werror", "-shared", "-fPIC", "-o", shim, source_path, "-ldl"], check=True)
+    return shim
+
+
 def make_savegame(ctx, variant=2, name="GAME1.SAV", extra_args=()):
     """Writes a synthetic save into ctx.workdir/SAVEGAME; returns (path, layout).
 

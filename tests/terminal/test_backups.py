@@ -7,7 +7,7 @@ import shutil
 import subprocess
 
 from harness import (Skipped, Term, back_in_menu, backup_copies, backup_folder, choose_menu_entry, file_bytes,
-                     make_savegame, open_from_chooser, run_faithedit_through, save_folder, shown_path, system_reason)
+                     make_savegame, open_from_chooser, preload_shim, run_faithedit_through, save_folder, shown_path, system_reason)
 
 CHOOSER_HELP = "Press <B> to restore a backup of the highlighted file."
 BACKUPS_PROMPT = "Use the arrows to hilite a backup of GAME1.SAV, newest first."
@@ -284,19 +284,9 @@ int fsync(int fd) {
 
 
 def test_the_game_saving_while_faithedit_writes_is_told_and_never_overwritten(ctx):
-    from test_reliability import sanitizer_runtime
     if ctx.under_wine:
         raise Skipped("an LD_PRELOAD shim does not reach a Windows program's file calls under wine")
-    why_not = sanitizer_runtime(ctx.faithedit)
-    if why_not:
-        raise Skipped("faithedit is %s, which does not mix with an LD_PRELOAD shim" % why_not)
-    if shutil.which("cc") is None:
-        raise Skipped("no C compiler (cc) to build the shim")
-    source = os.path.join(ctx.tmpdir, "game_saves.c")
-    shim = os.path.join(ctx.tmpdir, "game_saves.so")
-    with open(source, "w") as f:
-        f.write(GAME_SAVES_SHIM)
-    subprocess.run(["cc", "-Wall", "-Werror", "-shared", "-fPIC", "-o", shim, source, "-ldl"], check=True)
+    shim = preload_shim(ctx, "game_saves", GAME_SAVES_SHIM, "shim")
     path, _ = make_savegame(ctx)
     games = os.path.join(ctx.workdir, "games.sav")
     make_savegame(ctx, name="GAMES.SAV", extra_args=("--seed", "99"))

@@ -9,7 +9,7 @@ import signal
 import subprocess
 import sys
 
-from harness import (WINE_SIGNAL_SKIP, Skipped, Term, file_bytes, highlight_in_chooser, make_savegame,
+from harness import (WINE_SIGNAL_SKIP, Skipped, Term, preload_shim, sanitizer_runtime, file_bytes, highlight_in_chooser, make_savegame,
                      open_from_chooser, run_as_foreground_job, run_faithedit_through, save_folder, system_reason,
                      wait_for_menu)
 
@@ -300,28 +300,8 @@ ssize_t pwrite64(int fd, const void* buf, size_t count, off64_t offset) {
 """
 
 
-def sanitizer_runtime(binary):
-    """A reason why LD_PRELOAD cannot be used with binary, or None."""
-    linked = subprocess.run(["ldd", binary], capture_output=True, text=True).stdout
-    if "libasan" in linked or "libtsan" in linked:
-        return "linked against a sanitizer runtime"
-    with open(binary, "rb") as f:
-        if b"__asan_init" in f.read():
-            return "built with AddressSanitizer"
-    return None
-
-
 def test_a_quit_signal_during_the_map_writes_lets_them_finish(ctx):
-    why_not = sanitizer_runtime(ctx.faithedit)
-    if why_not:
-        raise Skipped("faithedit is %s, which does not mix with an LD_PRELOAD shim" % why_not)
-    if shutil.which("cc") is None:
-        raise Skipped("no C compiler (cc) to build the slow-write shim")
-    source = os.path.join(ctx.tmpdir, "slow_pwrite.c")
-    shim = os.path.join(ctx.tmpdir, "slow_pwrite.so")
-    with open(source, "w") as f:
-        f.write(SLOW_PWRITE_SHIM)
-    subprocess.run(["cc", "-Wall", "-Werror", "-shared", "-fPIC", "-o", shim, source, "-ldl"], check=True)
+    shim = preload_shim(ctx, "slow_pwrite", SLOW_PWRITE_SHIM, "slow-write shim")
     run_faithedit_through(ctx, ["env", "LD_PRELOAD=" + shim])
     # Under wine the quit that can reach the program is a typed Ctrl-C.
     quit_signal = signal.SIGINT if ctx.under_wine else signal.SIGTERM
