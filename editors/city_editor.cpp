@@ -82,8 +82,10 @@ void DrawFixedTexts(Grid& grid) {
 }
 
 // A lowered city level leaves room for fewer followers; Magistrate keeps its
-// count.
-void ClampFollowers(CityRecord& city) {
+// count. Whatever key left the city level, the followers are lowered.
+void ClampFollowers(const Cursor& cursor, Cities& cities) {
+  if (cursor.column != kLevel || cursor.row != kCityRow) return;
+  CityRecord& city = cities[cursor.faith];
   const std::int16_t limit = FollowerLimit(city.level[kCityLevel]);
   for (std::size_t k = 0; k < 4; ++k)
     if (city.followers[k] > limit) city.followers[k] = limit;
@@ -137,23 +139,30 @@ void Draw(const State& s, Grid& grid) {
   if (s.field) s.field->Draw(grid);
 }
 
-// The city level clamps the followers whatever key left it; an Esc leaves
-// the editor whatever key then left the field.
+// An Esc leaves the editor whatever key then left the field. The followers
+// that a lowered city level leaves no room for show lowered from the next
+// key on, so the save question stands over them as they were.
 EditOutcome Press(State& s, Key key) {
   const std::optional<FieldExit> exit = s.field->Press(key);
   if (!exit) return EditOutcome::Stay;
   SetValue(City(s), s.cursor.column, s.cursor.row, s.field->Value());
-  if (s.cursor.column == kLevel && s.cursor.row == kCityRow) ClampFollowers(City(s));
   EditOutcome outcome = EditOutcome::Stay;
   if (exit->key == FieldExitKey::Save) {
     outcome = exit->esc_pressed ? EditOutcome::Cancel : EditOutcome::Accept;
   } else if (exit->esc_pressed) {
     outcome = EditOutcome::Cancel;
   } else {
+    ClampFollowers(s.cursor, s.cities);
     Move(s.cursor, exit->key);
   }
   s.field = outcome == EditOutcome::Stay ? std::optional(FieldOf(s)) : std::nullopt;
   return outcome;
+}
+
+Cities EditedCities(const State& s) {
+  Cities cities = s.cities;
+  ClampFollowers(s.cursor, cities);
+  return cities;
 }
 
 }  // namespace city_editor
@@ -162,7 +171,7 @@ std::optional<Cities> EditCities(Screen& screen, const Tables& tables, std::stri
                                  const Cities& cities) {
   city_editor::State state(tables, save_path, cities);
   if (RunScreen(screen, state, city_editor::Draw, city_editor::Press) == EditOutcome::Cancel) return std::nullopt;
-  return state.cities;
+  return city_editor::EditedCities(state);
 }
 
 const RoadSteps<Cities, Cities> kCitiesRoad{

@@ -59,6 +59,9 @@ void Draw(const State& state, Grid& grid);
 // The arrows move through the faith's fields, PgUp and PgDn to the faith
 // before or after; S or Enter accepts, Esc cancels.
 EditOutcome Press(State& state, Key key);
+// The cities a screen that ended with Accept leaves, the followers held to
+// the limit of a city level it ended in.
+Cities EditedCities(const State& state);
 
 }  // namespace city_editor
 

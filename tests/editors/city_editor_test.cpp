@@ -63,6 +63,20 @@ savegen::SaveSpec InBoundsCitySpec() {
   return spec;
 }
 
+// The default with Order's city at level 3 and all its follower counts but
+// Temple's above the limit of level 1.
+savegen::SaveSpec CrowdedOrderSpec() {
+  savegen::SaveSpec spec = savegen::DefaultSpec(2);
+  savegen::CitySpec& order = spec.cities[2];
+  order.level = 3;
+  order.unassigned = 30;
+  order.market = 20;
+  order.temple = 5;
+  order.tavern = 32;
+  order.magistrate = 25;
+  return spec;
+}
+
 class CityEditorTest : public ::testing::Test {
  protected:
   void Open(const savegen::SaveSpec& spec, const std::function<void(std::vector<std::uint8_t>&)>& patch = nullptr) {
@@ -234,20 +248,29 @@ TEST_F(CityEditorTest, EachFieldKeepsItsBounds) {
 }
 
 TEST_F(CityEditorTest, LoweringTheCityLevelClampsAllButMagistrate) {
-  savegen::SaveSpec spec = savegen::DefaultSpec(2);
-  savegen::CitySpec& order = spec.cities[2];
-  order.level = 3;
-  order.unassigned = 30;
-  order.market = 20;
-  order.temple = 5;
-  order.tavern = 32;
-  order.magistrate = 25;
-  Open(spec);
+  Open(CrowdedOrderSpec());
   Run("{PgDn}{PgDn}{Up}1{Down}{Enter}Y");
   const Grid& g = term.grids[term.grids.size() - 2];  // back on Barracks, before the question
   EXPECT_EQ(Cells(g, 12, 72, 3) + Cells(g, 13, 72, 3) + Cells(g, 14, 72, 3) + Cells(g, 15, 72, 3) +
                 Cells(g, 16, 72, 3),
             "  8  8  5  8 25");
+  const std::map<Offset, std::uint8_t> expected = {
+      {CityLevelAt(3), 1}, {FollowerAt(3, 1), 8}, {FollowerAt(3, 2), 8}, {FollowerAt(3, 4), 8}};
+  EXPECT_EQ(Changes(), expected);
+}
+
+// Saved from the city level itself, the followers are written lowered but
+// the question stands over them as they were, with no pass of the screen
+// between the key and the question.
+TEST_F(CityEditorTest, SavingFromTheCityLevelAsksOverTheFollowersAsTheyWere) {
+  Open(CrowdedOrderSpec());
+  Run("{PgDn}{PgDn}{Up}1{Enter}Y");
+  const Grid& g = term.grids.back();
+  ASSERT_TRUE(RowStartsWith(g, 22, "Are you sure you want to save changes? (Y/N) "));
+  EXPECT_EQ(Cells(g, 15, 24, 1), "1");
+  EXPECT_EQ(Cells(g, 12, 72, 3) + Cells(g, 13, 72, 3) + Cells(g, 14, 72, 3) + Cells(g, 15, 72, 3) +
+                Cells(g, 16, 72, 3),
+            " 30 20  5 32 25");
   const std::map<Offset, std::uint8_t> expected = {
       {CityLevelAt(3), 1}, {FollowerAt(3, 1), 8}, {FollowerAt(3, 2), 8}, {FollowerAt(3, 4), 8}};
   EXPECT_EQ(Changes(), expected);
@@ -440,6 +463,20 @@ TEST(CityEditorPress, LeavingTheCityLevelClampsTheFollowers) {
   EXPECT_EQ(city_editor::Press(state, Key::Char('S')), EditOutcome::Accept);
   EXPECT_EQ(state.cities[1].level[kCityLevel], 1);
   EXPECT_FALSE(state.field) << "no field once the screen has ended";
+}
+
+// S on a lowered city level ends the screen with the followers still shown
+// as they were, and the cities it leaves lowered.
+TEST(CityEditorPress, SavingFromTheCityLevelLowersTheFollowersOfTheCitiesLeft) {
+  const Tables tables = BuildTables();
+  Cities cities{};
+  cities[0].level = {0, 0, 0, 3};
+  cities[0].followers = {30, 30, 30, 30, 30};
+  city_editor::State state(tables, "GAME1.SAV", cities);
+  for (const Key key : testing::ParseKeys("{Up}1")) EXPECT_EQ(city_editor::Press(state, key), EditOutcome::Stay);
+  EXPECT_EQ(city_editor::Press(state, Key::Char('S')), EditOutcome::Accept);
+  EXPECT_EQ(state.cities[0].followers, (std::array<std::int16_t, 5>{30, 30, 30, 30, 30}));
+  EXPECT_EQ(city_editor::EditedCities(state)[0].followers, (std::array<std::int16_t, 5>{8, 8, 8, 8, 30}));
 }
 
 }  // namespace
