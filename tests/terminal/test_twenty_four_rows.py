@@ -16,7 +16,10 @@ SIZES = (24, 25)
 _TAKEN_AT = re.compile(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d")
 
 # (what is typed, text, its row, the one highlighted item or None): each stop
-# of the road, after the text of the one before is gone from its row.
+# of the road, after the text of the one before is gone from its row. An
+# ("entry", label) typed in the main menu is the Down keys from the entry
+# highlighted there to that one, so that the road holds whatever entries the
+# menu gains.
 ROAD = [
     ([], "Press <Enter> to select or <ESC> to exit.", 23, "BROKEN.SAV"),
     (["Enter"], "File does not have correct structure.", 22, None),
@@ -24,22 +27,23 @@ ROAD = [
     (["Down", "Enter"], MENU_PROMPT, 22, "Show Map"),
     (["Enter"], "Do you want to make the map visible? (Y/N)", 22, None),
     (["y"], "Map is now visible.", 22, None),
-    (["Space", "Down", "Enter"], "Use <PgUp> and <PgDn> to select faith.", 22, None),
+    (["Space", ("entry", "Edit Cities"), "Enter"], "Use <PgUp> and <PgDn> to select faith.", 22, None),
     (["PageDown"], "Editing - Death", 4, None),
     (["Escape"], MENU_PROMPT, 22, "Edit Cities"),
-    (["Down", "Enter"], "Use up or down arrows to select field.", 22, None),
+    ([("entry", "Edit Resources"), "Enter"], "Use up or down arrows to select field.", 22, None),
     (["Escape"], MENU_PROMPT, 22, "Edit Resources"),
-    (["Down", "Enter"], "Enter character name", 22, None),
+    ([("entry", "Edit Unit"), "Enter"], "Enter character name", 22, None),
     ([("type", "Nobody"), "Enter"], "Could not find character.", 22, None),
     (["Space"], MENU_PROMPT, 22, "Edit Unit"),
     (["Enter", ("type", "Bobby"), "Enter"], "Press <Enter> to save or <ESC> to exit.", 23, None),
     (["Enter"], "Are you sure you want to save? (Y/N)", 22, None),
     (["y"], "Not all changes will take place until after first battle.", 23, None),
     (["Space"], MENU_PROMPT, 22, "Edit Unit"),
-    (["Down", "Enter", ("type", "Bobby"), "Enter"], "Press <Enter> to select or <ESC> to exit.", 23, None),
+    ([("entry", "Edit Artifacts"), "Enter", ("type", "Bobby"), "Enter"],
+     "Press <Enter> to select or <ESC> to exit.", 23, None),
     (["Down"] * (entry_of(CARRIED) - 1) + ["Enter"], CARRIED + " found!", 22, CARRIED),
     (["Escape"], MENU_PROMPT, 22, "Edit Artifacts"),
-    (["Down", "Enter"], "Use up, down, right, or left arrows to hilite file.", 22, "BROKEN.SAV"),
+    ([("entry", "Edit New File"), "Enter"], "Use up, down, right, or left arrows to hilite file.", 22, "BROKEN.SAV"),
     (["Down", "b"], "Press <Enter> to restore it, <D> to list what it changes, <ESC> to go back.", 24, None),
     (["d"], "Press <ESC> to go back.", 23, None),
     (["Escape"], "Restoring undoes: the map.", 23, None),
@@ -60,17 +64,26 @@ def game_folders(ctx):
     return folders
 
 
-def press(term, typed):
+def press(term, typed, labels, on_entry):
     for what in typed:
-        term.type(what[1]) if isinstance(what, tuple) else term.keys(what)
+        if not isinstance(what, tuple):
+            term.keys(what)
+        elif what[0] == "type":
+            term.type(what[1])
+        else:
+            term.keys(*["Down"] * ((labels.index(what[1]) - labels.index(on_entry)) % len(labels)))
 
 
 def test_every_screen_shows_whole_on_24_rows_and_leaves_row_25_blank(ctx):
     short_folder, tall_folder = game_folders(ctx)
+    labels = menu_labels(ctx)
+    on_entry = labels[0]
     with Term(ctx, height=24, cwd=short_folder) as short, Term(ctx, height=25, cwd=tall_folder) as tall:
         for typed, text, row, highlighted in ROAD:
             for term in (short, tall):
-                press(term, typed)
+                press(term, typed, labels, on_entry)
+            if text == MENU_PROMPT:
+                on_entry = highlighted
             for term in (short, tall):
                 term.wait_for(text, row=row)
                 if highlighted:
