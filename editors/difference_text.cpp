@@ -5,6 +5,7 @@
 
 #include "savefile/records/artifact.h"
 #include "savefile/records/cities.h"
+#include "savefile/records/number_records.h"
 
 namespace faithedit {
 namespace {
@@ -91,9 +92,10 @@ DifferenceText Describe(const FieldDifference& d, const Tables& tables) {
   const std::string old_number = std::to_string(d.old_value);
   const std::string new_number = std::to_string(d.new_value);
   switch (d.field) {
-    case Field::Counter: {
-      const std::string name(kCounterNames[d.part]);
-      return {name, name, old_number, new_number, Line(name, old_number, new_number), "resources", FieldKey(name)};
+    case Field::Number: {
+      const NumberRecord& record = NumberRecords()[AsSize(d.record)];
+      const std::string name(record.labels[AsSize(d.part)]);
+      return {name, name, old_number, new_number, Line(name, old_number, new_number), record.key, FieldKey(name)};
     }
     case Field::CityLevel:
     case Field::BuildingLevel:

@@ -1,6 +1,6 @@
 #pragma once
-// The differences between two saves told in the game's terms: resources,
-// faiths, classes and artifacts by their names, city fields as the city
+// The differences between two saves told in the game's terms: numbers by
+// their records' labels, faiths, classes and artifacts by their names, city fields as the city
 // editor names them, numbers as the editors show them. Texts are in code
 // page 437, as the screen shows them; the arrow is its byte 0x1A.
 #include <cstddef>

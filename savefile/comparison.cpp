@@ -14,8 +14,8 @@
 #include "savefile/layouts/unit.h"
 #include "savefile/records/artifact.h"
 #include "savefile/records/cities.h"
-#include "savefile/records/counters.h"
 #include "savefile/records/map.h"
+#include "savefile/records/number_records.h"
 
 namespace faithedit {
 namespace {
@@ -66,7 +66,7 @@ class Comparer {
       : old_(old_file), new_(new_file), index_(index), unit_codes_(unit_codes), other_bytes_(other_bytes) {}
 
   SaveComparison Run() {
-    CompareCounters();
+    for (std::size_t r = 0; r < NumberRecords().size(); ++r) CompareNumbers(static_cast<int>(r));
     CompareCities();
     std::sort(claimed_.begin(), claimed_.end());
     ScanBytes();
@@ -83,19 +83,22 @@ class Comparer {
   }
   bool Claimed(Offset at) const { return std::binary_search(claimed_.begin(), claimed_.end(), at); }
 
-  void Add(Field field, int faith, int part, Offset at, std::int32_t old_value, std::int32_t new_value) {
-    if (old_value != new_value) result_.fields.push_back({field, faith, part, {}, at, old_value, new_value, 0});
+  void Add(Field field, int faith, int part, Offset at, std::int32_t old_value, std::int32_t new_value,
+           int record = 0) {
+    if (old_value != new_value)
+      result_.fields.push_back({field, faith, part, {}, at, old_value, new_value, 0, record});
   }
 
-  void CompareCounters() {
-    const MaybeOffset name = FindCheckedCounterName(old_, index_);
-    if (!name || FindCheckedCounterName(new_, index_) != name) return;
-    const Counters a = ReadCounters(old_, *name);
-    const Counters b = ReadCounters(new_, *name);
+  void CompareNumbers(int r) {
+    const NumberRecord& record = NumberRecords()[AsSize(r)];
+    const MaybeOffset anchor = FindNumberRecord(old_, index_, record);
+    if (!anchor || FindNumberRecord(new_, index_, record) != anchor) return;
+    const std::vector<std::int16_t> a = ReadNumbers(old_, record, *anchor);
+    const std::vector<std::int16_t> b = ReadNumbers(new_, record, *anchor);
     for (std::size_t i = 0; i < a.size(); ++i) {
-      const Offset at = *name + counters_layout::kCounterAt[i];
+      const Offset at = *anchor + record.numbers[i];
       Claim(at, 2);
-      Add(Field::Counter, 0, static_cast<int>(i), at, a[i], b[i]);
+      Add(Field::Number, 0, static_cast<int>(i), at, a[i], b[i], r);
     }
   }
 

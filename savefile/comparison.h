@@ -16,7 +16,7 @@ namespace faithedit {
 
 // Faiths and parts are indexed as the records index them, from 0.
 enum class Field {
-  Counter,         // part: Ale, Fame, Gold, Crystals
+  Number,          // record: its kind in NumberRecords(); part: the number, in the kind's order
   CityLevel,       // faith
   BuildingLevel,   // faith; part: kBarracks, kThievesGulid, kMageTower
   Training,        // faith; part as for BuildingLevel
@@ -29,7 +29,7 @@ enum class Field {
 };
 
 struct FieldDifference {
-  Field field = Field::Counter;
+  Field field = Field::Number;
   int faith = 0;  // of a city's field
   int part = 0;
   // The name's bytes, as the save holds them, of a character's field.
@@ -38,6 +38,7 @@ struct FieldDifference {
   std::int32_t old_value = 0;
   std::int32_t new_value = 0;
   int cells = 0;
+  int record = 0;  // of a number
   friend bool operator==(const FieldDifference&, const FieldDifference&) = default;
 };
 
@@ -56,8 +57,8 @@ struct SaveComparison {
   // Saves of different lengths or record indexes have no fields in common;
   // nothing else is compared then.
   bool same_layout = true;
-  // The resources, the cities faith by faith in the city editor's order, the
-  // map, then the characters' fields in file order.
+  // The records of numbers, the cities faith by faith in the city editor's
+  // order, the map, then the characters' fields in file order.
   std::vector<FieldDifference> fields;
   std::int64_t other_byte_count = 0;
 
@@ -67,9 +68,9 @@ struct SaveComparison {
 // Compares two saves that passed the structure check, with their indexes;
 // the other bytes are counted, and told to other_bytes when it is given.
 //
-// The resources count when both saves hang them on the same name, found
-// without asking (FindCheckedCounterName); the cities when both indexes hold
-// all city records. The character fields are found from the bytes that
+// A record of numbers counts when both saves have its anchor at the same
+// byte, found without asking (FindNumberRecord); the cities when both
+// indexes hold all city records. The character fields are found from the bytes that
 // differ: a byte at one of the unit record's places in front of a name, and
 // a byte whose two values are both artifact codes within the artifact search
 // after a name, the nearest one before it. A name is a zero-terminated run of

@@ -1,8 +1,9 @@
 #pragma once
 // The game's fixed vocabulary: faith names, class names with their codes,
 // the artifact names in display order with their numbers, and the names of
-// the records' fields as the screens label them. Faiths, classes and artifact
-// entries are indexed from 0 in the order the screens list them.
+// the city's fields as the screens label them (a record of numbers names its
+// own in its layout header). Faiths, classes and artifact entries are indexed
+// from 0 in the order the screens list them.
 //
 // Every text here is the game's own, kept as the game spells it, "Thieves
 // Gulid" and "Ring of Entanglment" included: a player finds on the screens
@@ -47,8 +48,6 @@ std::bitset<256> ClassCodes(const Tables& tables);
 // The one character that may not be edited.
 bool IsRefusedName(std::string_view name);
 
-// The resource counters, in the order the save holds them.
-inline constexpr std::array<std::string_view, 4> kCounterNames = {"Ale", "Fame", "Gold", "Crystals"};
 // The city's levels: its three buildings in the order the record index
 // lists them, then the city itself; and the followers, in the order the city
 // record holds them.

@@ -12,6 +12,7 @@
 #include "savefile/layouts/counters.h"
 #include "savefile/layouts/map.h"
 #include "savefile/layouts/unit.h"
+#include "savefile/records/number_records.h"
 
 namespace savegen {
 namespace {
@@ -211,9 +212,33 @@ void WritePlayerSection(Writer& out, const SaveSpec& spec, Layout& layout) {
   if (resources.record_at < 0) return;
   const Offset n = layout.resource_names.at(static_cast<std::size_t>(resources.record_at));
   for (const counters::SignatureByte& signature : counters::kSignature) out.Put(n + signature.at, signature.value);
-  for (std::size_t i = 0; i < resources.counters.size(); ++i) {
-    layout.counters[i] = n + counters::kCounterAt[i];
-    out.Put16(layout.counters[i], resources.counters[i]);
+  for (std::size_t i = 0; i < resources.counters.size(); ++i) layout.counters[i] = n + counters::kCounterAt[i];
+}
+
+// The byte a record of numbers counts from; -1 where the save has none.
+Offset AnchorOf(const faithedit::NumberRecord& record, const SaveSpec& spec, const Layout& layout) {
+  if (record.anchor == faithedit::NumberAnchor::RegTag) return layout.reg;
+  if (spec.resources.record_at < 0) return -1;
+  return layout.resource_names.at(static_cast<std::size_t>(spec.resources.record_at));
+}
+
+// Each record of numbers at its anchor, last of all like the resource record
+// whose counters are one of them.
+void WriteNumberRecords(Writer& out, const SaveSpec& spec, Layout& layout) {
+  for (const faithedit::NumberRecord& record : faithedit::NumberRecords()) {
+    const Offset anchor = AnchorOf(record, spec, layout);
+    if (anchor < 0) continue;
+    std::vector<std::uint16_t> values;
+    if (record.key == counters::kRecord.key) {
+      values.assign(spec.resources.counters.begin(), spec.resources.counters.end());
+    } else if (const auto given = spec.numbers.find(record.key); given != spec.numbers.end()) {
+      values = given->second;
+    }
+    std::vector<Offset>& places = layout.numbers[std::string(record.key)];
+    for (std::size_t i = 0; i < record.numbers.size(); ++i) {
+      places.push_back(anchor + record.numbers[i]);
+      out.Put16(places.back(), i < values.size() ? values[i] : static_cast<std::uint16_t>(i + 1));
+    }
   }
 }
 
@@ -232,6 +257,7 @@ std::vector<std::uint8_t> BuildPadded(const SaveSpec& spec, Offset padding, Layo
   layout.use = out.TagOrFiller(spec.use_tag, "LS_USE");
   out.Filler(kTagGap);
   WritePlayerSection(out, spec, layout);
+  WriteNumberRecords(out, spec, layout);
   layout.size = out.Here();
   return out.Take();
 }

@@ -21,6 +21,7 @@
 // own character's bytes).
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -79,6 +80,11 @@ struct SaveSpec {
   std::vector<BuildingGroupSpec> building_groups; // in file order
   std::vector<CharacterSpec> characters;          // in file order
   ResourceSpec resources;
+  // The numbers of every other record of numbers (savefile/layouts/numbers.h)
+  // by its key, in the record's order; a record left out holds 1, 2, 3 and
+  // so on. Each is written at its anchor, the resource record's name or
+  // "LS_REG", where the save has that.
+  std::map<std::string, std::vector<std::uint16_t>, std::less<>> numbers;
   // Padding of filler before "LS_USE" so that the file is at least this long,
   // with the tags near its end.
   Offset min_size = 0;
@@ -120,6 +126,9 @@ struct Layout {
   // Low byte of Ale, Fame, Gold and Crystals in the resource record; -1
   // without one.
   std::array<Offset, 4> counters = {-1, -1, -1, -1};
+  // The low byte of each number of each record of numbers written, by the
+  // record's key, the resources' among them.
+  std::map<std::string, std::vector<Offset>, std::less<>> numbers;
   Offset size = 0;
 
   friend bool operator==(const Layout&, const Layout&) = default;

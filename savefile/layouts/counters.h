@@ -4,7 +4,9 @@
 // "LS_PLR" tag.
 #include <array>
 #include <cstdint>
+#include <string_view>
 
+#include "savefile/layouts/numbers.h"
 #include "savefile/offset.h"
 
 namespace faithedit::counters_layout {
@@ -14,6 +16,9 @@ inline constexpr Offset kFirstNameAfterTag = 7;
 
 // Ale, Fame, Gold and Crystals, each 16 bits, low byte first.
 inline constexpr std::array<Offset, 4> kCounterAt = {-103, -91, -79, -67};
+inline constexpr std::array<std::string_view, 4> kCounterNames = {"Ale", "Fame", "Gold", "Crystals"};
+
+inline constexpr NumberRecord kRecord{"resources", NumberAnchor::PlayerName, kCounterAt, kCounterNames};
 
 // The four bytes that tell the record from any other name's bytes.
 struct SignatureByte {

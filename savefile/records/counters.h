@@ -13,6 +13,7 @@
 namespace faithedit {
 
 inline constexpr int kCounterCount = static_cast<int>(counters_layout::kCounterAt.size());
+using counters_layout::kCounterNames;
 // Ale, Fame, Gold, Crystals.
 using Counters = std::array<std::int16_t, counters_layout::kCounterAt.size()>;
 

@@ -25,8 +25,8 @@ TEST(DescribeDifference, NamesTheFieldAndBothValuesInTheGamesTerms) {
     std::string subject, field, old_value, new_value, line, field_key;
   };
   const Case cases[] = {
-      {{Field::Counter, 0, 2, "", 0, 1200, 5000}, "Gold", "Gold", "1200", "5000", "Gold 1200 -> 5000", "gold"},
-      {{Field::Counter, 0, 3, "", 0, -1, 0}, "Crystals", "Crystals", "-1", "0", "Crystals -1 -> 0", "crystals"},
+      {{Field::Number, 0, 2, "", 0, 1200, 5000}, "Gold", "Gold", "1200", "5000", "Gold 1200 -> 5000", "gold"},
+      {{Field::Number, 0, 3, "", 0, -1, 0}, "Crystals", "Crystals", "-1", "0", "Crystals -1 -> 0", "crystals"},
       {{Field::BuildingLevel, 0, 1, "", 0, 1, 3},
        "the Life city",
        "Life: Thieves Gulid level",
@@ -170,8 +170,8 @@ TEST(DescribeDifference, AnArtifactIsNamedByTheCodeTheSaveHolds) {
 TEST(SubjectList, NamesEachSubjectOnceAndAsManyAsFit) {
   const Tables tables = BuildTables();
   SaveComparison comparison;
-  comparison.fields = {{Field::Counter, 0, 2, "", 0, 1, 2},
-                       {Field::Counter, 0, 3, "", 0, 1, 2},
+  comparison.fields = {{Field::Number, 0, 2, "", 0, 1, 2},
+                       {Field::Number, 0, 3, "", 0, 1, 2},
                        {Field::BuildingLevel, 0, 0, "", 0, 1, 2},
                        {Field::Followers, 0, 1, "", 0, 1, 2},
                        {Field::Map, 0, 0, "", 0, 0, 16384, 16384},

@@ -13,6 +13,7 @@
 
 #include "savefile/layouts/unit.h"
 #include "savefile/records/map.h"
+#include "savefile/records/number_records.h"
 #include "support/savefile_support.h"
 #include "tools/savegen.h"
 
@@ -103,7 +104,7 @@ TEST(CompareSaves, EachChangeIsToldAsItsFields) {
       {"no change", nullptr, nullptr, nullptr, no_fields, none},
       {"Edit Resources: Gold", nullptr, [](savegen::SaveSpec& s) { s.resources.counters[2] = 5000; }, nullptr,
        [](const savegen::Layout& l) {
-         return std::vector<FieldDifference>{{Field::Counter, 0, 2, "", l.resource_names[0] - 103 + 24, 3000, 5000}};
+         return std::vector<FieldDifference>{{Field::Number, 0, 2, "", l.resource_names[0] - 103 + 24, 3000, 5000}};
        },
        none},
       {"Edit Resources: Ale and Crystals", nullptr,
@@ -114,8 +115,8 @@ TEST(CompareSaves, EachChangeIsToldAsItsFields) {
        nullptr,
        [](const savegen::Layout& l) {
          const Offset n = l.resource_names[0];
-         return std::vector<FieldDifference>{{Field::Counter, 0, 0, "", n - 103, 1000, 0},
-                                             {Field::Counter, 0, 3, "", n - 103 + 36, 400, 32000}};
+         return std::vector<FieldDifference>{{Field::Number, 0, 0, "", n - 103, 1000, 0},
+                                             {Field::Number, 0, 3, "", n - 103 + 36, 400, 32000}};
        },
        none},
       {"Edit Cities: Chaos Barracks level, Order Market, Air city level", nullptr,
@@ -296,7 +297,7 @@ TEST(CompareSaves, EveryRoadAtOnceInRecordOrder) {
   std::vector<Field> fields;
   for (const FieldDifference& d : comparison.fields) fields.push_back(d.field);
   EXPECT_EQ(fields,
-            (std::vector<Field>{Field::Counter, Field::Followers, Field::Map, Field::Artifact, Field::UnitExperience}));
+            (std::vector<Field>{Field::Number, Field::Followers, Field::Map, Field::Artifact, Field::UnitExperience}));
   EXPECT_EQ(comparison.other_byte_count, 2);
   ASSERT_EQ(comparison.other_bytes.size(), 2u);
   EXPECT_EQ(comparison.other_bytes[0].at, 10);
@@ -348,6 +349,36 @@ TEST(CompareSaves, SavesOfAnotherLayoutHaveNoFieldsInCommon) {
     EXPECT_TRUE(comparison.fields.empty());
     EXPECT_EQ(comparison.other_byte_count, 0);
   }
+}
+
+// A record of numbers is found at its anchor only when all its bytes lie in
+// the file: the resource record on its checked name, a record after
+// "LS_REG" within the file's last bytes and not past them.
+TEST(NumberRecords, AreFoundAtTheirAnchorsWithAllTheirBytesInTheFile) {
+  TempDir dir;
+  savegen::Layout layout;
+  const std::vector<std::uint8_t> bytes = savegen::Build(savegen::DefaultSpec(2), &layout);
+  SaveFile file;
+  const RecordIndex index = testing::OpenChecked(file, dir.File("save"), bytes);
+  const Offset to_end = layout.size - layout.reg;
+  const Offset near[] = {6, to_end - 2};
+  const Offset past[] = {6, to_end - 1};
+  const Offset before[] = {-layout.reg - 1};
+  const struct {
+    NumberRecord record;
+    MaybeOffset found;
+  } cases[] = {
+      {NumberRecords()[0], layout.resource_names[0]},
+      {{"test", NumberAnchor::RegTag, near, {}}, layout.reg},
+      {{"test", NumberAnchor::RegTag, past, {}}, std::nullopt},
+      {{"test", NumberAnchor::RegTag, before, {}}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record.numbers.back());
+    EXPECT_EQ(FindNumberRecord(file, index, c.record), c.found);
+  }
+  EXPECT_EQ(ReadNumbers(file, NumberRecords()[0], layout.resource_names[0]),
+            (std::vector<std::int16_t>{1000, 200, 3000, 400}));
 }
 
 }  // namespace

@@ -345,9 +345,11 @@ TEST(Savegen, ResourceRecordSurroundsTheChosenName) {
         EXPECT_EQ(Read16(bytes, n - 103 + 12 * static_cast<Offset>(k)),
                   spec.resources.counters[k]);
       EXPECT_EQ(layout.counters, (std::array<Offset, 4>{n - 103, n - 91, n - 79, n - 67}));
+      EXPECT_EQ(layout.numbers.at("resources"), (std::vector<Offset>{n - 103, n - 91, n - 79, n - 67}));
     }
     if (c.record_at < 0) {
       EXPECT_EQ(layout.counters, (std::array<Offset, 4>{-1, -1, -1, -1}));
+      EXPECT_FALSE(layout.numbers.contains("resources"));
     }
     EXPECT_EQ(TextAt(bytes, layout.reg, 6), "LS_REG");
   }

@@ -1,0 +1,34 @@
+#include "savefile/records/number_records.h"
+
+#include <algorithm>
+
+#include "savefile/layouts/counters.h"
+#include "savefile/records/counters.h"
+
+namespace faithedit {
+namespace {
+
+constexpr NumberRecord kRecords[] = {
+    counters_layout::kRecord,
+};
+
+}  // namespace
+
+std::span<const NumberRecord> NumberRecords() { return kRecords; }
+
+MaybeOffset FindNumberRecord(SaveFile& file, const RecordIndex& index, const NumberRecord& record) {
+  const MaybeOffset anchor =
+      record.anchor == NumberAnchor::PlayerName ? FindCheckedCounterName(file, index) : index.reg_tag;
+  if (!anchor) return std::nullopt;
+  const auto [first, last] = std::ranges::minmax(record.numbers);
+  if (*anchor + first < 0 || *anchor + last + 1 >= file.FileLength()) return std::nullopt;
+  return anchor;
+}
+
+std::vector<std::int16_t> ReadNumbers(SaveFile& file, const NumberRecord& record, Offset anchor) {
+  std::vector<std::int16_t> numbers;
+  for (const Offset at : record.numbers) numbers.push_back(file.ReadI16(anchor + at));
+  return numbers;
+}
+
+}  // namespace faithedit
