@@ -2,7 +2,8 @@
 // The differences between two saves of one layout, field by field: which
 // field of which record differs, and its value in each save, as the records
 // hold them. What the fields and the values are called is the tables'
-// business, above this layer.
+// business, above this layer, but for a record of numbers, whose layout
+// names its numbers.
 #include <cstdint>
 #include <functional>
 #include <string>
