@@ -91,12 +91,12 @@ class Comparer {
 
   void CompareNumbers(int r) {
     const NumberRecord& record = NumberRecords()[AsSize(r)];
-    const MaybeOffset anchor = FindNumberRecord(old_, index_, record);
-    if (!anchor || FindNumberRecord(new_, index_, record) != anchor) return;
-    const std::vector<std::int16_t> a = ReadNumbers(old_, record, *anchor);
-    const std::vector<std::int16_t> b = ReadNumbers(new_, record, *anchor);
+    const MaybeOffset name = FindNumberRecord(old_, index_, record);
+    if (!name || FindNumberRecord(new_, index_, record) != name) return;
+    const std::vector<std::int16_t> a = ReadNumbers(old_, record, *name);
+    const std::vector<std::int16_t> b = ReadNumbers(new_, record, *name);
     for (std::size_t i = 0; i < a.size(); ++i) {
-      const Offset at = *anchor + record.numbers[i];
+      const Offset at = *name + record.numbers[i];
       Claim(at, 2);
       Add(Field::Number, 0, static_cast<int>(i), at, a[i], b[i], r);
     }

@@ -69,9 +69,9 @@ struct SaveComparison {
 // Compares two saves that passed the structure check, with their indexes;
 // the other bytes are counted, and told to other_bytes when it is given.
 //
-// A record of numbers counts when both saves have its anchor at the same
-// byte, found without asking (FindNumberRecord); the cities when both
-// indexes hold all city records. The character fields are found from the bytes that
+// A record of numbers counts when both saves hang it on the same name,
+// found without asking (FindNumberRecord); the cities when both indexes hold
+// all city records. The character fields are found from the bytes that
 // differ: a byte at one of the unit record's places in front of a name, and
 // a byte whose two values are both artifact codes within the artifact search
 // after a name, the nearest one before it. A name is a zero-terminated run of

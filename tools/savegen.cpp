@@ -215,29 +215,17 @@ void WritePlayerSection(Writer& out, const SaveSpec& spec, Layout& layout) {
   for (std::size_t i = 0; i < resources.counters.size(); ++i) layout.counters[i] = n + counters::kCounterAt[i];
 }
 
-// The byte a record of numbers counts from; -1 where the save has none.
-Offset AnchorOf(const faithedit::NumberRecord& record, const SaveSpec& spec, const Layout& layout) {
-  if (record.anchor == faithedit::NumberAnchor::RegTag) return layout.reg;
-  if (spec.resources.record_at < 0) return -1;
-  return layout.resource_names.at(static_cast<std::size_t>(spec.resources.record_at));
-}
-
-// Each record of numbers at its anchor, last of all like the resource record
-// whose counters are one of them.
+// Each record of numbers on the resource record's name, last of all, as the
+// counters are one of them.
 void WriteNumberRecords(Writer& out, const SaveSpec& spec, Layout& layout) {
+  if (spec.resources.record_at < 0) return;
+  const Offset n = layout.resource_names.at(static_cast<std::size_t>(spec.resources.record_at));
   for (const faithedit::NumberRecord& record : faithedit::NumberRecords()) {
-    const Offset anchor = AnchorOf(record, spec, layout);
-    if (anchor < 0) continue;
-    std::vector<std::uint16_t> values;
-    if (record.key == counters::kRecord.key) {
-      values.assign(spec.resources.counters.begin(), spec.resources.counters.end());
-    } else if (const auto given = spec.numbers.find(record.key); given != spec.numbers.end()) {
-      values = given->second;
-    }
+    const bool counters = record.key == counters::kRecord.key;
     std::vector<Offset>& places = layout.numbers[std::string(record.key)];
     for (std::size_t i = 0; i < record.numbers.size(); ++i) {
-      places.push_back(anchor + record.numbers[i]);
-      out.Put16(places.back(), i < values.size() ? values[i] : static_cast<std::uint16_t>(i + 1));
+      places.push_back(n + record.numbers[i]);
+      out.Put16(places.back(), counters ? spec.resources.counters[i] : static_cast<std::uint16_t>(i + 1));
     }
   }
 }

@@ -66,7 +66,8 @@ struct ResourceSpec {
   // ended by a non-name byte, with room between them for a resource record.
   std::vector<std::string> names = {"Hero"};
   // Index into names of the run that carries the valid resource record (the
-  // four test bytes and the counters); -1 for none.
+  // four test bytes and the counters) and every other record of numbers,
+  // whose numbers are 1, 2, 3 and so on; -1 for none.
   int record_at = 0;
   std::array<std::uint16_t, 4> counters = {1000, 200, 3000, 400};  // Ale, Fame, Gold, Crystals
   // A name left unterminated right before "LS_REG" (the last run touches the tag).
@@ -80,11 +81,6 @@ struct SaveSpec {
   std::vector<BuildingGroupSpec> building_groups; // in file order
   std::vector<CharacterSpec> characters;          // in file order
   ResourceSpec resources;
-  // The numbers of every other record of numbers (savefile/layouts/numbers.h)
-  // by its key, in the record's order; a record left out holds 1, 2, 3 and
-  // so on. Each is written at its anchor, the resource record's name or
-  // "LS_REG", where the save has that.
-  std::map<std::string, std::vector<std::uint16_t>, std::less<>> numbers;
   // Padding of filler before "LS_USE" so that the file is at least this long,
   // with the tags near its end.
   Offset min_size = 0;
@@ -126,8 +122,9 @@ struct Layout {
   // Low byte of Ale, Fame, Gold and Crystals in the resource record; -1
   // without one.
   std::array<Offset, 4> counters = {-1, -1, -1, -1};
-  // The low byte of each number of each record of numbers written, by the
-  // record's key, the resources' among them.
+  // The low byte of each number of each record of numbers
+  // (savefile/layouts/numbers.h) written, by the record's key, the
+  // resources' among them.
   std::map<std::string, std::vector<Offset>, std::less<>> numbers;
   Offset size = 0;
 

@@ -18,7 +18,7 @@ inline constexpr Offset kFirstNameAfterTag = 7;
 inline constexpr std::array<Offset, 4> kCounterAt = {-103, -91, -79, -67};
 inline constexpr std::array<std::string_view, 4> kCounterNames = {"Ale", "Fame", "Gold", "Crystals"};
 
-inline constexpr NumberRecord kRecord{"resources", NumberAnchor::PlayerName, kCounterAt, kCounterNames};
+inline constexpr NumberRecord kRecord{"resources", kCounterAt, kCounterNames};
 
 // The four bytes that tell the record from any other name's bytes.
 struct SignatureByte {

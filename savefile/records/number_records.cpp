@@ -17,17 +17,16 @@ constexpr NumberRecord kRecords[] = {
 std::span<const NumberRecord> NumberRecords() { return kRecords; }
 
 MaybeOffset FindNumberRecord(SaveFile& file, const RecordIndex& index, const NumberRecord& record) {
-  const MaybeOffset anchor =
-      record.anchor == NumberAnchor::PlayerName ? FindCheckedCounterName(file, index) : index.reg_tag;
-  if (!anchor) return std::nullopt;
+  const MaybeOffset name = FindCheckedCounterName(file, index);
+  if (!name) return std::nullopt;
   const auto [first, last] = std::ranges::minmax(record.numbers);
-  if (*anchor + first < 0 || *anchor + last + 1 >= file.FileLength()) return std::nullopt;
-  return anchor;
+  if (*name + first < 0 || *name + last + 1 >= file.FileLength()) return std::nullopt;
+  return name;
 }
 
-std::vector<std::int16_t> ReadNumbers(SaveFile& file, const NumberRecord& record, Offset anchor) {
+std::vector<std::int16_t> ReadNumbers(SaveFile& file, const NumberRecord& record, Offset name) {
   std::vector<std::int16_t> numbers;
-  for (const Offset at : record.numbers) numbers.push_back(file.ReadI16(anchor + at));
+  for (const Offset at : record.numbers) numbers.push_back(file.ReadI16(name + at));
   return numbers;
 }
 

@@ -14,11 +14,12 @@ namespace faithedit {
 // The kinds, in the order the comparison tells their differences.
 std::span<const NumberRecord> NumberRecords();
 
-// The anchor's byte in file when the file has that anchor and the record's
-// bytes lie inside the file; none otherwise.
+// N, the name the record hangs on, when the bytes around it say it is the
+// player's (FindCheckedCounterName) and the record's bytes lie inside the
+// file; none otherwise.
 MaybeOffset FindNumberRecord(SaveFile& file, const RecordIndex& index, const NumberRecord& record);
 
-// The record's numbers, in its order, from its anchor's byte.
-std::vector<std::int16_t> ReadNumbers(SaveFile& file, const NumberRecord& record, Offset anchor);
+// The record's numbers, in its order, from N at name.
+std::vector<std::int16_t> ReadNumbers(SaveFile& file, const NumberRecord& record, Offset name);
 
 }  // namespace faithedit

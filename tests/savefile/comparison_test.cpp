@@ -351,33 +351,33 @@ TEST(CompareSaves, SavesOfAnotherLayoutHaveNoFieldsInCommon) {
   }
 }
 
-// A record of numbers is found at its anchor only when all its bytes lie in
-// the file: the resource record on its checked name, a record after
-// "LS_REG" within the file's last bytes and not past them.
-TEST(NumberRecords, AreFoundAtTheirAnchorsWithAllTheirBytesInTheFile) {
+// A record of numbers is found on the player's checked name only when all
+// its bytes lie in the file: up to the file's last byte and from its first,
+// not past them.
+TEST(NumberRecords, AreFoundOnThePlayersNameWithAllTheirBytesInTheFile) {
   TempDir dir;
   savegen::Layout layout;
   const std::vector<std::uint8_t> bytes = savegen::Build(savegen::DefaultSpec(2), &layout);
   SaveFile file;
   const RecordIndex index = testing::OpenChecked(file, dir.File("save"), bytes);
-  const Offset to_end = layout.size - layout.reg;
-  const Offset near[] = {6, to_end - 2};
-  const Offset past[] = {6, to_end - 1};
-  const Offset before[] = {-layout.reg - 1};
+  const Offset n = layout.resource_names[0];
+  const Offset to_end[] = {-n, layout.size - n - 2};
+  const Offset past_end[] = {-n, layout.size - n - 1};
+  const Offset before_start[] = {-n - 1, 0};
   const struct {
     NumberRecord record;
     MaybeOffset found;
   } cases[] = {
-      {NumberRecords()[0], layout.resource_names[0]},
-      {{"test", NumberAnchor::RegTag, near, {}}, layout.reg},
-      {{"test", NumberAnchor::RegTag, past, {}}, std::nullopt},
-      {{"test", NumberAnchor::RegTag, before, {}}, std::nullopt},
+      {NumberRecords()[0], n},
+      {{"test", to_end, {}}, n},
+      {{"test", past_end, {}}, std::nullopt},
+      {{"test", before_start, {}}, std::nullopt},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.record.numbers.back());
+    SCOPED_TRACE(c.record.numbers.front());
     EXPECT_EQ(FindNumberRecord(file, index, c.record), c.found);
   }
-  EXPECT_EQ(ReadNumbers(file, NumberRecords()[0], layout.resource_names[0]),
+  EXPECT_EQ(ReadNumbers(file, NumberRecords()[0], n),
             (std::vector<std::int16_t>{1000, 200, 3000, 400}));
 }
 
