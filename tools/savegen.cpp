@@ -193,6 +193,19 @@ void WriteCharacters(Writer& out, const std::vector<CharacterSpec>& characters,
   }
 }
 
+// Each record of numbers on the resource record's name n, the counters
+// among them.
+void WriteNumberRecords(Writer& out, Offset n, const ResourceSpec& resources, Layout& layout) {
+  for (const faithedit::NumberRecord& record : faithedit::NumberRecords()) {
+    const bool counters = record.key == counters::kRecord.key;
+    std::vector<Offset>& places = layout.numbers[std::string(record.key)];
+    for (std::size_t i = 0; i < record.numbers.size(); ++i) {
+      places.push_back(n + record.numbers[i]);
+      out.Put16(places.back(), counters ? resources.counters[i] : static_cast<std::uint16_t>(i + 1));
+    }
+  }
+}
+
 // Everything from "LS_PLR" to the end of the file; the resource record's bytes
 // go in last, since a name that touches "LS_REG" puts the record's last bytes
 // behind the tag.
@@ -213,21 +226,7 @@ void WritePlayerSection(Writer& out, const SaveSpec& spec, Layout& layout) {
   const Offset n = layout.resource_names.at(static_cast<std::size_t>(resources.record_at));
   for (const counters::SignatureByte& signature : counters::kSignature) out.Put(n + signature.at, signature.value);
   for (std::size_t i = 0; i < resources.counters.size(); ++i) layout.counters[i] = n + counters::kCounterAt[i];
-}
-
-// Each record of numbers on the resource record's name, last of all, as the
-// counters are one of them.
-void WriteNumberRecords(Writer& out, const SaveSpec& spec, Layout& layout) {
-  if (spec.resources.record_at < 0) return;
-  const Offset n = layout.resource_names.at(static_cast<std::size_t>(spec.resources.record_at));
-  for (const faithedit::NumberRecord& record : faithedit::NumberRecords()) {
-    const bool counters = record.key == counters::kRecord.key;
-    std::vector<Offset>& places = layout.numbers[std::string(record.key)];
-    for (std::size_t i = 0; i < record.numbers.size(); ++i) {
-      places.push_back(n + record.numbers[i]);
-      out.Put16(places.back(), counters ? spec.resources.counters[i] : static_cast<std::uint16_t>(i + 1));
-    }
-  }
+  WriteNumberRecords(out, n, resources, layout);
 }
 
 std::vector<std::uint8_t> BuildPadded(const SaveSpec& spec, Offset padding, Layout& layout) {
@@ -245,7 +244,6 @@ std::vector<std::uint8_t> BuildPadded(const SaveSpec& spec, Offset padding, Layo
   layout.use = out.TagOrFiller(spec.use_tag, "LS_USE");
   out.Filler(kTagGap);
   WritePlayerSection(out, spec, layout);
-  WriteNumberRecords(out, spec, layout);
   layout.size = out.Here();
   return out.Take();
 }
