@@ -76,16 +76,17 @@ class RestoreDifferences {
     if (!opened_) opened_ = save_.Open(path_, quit_watch_);
     if (!*opened_) {
       const ReadTrouble& trouble = opened_->error();
-      return {trouble.kind == ReadTrouble::Kind::CannotRead ? "The current save cannot be read: " + trouble.reason
-                                                            : "The current save is not a save: " + trouble.reason,
-              {}};
+      return Told(trouble.kind == ReadTrouble::Kind::CannotRead ? "The current save cannot be read: " + trouble.reason
+                                                                : "The current save is not a save: " + trouble.reason);
     }
     const Expected<SaveComparison> compared = CompareWithCopy(save_, copy.path, tables_, quit_watch_);
-    if (!compared) return {"This copy " + compared.error(), {}};
+    if (!compared) return Told("This copy " + compared.error());
     const SaveComparison& comparison = *compared;
-    if (!comparison.same_layout) return {"The saves have different layouts.", {}};
-    if (comparison.Same()) return {"This copy is the same as the current save.", {}};
-    CopyDifference difference{SubjectList("Restoring undoes: ", Subjects(comparison, tables_), layout::kCols - 1), {}};
+    if (!comparison.same_layout) return Told("The saves have different layouts.");
+    const std::string change = ChangeLine(comparison, tables_, layout::kCols - 1);
+    if (comparison.Same()) return {"This copy is the same as the current save.", {}, change};
+    CopyDifference difference{SubjectList("Restoring undoes: ", Subjects(comparison, tables_), layout::kCols - 1), {},
+                              change};
     for (const FieldDifference& field : comparison.fields) {
       const DifferenceText text = Describe(field, tables_);
       difference.rows.push_back({text.field, text.old_value, text.new_value});
@@ -94,6 +95,9 @@ class RestoreDifferences {
       difference.rows.push_back({OtherBytesLine(comparison.other_byte_count), "", ""});
     return difference;
   }
+
+  // A difference that one line tells, the same before the question.
+  static CopyDifference Told(std::string line) { return {line, {}, line}; }
 
   const Tables& tables_;
   std::string path_;
@@ -112,14 +116,18 @@ void RestoreRoad(App& app, const std::string& name) {
   int selection = 0;
   for (;;) {
     std::optional<std::size_t> chosen;
+    std::string change;
     {
       RestoreDifferences differences(app, name, copies);
       chosen = ChooseBackup(app.screen, DisplayName(name), copies, std::ref(differences), selection);
+      // Worked out already, when the list highlighted it.
+      if (chosen) change = differences(*chosen).change;
     }
     if (!chosen) return;
     const BackupCopy& copy = copies[*chosen];
     selection = static_cast<int>(*chosen);
-    if (!Confirm(app.screen, "Restore " + DisplayName(name) + " from the copy of " + copy.TakenAt() + "? (Y/N)"))
+    if (!Confirm(app.screen, "Restore " + DisplayName(name) + " from the copy of " + copy.TakenAt() + "? (Y/N)",
+                 change))
       continue;
     if (Restore(app, name, copy)) return;
     // A restore that failed may have left a new copy of the save.

@@ -17,10 +17,12 @@
 namespace faithedit {
 
 // How restoring a copy would change the current save: one line, and the
-// whole list for the D key (empty when the line says all there is).
+// whole list for the D key (empty when the line says all there is); and the
+// line that the question before the restore shows, field by field.
 struct CopyDifference {
   std::string summary;
   std::vector<DifferenceRow> rows;
+  std::string change;
 };
 // The difference of the copy at an index of the list, worked out when the
 // highlight first comes to it.

@@ -45,26 +45,43 @@ std::map<std::string, std::vector<std::uint8_t>> Files(const std::filesystem::pa
   return files;
 }
 
+// The line below a road's question, while it waits.
+std::string QuestionLine(const std::vector<Grid>& grids) {
+  for (const Grid& grid : grids)
+    if (grid.RowText(22).find("(Y/N)") != std::string::npos) {
+      const std::string row = grid.RowText(24);
+      return row.substr(0, row.find_last_not_of(' ') + 1);
+    }
+  ADD_FAILURE() << "no question";
+  return {};
+}
+
 // Each road through the main menu, then diff of its backup copy against the
-// save: exactly the road's field, in the text and in the JSON.
+// save: exactly the road's field, in the text and in the JSON; and the line
+// below the road's question told it so before the Y (the map's cells made
+// visible without their subject, which the question names).
 TEST(DiffCommand, EveryWritingRoadAgainstItsBackupListsExactlyItsField) {
   const PreparedSave save(savegen::DefaultSpec(2));
   const Tables tables = BuildTables();
   for (const RoadCase& road : testing::RoadCases()) {
     SCOPED_TRACE(testing::RoadName(road.road));
     save.Restore();
+    std::string question_line;
     {
-      testing::RecordingTerminal term;
+      testing::GridRecordingTerminal term;
       App app(term);
       SaveFile probe;
       ASSERT_TRUE(testing::OpenForRoad(app, save, testing::OpenChecked(probe, save.path), FileCalls::System()));
       for (Key k : testing::ChangeKeys(road, tables, save, testing::kRoadCharacter)) term.Push(k);
       EXPECT_EQ(MainMenu(app), MenuExit::Chooser);
       app.file.Close();
+      question_line = QuestionLine(term.grids);
     }
     const std::vector<BackupCopy> copies = ListBackups(save.backups, testing::kSaveName);
     ASSERT_EQ(copies.size(), 1u);
     const testing::DiffField& expected = road.diff;
+    const std::string told = expected.record == "map" ? expected.text.substr(5) : expected.text;
+    EXPECT_EQ(question_line, told + ".");
 
     const CommandResult text = Execute(Command::Kind::Diff, {copies[0].path, save.path});
     EXPECT_EQ(text.status, 1);
