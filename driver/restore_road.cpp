@@ -73,16 +73,18 @@ class RestoreDifferences {
 
  private:
   CopyDifference WorkOut(const BackupCopy& copy) {
+    // A line that tells all there is, before the question too.
+    const auto told = [](const std::string& line) { return CopyDifference{line, {}, line}; };
     if (!opened_) opened_ = save_.Open(path_, quit_watch_);
     if (!*opened_) {
       const ReadTrouble& trouble = opened_->error();
-      return Told(trouble.kind == ReadTrouble::Kind::CannotRead ? "The current save cannot be read: " + trouble.reason
+      return told(trouble.kind == ReadTrouble::Kind::CannotRead ? "The current save cannot be read: " + trouble.reason
                                                                 : "The current save is not a save: " + trouble.reason);
     }
     const Expected<SaveComparison> compared = CompareWithCopy(save_, copy.path, tables_, quit_watch_);
-    if (!compared) return Told("This copy " + compared.error());
+    if (!compared) return told("This copy " + compared.error());
     const SaveComparison& comparison = *compared;
-    if (!comparison.same_layout) return Told("The saves have different layouts.");
+    if (!comparison.same_layout) return told("The saves have different layouts.");
     const std::string change = ChangeLine(comparison, tables_, layout::kCols - 1);
     if (comparison.Same()) return {"This copy is the same as the current save.", {}, change};
     CopyDifference difference{SubjectList("Restoring undoes: ", Subjects(comparison, tables_), layout::kCols - 1), {},
@@ -95,9 +97,6 @@ class RestoreDifferences {
       difference.rows.push_back({OtherBytesLine(comparison.other_byte_count), "", ""});
     return difference;
   }
-
-  // A difference that one line tells, the same before the question.
-  static CopyDifference Told(std::string line) { return {line, {}, line}; }
 
   const Tables& tables_;
   std::string path_;

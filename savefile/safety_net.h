@@ -81,7 +81,8 @@ class SafetyNet {
   // taken into lock: the hash of what the plan leaves as it is, from the
   // copy's pass; none when the change is to be made without a copy, and so
   // without a journal.
-  std::optional<Digest128> MakeCopy(SaveFile& file, const ChangePlan& plan, std::optional<LockHold>& lock);
+  std::optional<Digest128> MakeCopy(SaveFile& file, const ChangePlan& plan, std::optional<LockHold>& lock,
+                                    CopyBefore before);
   Recovered Settle(SaveFile& file);
   void WriteJournal(const std::string& save_path, const ChangePlan& plan, const Digest128& rest_hash);
   void FinishJournal(SaveFile& file, const ChangePlan& plan, const Digest128& rest_hash, const FileState& state);

@@ -33,10 +33,12 @@ namespace backups_screen {
 enum class Outcome { Stay, Restore, ListDifferences, Back };
 
 // The copies as the list shows them, each with the time it was taken and its
-// size; the status rows tell what restoring the highlighted one would change.
+// size; the status rows tell what restoring the highlighted one would change,
+// and the interior's last row what the highlighted one is when it is marked.
 struct State {
   std::string_view save_name;
   std::vector<std::string> entries;
+  std::vector<CopyMark> marks;
   CopyDifferences differences;
   PagedList list;
 };

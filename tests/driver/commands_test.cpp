@@ -214,18 +214,20 @@ TEST(ShowCommand, TellsTheResourcesCitiesMapAndTheCharactersAsked) {
   EXPECT_TRUE(text.out.ends_with("Çlric: faith Life, class Elf Mage, experience 1500, hit points 25\n")) << text.out;
 }
 
+// The oldest copy is marked as the original, one made before a restore as
+// such.
 TEST(BackupsCommand, ListsTheCopiesNewestFirstWithHowEachDiffers) {
   const PreparedSave save(savegen::DefaultSpec(2));
   std::filesystem::create_directory(save.backups);
-  const auto copy = [&](int number, const std::vector<std::uint8_t>& bytes) {
+  const auto copy = [&](int number, const std::vector<std::uint8_t>& bytes, const std::string& end = "Z.bak") {
     testing::WriteAll(save.backups + kPathSeparator + testing::kSaveName + ".00000" + std::to_string(number) + "." +
-                          BackupStamp(testing::kCopyTakenAt + number * 60) + "Z.bak",
+                          BackupStamp(testing::kCopyTakenAt + number * 60) + end,
                       bytes);
   };
   savegen::SaveSpec richer = savegen::DefaultSpec(2);
   richer.resources.counters[3] = 9;
   copy(1, save.bytes);
-  copy(2, savegen::Build(richer));
+  copy(2, savegen::Build(richer), "Z.before-restore.bak");
   copy(3, {1, 2, 3});
   const CommandResult text = Execute(Command::Kind::Backups, {save.path});
   EXPECT_EQ(text.status, 0);
@@ -234,10 +236,13 @@ TEST(BackupsCommand, ListsTheCopiesNewestFirstWithHowEachDiffers) {
   const auto line = [&](std::size_t i, const std::string& summary) {
     return copies[i].TakenAt() + "  " + std::to_string(copies[i].size) + " bytes  " + summary + "\n";
   };
-  EXPECT_EQ(text.out, line(0, "the saves have different layouts") + line(1, "differs in Crystals") +
-                          line(2, "the same as the save"));
+  EXPECT_EQ(text.out, line(0, "the saves have different layouts") + line(1, "(before restore) differs in Crystals") +
+                          line(2, "(original) the same as the save"));
   const Json json = Parsed(Execute(Command::Kind::Backups, {save.path}, true));
   ASSERT_EQ(json["copies"].size(), 3u);
+  EXPECT_EQ(json["copies"][0]["mark"], nullptr);
+  EXPECT_EQ(json["copies"][1]["mark"], "before restore");
+  EXPECT_EQ(json["copies"][2]["mark"], "original");
   EXPECT_EQ(json["copies"][1]["file"], copies[1].path);
   EXPECT_EQ(json["copies"][1]["differences"][0]["field"], "crystals");
   EXPECT_EQ(json["copies"][2]["same"], true);
