@@ -16,6 +16,7 @@
 #include "screens/backups_screen.h"
 #include "ui/code_page.h"
 #include "ui/dialogs.h"
+#include "ui/frame.h"
 #include "ui/layout.h"
 
 namespace faithedit {
@@ -37,7 +38,17 @@ bool RestoreInto(App& app, const std::string& name, const BackupCopy& copy) {
     return false;
   }
   if (!RunChange(app.screen, DisplayName(name), [&] { RestoreFromCopy(app.file, *app.net, source); })) return false;
-  Notice(app.screen, DisplayName(name) + " was restored.");
+  const std::string restored = DisplayName(name) + " was restored.";
+  if (app.net->VisitCopy().empty()) {
+    Notice(app.screen, restored);
+    return true;
+  }
+  // The copy's name, with its mark, is longer than the one row left below
+  // the key prompt; the mark finds it in the list.
+  ClearStatusArea(app.screen.grid());
+  app.screen.Print(layout::kStatusTop, 1, restored);
+  app.screen.Print(layout::kStatusTop + 2, 1, "The save as it was is kept as the copy marked (before restore).");
+  PressAnyKey(app.screen, layout::kStatusTop + 1, 1);
   return true;
 }
 

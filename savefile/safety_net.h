@@ -34,6 +34,9 @@ class SafetyNet {
   std::string JournalPath() const;
   std::string LockPath() const;
   const BackupPlace& place() const { return place_; }
+  // This visit's copy, made before its first change; empty until then, and
+  // when that change went without one.
+  const std::string& VisitCopy() const { return copy_path_; }
   // A path of the net's own as the user is shown it.
   std::string Shown(const std::string& path) const;
 

@@ -156,12 +156,17 @@ TEST_F(SafetyNetProgramTest, RestoreWritesTheCopyInPlaceAfterBackingUpTheSave) {
   EXPECT_FALSE(std::filesystem::exists(JournalPath()));
 }
 
-// The copy made before a restore says so in its name; the list marks it, and
-// the oldest copy of all, on its last row while the highlight is on it.
+// The copy made before a restore says so in its name, and the restore's
+// message points to it; the list marks it, and the oldest copy of all, on
+// its last row while the highlight is on it.
 TEST_F(SafetyNetProgramTest, TheOriginalAndTheCopyBeforeARestoreAreMarked) {
   AddCopy("20010203-040500", savegen::Build(savegen::DefaultSpec(3)));
   AddCopy("20010203-040600", savegen::Build(savegen::DefaultSpec(4)));
-  Run("B{Enter}Y {Esc}");
+  const std::vector<Grid> restored = Run("B{Enter}Y {Esc}");
+  ASSERT_EQ(restored.size(), 5u);
+  EXPECT_EQ(Row(restored[3], 22), "GAME1.SAV was restored.");
+  EXPECT_EQ(Row(restored[3], 23), "Press any key to continue");
+  EXPECT_EQ(Row(restored[3], 24), "The save as it was is kept as the copy marked (before restore).");
   const std::vector<BackupCopy> copies = ListBackups(Backups(), "GAME1.SAV");
   ASSERT_EQ(copies.size(), 3u);
   EXPECT_TRUE(copies[0].file_name.ends_with("Z.before-restore.bak")) << copies[0].file_name;
