@@ -91,7 +91,8 @@ def test_the_first_change_names_its_copy_and_the_list_marks_the_copies(ctx):
         back_in_menu(t, "Edit Resources")
         [(copy_path, taken_at)] = backup_copies(ctx)
         t.wait_for("Changes saved. A copy of the save as it was is in", row=23)
-        assert t.row(24).rstrip() == "faithedit-backups/%s." % os.path.basename(copy_path)
+        separator = "\\" if ctx.under_wine else "/"
+        assert t.row(24).rstrip() == "faithedit-backups%s%s." % (separator, os.path.basename(copy_path))
         # Gone at the next key, and not said again for the visit's next change.
         t.keys("Up")
         t.wait_gone("A copy of the save")
