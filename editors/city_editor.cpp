@@ -193,6 +193,13 @@ const RoadSteps<Cities, Cities> kCitiesRoad{
         const Offset city = *c.index.city_record[q];
         for (std::size_t s = 0; s < kTrainedBuildings; ++s)
           add(Field::BuildingLevel, q, s, *c.index.building_level[q][s], a.level[s], b.level[s]);
+        // The fourth building's repeat of the Thieves Gulid level, written
+        // with it, is told as that level when the level itself stays, as a
+        // comparison tells it; its byte is in the blocks find read.
+        const Offset repeat = *c.index.building_level[q][kFourthBuilding];
+        if (a.level[kThievesGulid] == b.level[kThievesGulid])
+          add(Field::BuildingLevel, q, kThievesGulid, repeat, c.file.ReadByte(repeat),
+              static_cast<std::uint8_t>(b.level[kThievesGulid]));
         add(Field::CityLevel, q, 0, city + city_layout::kLevelAt, a.level[kCityLevel], b.level[kCityLevel]);
         for (std::size_t s = 0; s < kTrainedBuildings; ++s)
           add(Field::Training, q, s, *c.index.building_training[q][s], a.training[s], b.training[s]);
