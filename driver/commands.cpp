@@ -395,10 +395,17 @@ CommandResult Backups(const Command& command, const Tables& tables, const Comman
   const std::vector<BackupCopy> copies = ListBackups(home.place.folder, home.name);
   std::string text;
   Json list = Json::array();
-  for (const BackupCopy& copy : copies) {
+  for (std::size_t c = 0; c < copies.size(); ++c) {
+    const BackupCopy& copy = copies[c];
     const CopyState state = CompareCopy(save, copy, tables);
-    text += copy.TakenAt() + "  " + std::to_string(copy.size) + " bytes  " + state.summary + "\n";
-    Json entry = {{"file", copy.path}, {"taken_at", copy.TakenAt()}, {"size", copy.size}, {"summary", state.summary}};
+    const CopyMark mark = MarkOf(copies, c);
+    text += copy.TakenAt() + "  " + std::to_string(copy.size) + " bytes  " +
+            (mark == CopyMark::None ? "" : MarkText(mark) + " ") + state.summary + "\n";
+    Json entry = {{"file", copy.path},
+                  {"taken_at", copy.TakenAt()},
+                  {"size", copy.size},
+                  {"mark", mark == CopyMark::None ? Json(nullptr) : Json(MarkWords(mark))},
+                  {"summary", state.summary}};
     if (state.comparison) entry.update(ComparisonJson(*state.comparison, tables));
     list.push_back(std::move(entry));
   }

@@ -21,6 +21,9 @@ namespace {
 // change, until the next key.
 constexpr std::string_view kSavedMessage = "Changes saved.";
 constexpr int kSavedRow = layout::kStatusTop + 2;
+// The copy made before a visit's first change is named over the two rows
+// below the instructions, after "Changes saved." when it is said.
+constexpr int kCopyRow = layout::kStatusTop + 1;
 
 }  // namespace
 
@@ -33,11 +36,19 @@ void Draw(const State& s, Grid& grid) {
     grid.Print(MenuRow(static_cast<int>(e)), kMenuColumn, s.entries[e].label);
   grid.Print(MenuRow(s.selection), kMenuColumn, s.entries[s.selection].label, Style::Highlight);
   grid.Print(layout::kStatusTop, 1, "Use up or down arrow to make selection and press <enter>.");
-  if (s.saved_told) grid.Print(kSavedRow, 1, kSavedMessage);
+  if (!s.copy_told.empty()) {
+    const auto [first, rest] =
+        Wrapped((s.saved_told ? std::string(kSavedMessage) + " " : "") + CopyNamedLine(s.copy_told));
+    grid.Print(kCopyRow, 1, first);
+    grid.Print(kCopyRow + 1, 1, rest);
+  } else if (s.saved_told) {
+    grid.Print(kSavedRow, 1, kSavedMessage);
+  }
 }
 
 Outcome Press(State& s, Key key) {
   s.saved_told = false;
+  s.copy_told.clear();
   const int count = static_cast<int>(s.entries.size());
   if (key.IsExtended()) {
     if (key.Code() == scan::Down) s.selection = Cycle(s.selection, 1, count);
@@ -61,20 +72,34 @@ std::string FileNameOf(const std::string& path) {
 // was written.
 enum class AfterRoad { Menu, Saved, Chooser };
 
+// How a road ended, with the copy its change made first as the user is
+// shown it (empty for none).
+struct RoadEnd {
+  AfterRoad after;
+  std::string copy;
+};
+
+// The visit's copy, once made, as the user is shown it; empty for none.
+std::string ShownVisitCopy(const App& app) {
+  return app.net && !app.net->VisitCopy().empty() ? app.net->Shown(app.net->VisitCopy()) : "";
+}
+
 // A file that can no longer be read, or that another program changed, is
 // chosen again: what was read from it no longer holds.
-AfterRoad RunRoad(App& app, Road road) {
+RoadEnd RunRoad(App& app, Road road) {
   if (!app.file.IsOpen()) {
     Notice(app.screen, "No save file is open.");
-    return AfterRoad::Menu;
+    return {AfterRoad::Menu, ""};
   }
+  const bool copy_before = !ShownVisitCopy(app).empty();
   Written written = Written::Nothing;
   const Expected<void, ChangeFailure> run =
       RunChange(app.screen, FileNameOf(app.save_path), [&] { written = road(app); });
   if (!run)
-    return run.error() == ChangeFailure::Read || run.error() == ChangeFailure::ChangedElsewhere ? AfterRoad::Chooser
-                                                                                                : AfterRoad::Menu;
-  return written == Written::Saved ? AfterRoad::Saved : AfterRoad::Menu;
+    return {run.error() == ChangeFailure::Read || run.error() == ChangeFailure::ChangedElsewhere ? AfterRoad::Chooser
+                                                                                                 : AfterRoad::Menu,
+            ""};
+  return {written == Written::Saved ? AfterRoad::Saved : AfterRoad::Menu, copy_before ? "" : ShownVisitCopy(app)};
 }
 
 }  // namespace
@@ -89,9 +114,10 @@ MenuExit MainMenu(App& app) {
       case main_menu::Outcome::Run: {
         const MenuEntry& entry = state.entries[state.selection];
         if (!entry.road) return entry.leave;
-        const AfterRoad after = RunRoad(app, entry.road);
-        if (after == AfterRoad::Chooser) return MenuExit::Chooser;
-        state.saved_told = after == AfterRoad::Saved;
+        RoadEnd end = RunRoad(app, entry.road);
+        if (end.after == AfterRoad::Chooser) return MenuExit::Chooser;
+        state.saved_told = end.after == AfterRoad::Saved;
+        state.copy_told = std::move(end.copy);
         break;
       }
     }

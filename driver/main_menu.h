@@ -1,5 +1,6 @@
 #pragma once
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "driver/app.h"
@@ -24,6 +25,9 @@ struct State {
   int selection = 0;
   // "Changes saved." below the menu, until the next key.
   bool saved_told = false;
+  // The copy the road's change made first, as the user is shown it, named
+  // below the menu until the next key; empty for none.
+  std::string copy_told;
 };
 
 void Draw(const State& state, Grid& grid);

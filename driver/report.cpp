@@ -75,6 +75,10 @@ void TellWrapped(Screen& screen, const std::string& message) {
 
 void TellFailure(Screen& screen, const FileError& error) { TellWrapped(screen, FailureLine(error)); }
 
+std::string CopyNamedLine(const std::string& shown_copy) {
+  return "A copy of the save as it was is in " + DisplayName(shown_copy) + ".";
+}
+
 std::string InProgressMessage(const std::string& shown_name) {
   return shown_name + " is being changed by another faithedit.";
 }

@@ -32,6 +32,11 @@ void ReportFileError(Screen& screen, const FileError& error);
 // wrote anything, or while it wrote, with the copy made before it.
 void TellChangedElsewhere(Screen& screen, const FileChangedElsewhere& changed);
 
+// Names the copy made before a visit's first change, as the user is shown it
+// (from faithedit-backups on): "A copy of the save as it was is in
+// <shown_copy>.", longer than one line of the screen.
+std::string CopyNamedLine(const std::string& shown_copy);
+
 // Said when another faithedit holds the save's lock.
 std::string InProgressMessage(const std::string& shown_name);
 

@@ -16,6 +16,7 @@
 #include "screens/backups_screen.h"
 #include "ui/code_page.h"
 #include "ui/dialogs.h"
+#include "ui/frame.h"
 #include "ui/layout.h"
 
 namespace faithedit {
@@ -37,7 +38,17 @@ bool RestoreInto(App& app, const std::string& name, const BackupCopy& copy) {
     return false;
   }
   if (!RunChange(app.screen, DisplayName(name), [&] { RestoreFromCopy(app.file, *app.net, source); })) return false;
-  Notice(app.screen, DisplayName(name) + " was restored.");
+  const std::string restored = DisplayName(name) + " was restored.";
+  if (app.net->VisitCopy().empty()) {
+    Notice(app.screen, restored);
+    return true;
+  }
+  // The copy's name, with its mark, is longer than the one row left below
+  // the key prompt; the mark finds it in the list.
+  ClearStatusArea(app.screen.grid());
+  app.screen.Print(layout::kStatusTop, 1, restored);
+  app.screen.Print(layout::kStatusTop + 2, 1, "The save as it was is kept as the copy marked (before restore).");
+  PressAnyKey(app.screen, layout::kStatusTop + 1, 1);
   return true;
 }
 
@@ -73,19 +84,22 @@ class RestoreDifferences {
 
  private:
   CopyDifference WorkOut(const BackupCopy& copy) {
+    // A line that tells all there is, before the question too.
+    const auto told = [](const std::string& line) { return CopyDifference{line, {}, line}; };
     if (!opened_) opened_ = save_.Open(path_, quit_watch_);
     if (!*opened_) {
       const ReadTrouble& trouble = opened_->error();
-      return {trouble.kind == ReadTrouble::Kind::CannotRead ? "The current save cannot be read: " + trouble.reason
-                                                            : "The current save is not a save: " + trouble.reason,
-              {}};
+      return told(trouble.kind == ReadTrouble::Kind::CannotRead ? "The current save cannot be read: " + trouble.reason
+                                                                : "The current save is not a save: " + trouble.reason);
     }
     const Expected<SaveComparison> compared = CompareWithCopy(save_, copy.path, tables_, quit_watch_);
-    if (!compared) return {"This copy " + compared.error(), {}};
+    if (!compared) return told("This copy " + compared.error());
     const SaveComparison& comparison = *compared;
-    if (!comparison.same_layout) return {"The saves have different layouts.", {}};
-    if (comparison.Same()) return {"This copy is the same as the current save.", {}};
-    CopyDifference difference{SubjectList("Restoring undoes: ", Subjects(comparison, tables_), layout::kCols - 1), {}};
+    if (!comparison.same_layout) return told("The saves have different layouts.");
+    const std::string change = ChangeLine(comparison, tables_, layout::kCols - 1);
+    if (comparison.Same()) return {"This copy is the same as the current save.", {}, change};
+    CopyDifference difference{SubjectList("Restoring undoes: ", Subjects(comparison, tables_), layout::kCols - 1), {},
+                              change};
     for (const FieldDifference& field : comparison.fields) {
       const DifferenceText text = Describe(field, tables_);
       difference.rows.push_back({text.field, text.old_value, text.new_value});
@@ -112,14 +126,18 @@ void RestoreRoad(App& app, const std::string& name) {
   int selection = 0;
   for (;;) {
     std::optional<std::size_t> chosen;
+    std::string change;
     {
       RestoreDifferences differences(app, name, copies);
       chosen = ChooseBackup(app.screen, DisplayName(name), copies, std::ref(differences), selection);
+      // Worked out already, when the list highlighted it.
+      if (chosen) change = differences(*chosen).change;
     }
     if (!chosen) return;
     const BackupCopy& copy = copies[*chosen];
     selection = static_cast<int>(*chosen);
-    if (!Confirm(app.screen, "Restore " + DisplayName(name) + " from the copy of " + copy.TakenAt() + "? (Y/N)"))
+    if (!Confirm(app.screen, "Restore " + DisplayName(name) + " from the copy of " + copy.TakenAt() + "? (Y/N)",
+                 change))
       continue;
     if (Restore(app, name, copy)) return;
     // A restore that failed may have left a new copy of the save.

@@ -88,6 +88,13 @@ const RoadSteps<FoundArtifact, int> kArtifactRoad{
       WriteArtifact(c.file, found.place, ArtifactCodeOfEntry(c.tables, replacement));
       return Written::Saved;
     },
+    [](const RoadContext& c, const FoundArtifact& found, const int& replacement) {
+      const std::int32_t carried = ArtifactCodeOfEntry(c.tables, found.carried);
+      const std::int32_t code = ArtifactCodeOfEntry(c.tables, replacement);
+      if (carried == code) return std::vector<FieldDifference>{};
+      return std::vector<FieldDifference>{
+          {Field::Artifact, 0, 0, found.character.name, found.place, carried, code, 0}};
+    },
 };
 
 }  // namespace faithedit

@@ -188,6 +188,35 @@ const RoadSteps<Cities, Cities> kCitiesRoad{
       WriteCities(c.file, c.index, cities);
       return Written::Saved;
     },
+    // Faith by faith in the editor's order: the levels of the buildings and
+    // of the city, the training, the followers.
+    [](const RoadContext& c, const Cities& found, const Cities& cities) {
+      std::vector<FieldDifference> differences;
+      const auto add = [&](Field field, std::size_t faith, std::size_t part, Offset at, std::int32_t a,
+                           std::int32_t b) {
+        if (a != b) differences.push_back({field, static_cast<int>(faith), static_cast<int>(part), {}, at, a, b, 0});
+      };
+      for (std::size_t q = 0; q < cities.size(); ++q) {
+        const CityRecord& a = found[q];
+        const CityRecord& b = cities[q];
+        const Offset city = *c.index.city_record[q];
+        for (std::size_t s = 0; s < kTrainedBuildings; ++s)
+          add(Field::BuildingLevel, q, s, *c.index.building_level[q][s], a.level[s], b.level[s]);
+        // The fourth building's repeat of the Thieves Gulid level, written
+        // with it, is told as that level when the level itself stays, as a
+        // comparison tells it; its byte is in the blocks find read.
+        const Offset repeat = *c.index.building_level[q][kFourthBuilding];
+        if (a.level[kThievesGulid] == b.level[kThievesGulid])
+          add(Field::BuildingLevel, q, kThievesGulid, repeat, c.file.ReadByte(repeat),
+              static_cast<std::uint8_t>(b.level[kThievesGulid]));
+        add(Field::CityLevel, q, 0, city + city_layout::kLevelAt, a.level[kCityLevel], b.level[kCityLevel]);
+        for (std::size_t s = 0; s < kTrainedBuildings; ++s)
+          add(Field::Training, q, s, *c.index.building_training[q][s], a.training[s], b.training[s]);
+        for (std::size_t k = 0; k < a.followers.size(); ++k)
+          add(Field::Followers, q, k, city + city_layout::kFollowersAt[k], a.followers[k], b.followers[k]);
+      }
+      return differences;
+    },
 };
 
 }  // namespace faithedit

@@ -151,6 +151,19 @@ std::vector<std::string> Subjects(const SaveComparison& comparison, const Tables
   return subjects;
 }
 
+std::string ChangeLine(const SaveComparison& change, const Tables& tables, std::size_t width) {
+  if (!change.same_layout) return "The saves have different layouts.";
+  std::vector<std::string> lines;
+  for (const FieldDifference& d : change.fields) {
+    const std::string line = Describe(d, tables).line;
+    const bool made_visible = d.field == Field::Map && d.new_value - d.old_value == d.cells;
+    lines.push_back(made_visible ? CountText(d.cells) + " cells made visible" : line);
+  }
+  if (change.other_byte_count > 0) lines.push_back(OtherBytesLine(change.other_byte_count));
+  if (lines.empty()) return "Nothing changes.";
+  return SubjectList("", lines, width);
+}
+
 std::string SubjectList(std::string_view lead, const std::vector<std::string>& subjects, std::size_t width) {
   const auto joined = [&](std::size_t shown) {
     std::string text(lead);

@@ -64,4 +64,12 @@ std::vector<std::string> Subjects(const SaveComparison& comparison, const Tables
 // commas, and how many more there are: "Gold, the map, Aldric, and 3 more".
 std::string SubjectList(std::string_view lead, const std::vector<std::string>& subjects, std::size_t width);
 
+// What a change does, as the question before it tells it on one line of at
+// most width columns: each difference's line, joined by commas, as many as
+// fit, and how many more there are: "Gold 3000 -> 32000, Ale 10 -> 500.",
+// "Gold 3000 -> 32000, and 4 more.", "4,096 cells made visible." (the map's
+// cells made visible need no subject); "Nothing changes." when the change
+// leaves the save as it is.
+std::string ChangeLine(const SaveComparison& change, const Tables& tables, std::size_t width);
+
 }  // namespace faithedit

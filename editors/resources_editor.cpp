@@ -113,6 +113,14 @@ const RoadSteps<FoundCounters, Counters> kResourcesRoad{
       WriteCounters(c.file, found.name, counters);
       return Written::Saved;
     },
+    [](const RoadContext&, const FoundCounters& found, const Counters& counters) {
+      std::vector<FieldDifference> differences;
+      for (int i = 0; i < kCounterCount; ++i)
+        if (counters[i] != found.counters[i])
+          differences.push_back({Field::Counter, 0, i, {}, found.name + counters_layout::kCounterAt[i],
+                                 found.counters[i], counters[i], 0});
+      return differences;
+    },
 };
 
 }  // namespace faithedit

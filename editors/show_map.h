@@ -4,11 +4,16 @@
 
 namespace faithedit {
 
-// What Show Map finds and sets: the whole map, every cell of it seen. It has
-// no record to look for and no value to choose.
+// What Show Map finds: how many cells of the map are seen, so that the
+// question can tell how many it makes visible.
+struct SeenCells {
+  int count = 0;
+};
+// What it sets: the whole map, every cell of it seen. There is no value to
+// choose.
 struct WholeMap {};
 
 // SavedAndTold once the map is written and the user told.
-extern const RoadSteps<WholeMap, WholeMap> kShowMapRoad;
+extern const RoadSteps<SeenCells, WholeMap> kShowMapRoad;
 
 }  // namespace faithedit

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "savefile/layouts/unit.h"
 #include "savefile/records/unit.h"
 #include "ui/cycle.h"
 #include "ui/dialogs.h"
@@ -177,6 +178,16 @@ std::optional<Unit> EditUnit(Screen& screen, const Tables& tables, std::string_v
   return state.unit;
 }
 
+namespace {
+
+// The record's fields as the unit editor's choice writes them.
+UnitRecord RecordOf(const Tables& tables, const Unit& unit) {
+  return {static_cast<std::uint8_t>(tables.class_codes[unit.faith][unit.klass]),
+          static_cast<std::int16_t>(unit.experience), static_cast<std::uint8_t>(unit.hit_points)};
+}
+
+}  // namespace
+
 const RoadSteps<FoundUnit, Unit> kUnitRoad{
     [](const RoadContext& c) -> std::optional<FoundUnit> {
       std::optional<Character> character = FindCharacterToEdit(c);
@@ -190,13 +201,27 @@ const RoadSteps<FoundUnit, Unit> kUnitRoad{
     },
     "Are you sure you want to save? (Y/N)",
     [](const RoadContext& c, const FoundUnit& found, const Unit& unit) {
-      const std::int16_t code = c.tables.class_codes[unit.faith][unit.klass];
-      WriteUnit(c.file, found.character.offset,
-                {static_cast<std::uint8_t>(code), static_cast<std::int16_t>(unit.experience),
-                 static_cast<std::uint8_t>(unit.hit_points)});
+      WriteUnit(c.file, found.character.offset, RecordOf(c.tables, unit));
       c.screen.Print(layout::kStatusTop + 1, 1, "Not all changes will take place until after first battle.");
       PressAnyKey(c.screen, layout::kStatusTop + 2, 1);
       return Written::SavedAndTold;
+    },
+    // In file order, as a comparison finds them.
+    [](const RoadContext& c, const FoundUnit& found, const Unit& unit) {
+      const UnitRecord a = RecordOf(c.tables, found.unit);
+      const UnitRecord b = RecordOf(c.tables, unit);
+      const std::string& name = found.character.name;
+      const Offset n = found.character.offset;
+      std::vector<FieldDifference> differences;
+      if (a.class_code != b.class_code)
+        differences.push_back({Field::UnitClass, 0, 0, name, n + unit_layout::kClassCodeAt, a.class_code, b.class_code, 0});
+      if (a.hit_points != b.hit_points)
+        differences.push_back(
+            {Field::UnitHitPoints, 0, 0, name, n + unit_layout::kHitPointsAt, a.hit_points, b.hit_points, 0});
+      if (a.experience != b.experience)
+        differences.push_back(
+            {Field::UnitExperience, 0, 0, name, n + unit_layout::kExperienceAt, a.experience, b.experience, 0});
+      return differences;
     },
 };
 

@@ -12,6 +12,7 @@ namespace faithedit {
 namespace {
 
 constexpr std::string_view kSuffix = ".bak";
+constexpr std::string_view kBeforeRestore = ".before-restore";
 constexpr std::size_t kStampLength = 15;  // YYYYMMDD-HHMMSS
 // What follows the year: MMDD-HHMMSS, of which -HHMMSS is the time of day.
 constexpr std::size_t kAfterYearLength = 11;
@@ -38,8 +39,10 @@ bool IsStamp(std::string_view stamp) {
   return AllDigits(stamp.substr(0, dash)) && stamp[dash] == '-' && AllDigits(stamp.substr(dash + 1));
 }
 
-// <number>.<stamp>Z
+// <number>.<stamp>Z, or <number>.<stamp>Z.before-restore
 std::optional<BackupCopy> ParseNumbered(std::string_view rest) {
+  const bool before_restore = rest.ends_with(kBeforeRestore);
+  if (before_restore) rest.remove_suffix(kBeforeRestore.size());
   const std::size_t dot = rest.find('.');
   if (dot == std::string_view::npos || dot > 18 || !AllDigits(rest.substr(0, dot))) return std::nullopt;
   std::string_view stamp = rest.substr(dot + 1);
@@ -49,6 +52,7 @@ std::optional<BackupCopy> ParseNumbered(std::string_view rest) {
   BackupCopy copy;
   copy.number = std::stoull(std::string(rest.substr(0, dot)));
   copy.stamp = std::string(stamp);
+  copy.before_restore = before_restore;
   return copy;
 }
 
@@ -265,6 +269,24 @@ std::vector<BackupCopy> ListBackups(const std::string& folder, std::string_view 
   return copies;
 }
 
+CopyMark MarkOf(const std::vector<BackupCopy>& copies, std::size_t copy) {
+  if (copy + 1 == copies.size()) return CopyMark::Original;
+  return copies[copy].before_restore ? CopyMark::BeforeRestore : CopyMark::None;
+}
+
+std::string_view MarkWords(CopyMark mark) {
+  switch (mark) {
+    case CopyMark::Original: return "original";
+    case CopyMark::BeforeRestore: return "before restore";
+    case CopyMark::None: break;
+  }
+  return "";
+}
+
+std::string MarkText(CopyMark mark) {
+  return mark == CopyMark::None ? "" : "(" + std::string(MarkWords(mark)) + ")";
+}
+
 std::string BackupStamp(std::time_t at) {
   using namespace std::chrono;
   const days since_epoch = floor<days>(seconds(at));
@@ -305,15 +327,16 @@ void EnsureFolder(FileCalls& calls, const std::string& folder) {
 }
 
 MadeCopy MakeBackup(FileCalls& calls, SaveFile& file, const std::string& folder, std::string_view save_name,
-                    std::time_t at, const ChangePlan* plan) {
+                    std::time_t at, const ChangePlan* plan, CopyBefore before) {
   const std::vector<BackupCopy> copies = ListBackups(folder, save_name);
   std::uint64_t number = 1;
   for (const BackupCopy& copy : copies)
     if (copy.number) number = std::max(number, *copy.number + 1);
   char number_text[24];
   std::snprintf(number_text, sizeof number_text, "%06llu", static_cast<unsigned long long>(number));
-  const std::string path =
-      Joined(folder, std::string(save_name) + "." + number_text + "." + BackupStamp(at) + "Z" + std::string(kSuffix));
+  const std::string path = Joined(folder, std::string(save_name) + "." + number_text + "." + BackupStamp(at) + "Z" +
+                                               std::string(before == CopyBefore::Restore ? kBeforeRestore : "") +
+                                               std::string(kSuffix));
   const std::string temporary = Joined(folder, "." + std::string(save_name) + "." + std::to_string(ProcessId()) +
                                                    "." + UnguessableName() + ".copying");
   // The copy is of the file as last seen, read afresh.

@@ -5,7 +5,9 @@
 // <save name>.<number>.<YYYYMMDD-HHMMSS>Z.bak: the number orders the copies
 // of a save, whatever the clock or the time zone did between them, and the
 // time, in UTC, is only shown; a clock past the year 9999 gives the year
-// more digits. Copies of an earlier faithedit, named
+// more digits. The copy made right before a restore of the save from another
+// copy ends in Z.before-restore.bak instead, so that its name says so with
+// no file beside it to keep in step. Copies of an earlier faithedit, named
 // <save name>.<YYYYMMDD-HHMMSS>[-N].bak in local time, are older than every
 // numbered one.
 #include <cstdint>
@@ -34,6 +36,7 @@ struct BackupCopy {
   std::string stamp;                    // YYYYMMDD-HHMMSS: UTC when numbered, else local time
   int sequence = 1;                     // of an earlier faithedit's copy: 1, or the N of a -N name
   Offset size = 0;
+  bool before_restore = false;  // made right before a restore of the save
 
   // "YYYY-MM-DD HH:MM:SS" in local time, as the user is shown it; the year
   // of a numbered copy has as many digits as it needs.
@@ -61,6 +64,16 @@ SaveHome HomeOf(const std::string& save_path);
 // The copies of save_name in folder, newest first; none when the folder is
 // missing. Files that faithedit did not name are not copies, nor are links.
 std::vector<BackupCopy> ListBackups(const std::string& folder, std::string_view save_name);
+
+// What marks a copy of a list as ListBackups gives it: the oldest, kept
+// through every pruning, holds the save as it was before faithedit first
+// changed it. The words that tell a mark, "original" and "before restore",
+// and the same in parentheses as a list shows them beside a copy; both
+// empty for none.
+enum class CopyMark { None, Original, BeforeRestore };
+CopyMark MarkOf(const std::vector<BackupCopy>& copies, std::size_t copy);
+std::string_view MarkWords(CopyMark mark);
+std::string MarkText(CopyMark mark);
 // The name part of a copy's file name after its number, for the time at.
 std::string BackupStamp(std::time_t at);
 
@@ -84,8 +97,10 @@ struct MadeCopy {
 // over the file also takes the hash of every byte the plan leaves as it is,
 // and the copy is kept only when the bytes it copied in the plan's runs are
 // the ones the plan replaces; without one, the hash is of the whole file.
+// A copy made before a restore is named as one.
+enum class CopyBefore { Change, Restore };
 MadeCopy MakeBackup(FileCalls& calls, SaveFile& file, const std::string& folder, std::string_view save_name,
-                    std::time_t at, const ChangePlan* plan = nullptr);
+                    std::time_t at, const ChangePlan* plan = nullptr, CopyBefore before = CopyBefore::Change);
 
 struct CopyNotDeleted {
   std::string file_name;

@@ -216,7 +216,7 @@ void SafetyNet::Apply(SaveFile& file, Change change, const std::string& restored
     // change leaves as it is.
     file.BeginChange();
     plan = file.Plan(std::move(change));
-    rest_hash = MakeCopy(file, *plan, lock);
+    rest_hash = MakeCopy(file, *plan, lock, restored_from.empty() ? CopyBefore::Change : CopyBefore::Restore);
     journaled = rest_hash.has_value();
   }
   if (!lock) lock.emplace(TakeLock(journaled));
@@ -259,11 +259,12 @@ void SafetyNet::Apply(SaveFile& file, Change change, const std::string& restored
   }
 }
 
-std::optional<Digest128> SafetyNet::MakeCopy(SaveFile& file, const ChangePlan& plan, std::optional<LockHold>& lock) {
+std::optional<Digest128> SafetyNet::MakeCopy(SaveFile& file, const ChangePlan& plan, std::optional<LockHold>& lock,
+                                             CopyBefore before) {
   try {
     EnsureFolder(calls_, place_.folder);
     lock.emplace(TakeLock(true));
-    const MadeCopy made = MakeBackup(calls_, file, place_.folder, save_name_, clock(), &plan);
+    const MadeCopy made = MakeBackup(calls_, file, place_.folder, save_name_, clock(), &plan, before);
     copy_path_ = made.path;
     prune_due_ = true;
     return made.rest_hash;

@@ -34,6 +34,9 @@ class SafetyNet {
   std::string JournalPath() const;
   std::string LockPath() const;
   const BackupPlace& place() const { return place_; }
+  // This visit's copy, made before its first change; empty until then, and
+  // when that change went without one.
+  const std::string& VisitCopy() const { return copy_path_; }
   // A path of the net's own as the user is shown it.
   std::string Shown(const std::string& path) const;
 
@@ -81,7 +84,8 @@ class SafetyNet {
   // taken into lock: the hash of what the plan leaves as it is, from the
   // copy's pass; none when the change is to be made without a copy, and so
   // without a journal.
-  std::optional<Digest128> MakeCopy(SaveFile& file, const ChangePlan& plan, std::optional<LockHold>& lock);
+  std::optional<Digest128> MakeCopy(SaveFile& file, const ChangePlan& plan, std::optional<LockHold>& lock,
+                                    CopyBefore before);
   Recovered Settle(SaveFile& file);
   void WriteJournal(const std::string& save_path, const ChangePlan& plan, const Digest128& rest_hash);
   void FinishJournal(SaveFile& file, const ChangePlan& plan, const Digest128& rest_hash, const FileState& state);

@@ -11,6 +11,17 @@ namespace {
 std::string EntryOf(const BackupCopy& copy) { return copy.TakenAt() + "  " + std::to_string(copy.size) + " bytes"; }
 
 constexpr std::string_view kCounted = "Backups";
+// Where a list of one page, as every list of the copies kept is, leaves a row.
+constexpr int kMarkRow = layout::kInteriorBottom;
+
+std::string MarkLine(CopyMark mark) {
+  switch (mark) {
+    case CopyMark::Original: return MarkText(mark) + " The save as it was before faithedit first changed it.";
+    case CopyMark::BeforeRestore: return MarkText(mark) + " The save as it was before a copy was restored.";
+    case CopyMark::None: break;
+  }
+  return "";
+}
 // The line between the instructions that tells the highlighted copy's
 // difference.
 constexpr int kSummaryRow = layout::kStatusTop + 1;
@@ -31,6 +42,7 @@ void Draw(const State& s, Grid& grid) {
   grid.Print(layout::kStatusTop + 2, 1,
              "Press <Enter> to restore it, <D> to list what it changes, <ESC> to go back.");
   DrawColumnList(grid, s.entries, s.list, kCounted);
+  if (s.list.Count() <= s.list.PageSize()) grid.Print(kMarkRow, kColumnListLeft, MarkLine(s.marks[s.list.Selection()]));
   grid.Print(kSummaryRow, 1, s.differences(s.list.Selection()).summary.substr(0, layout::kCols - 1));
 }
 
@@ -49,9 +61,12 @@ std::optional<std::size_t> ChooseBackup(Screen& screen, std::string_view save_na
                                         const std::vector<BackupCopy>& copies, const CopyDifferences& differences,
                                         int selection) {
   std::vector<std::string> entries;
-  entries.reserve(copies.size());
-  for (const BackupCopy& copy : copies) entries.push_back(EntryOf(copy));
-  backups_screen::State state{save_name, std::move(entries), differences,
+  std::vector<CopyMark> marks;
+  for (std::size_t copy = 0; copy < copies.size(); ++copy) {
+    entries.push_back(EntryOf(copies[copy]));
+    marks.push_back(MarkOf(copies, copy));
+  }
+  backups_screen::State state{save_name, std::move(entries), std::move(marks), differences,
                               ColumnList(static_cast<int>(copies.size()), selection)};
   for (;;) {
     const backups_screen::Outcome outcome = RunScreen(screen, state, backups_screen::Draw, backups_screen::Press);

@@ -17,10 +17,12 @@
 namespace faithedit {
 
 // How restoring a copy would change the current save: one line, and the
-// whole list for the D key (empty when the line says all there is).
+// whole list for the D key (empty when the line says all there is); and the
+// line that the question before the restore shows, field by field.
 struct CopyDifference {
   std::string summary;
   std::vector<DifferenceRow> rows;
+  std::string change;
 };
 // The difference of the copy at an index of the list, worked out when the
 // highlight first comes to it.
@@ -31,10 +33,12 @@ namespace backups_screen {
 enum class Outcome { Stay, Restore, ListDifferences, Back };
 
 // The copies as the list shows them, each with the time it was taken and its
-// size; the status rows tell what restoring the highlighted one would change.
+// size; the status rows tell what restoring the highlighted one would change,
+// and the interior's last row what the highlighted one is when it is marked.
 struct State {
   std::string_view save_name;
   std::vector<std::string> entries;
+  std::vector<CopyMark> marks;
   CopyDifferences differences;
   PagedList list;
 };

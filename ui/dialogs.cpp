@@ -1,5 +1,7 @@
 #include "ui/dialogs.h"
 
+#include <string>
+
 #include "ui/frame.h"
 #include "ui/layout.h"
 
@@ -36,6 +38,16 @@ bool Confirm(Screen& screen, std::string_view question) {
   ClearStatusArea(screen.grid());
   screen.Print(layout::kStatusTop, 1, question);
   return AskYesNo(screen);
+}
+
+bool Confirm(Screen& screen, std::string_view question, std::string_view line) {
+  constexpr int kLineRow = layout::kStatusTop + 2;
+  ClearStatusArea(screen.grid());
+  screen.Print(layout::kStatusTop, 1, question);
+  screen.Print(kLineRow, 1, line);
+  const bool yes = AskYesNo(screen);
+  screen.Print(kLineRow, 1, std::string(static_cast<std::size_t>(layout::kCols), ' '));
+  return yes;
 }
 
 }  // namespace faithedit

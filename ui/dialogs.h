@@ -20,5 +20,9 @@ void Notice(Screen& screen, std::string_view text);
 void Notice(Screen& screen, std::string_view text, std::string_view second_line);
 // A "(Y/N)" question on a cleared status area: true for Y.
 bool Confirm(Screen& screen, std::string_view question);
+// The same, with a line that tells what Y does on the status area's last
+// printed row, below the row of a question's follow-up line; the line goes
+// once the question is answered.
+bool Confirm(Screen& screen, std::string_view question, std::string_view line);
 
 }  // namespace faithedit

@@ -104,6 +104,13 @@ class SafetyNetProgramTest : public ::testing::Test {
     return term.grids;
   }
   std::string JournalPath() const { return Net().JournalPath(); }
+  // The save as it was before an edit of the gold and of Aldric's experience.
+  static std::vector<std::uint8_t> BeforeGoldAndAldric() {
+    savegen::SaveSpec before = savegen::DefaultSpec(2);
+    before.resources.counters[2] = 1200;
+    before.characters[0].experience = 3000;
+    return savegen::Build(before);
+  }
 
   TempDir dir;
   const testing::InFolder in_dir{dir.path()};
@@ -149,6 +156,46 @@ TEST_F(SafetyNetProgramTest, RestoreWritesTheCopyInPlaceAfterBackingUpTheSave) {
   EXPECT_FALSE(std::filesystem::exists(JournalPath()));
 }
 
+// The copy made before a restore says so in its name, and the restore's
+// message points to it; the list marks it, and the oldest copy of all, on
+// its last row while the highlight is on it.
+TEST_F(SafetyNetProgramTest, TheOriginalAndTheCopyBeforeARestoreAreMarked) {
+  AddCopy("20010203-040500", savegen::Build(savegen::DefaultSpec(3)));
+  AddCopy("20010203-040600", savegen::Build(savegen::DefaultSpec(4)));
+  const std::vector<Grid> restored = Run("B{Enter}Y {Esc}");
+  ASSERT_EQ(restored.size(), 5u);
+  EXPECT_EQ(Row(restored[3], 22), "GAME1.SAV was restored.");
+  EXPECT_EQ(Row(restored[3], 23), "Press any key to continue");
+  EXPECT_EQ(Row(restored[3], 24), "The save as it was is kept as the copy marked (before restore).");
+  const std::vector<BackupCopy> copies = ListBackups(Backups(), "GAME1.SAV");
+  ASSERT_EQ(copies.size(), 3u);
+  EXPECT_TRUE(copies[0].file_name.ends_with("Z.before-restore.bak")) << copies[0].file_name;
+  EXPECT_TRUE(copies[0].before_restore);
+  EXPECT_EQ(ReadAll(copies[0].path), original);
+  EXPECT_FALSE(copies[1].before_restore);
+
+  const std::vector<Grid> grids = Run("B{Down}{Down}{Esc}{Esc}");
+  ASSERT_EQ(grids.size(), 5u);
+  EXPECT_EQ(Row(grids[1], 20, 5), "(before restore) The save as it was before a copy was restored.");
+  EXPECT_EQ(Row(grids[2], 20, 5), "");
+  EXPECT_EQ(Row(grids[3], 20, 5), "(original) The save as it was before faithedit first changed it.");
+  EXPECT_EQ(testing::HighlightedInFrame(grids[3]), copies[2].TakenAt() + "  " + std::to_string(copies[2].size) + " bytes");
+}
+
+// The restore's question tells what the restore writes, field by field, as
+// the list's line told what it undoes.
+TEST_F(SafetyNetProgramTest, TheRestoresQuestionTellsWhatItChanges) {
+  AddCopy("20010203-040500", original);
+  AddCopy("20010203-040600", BeforeGoldAndAldric());
+  const std::vector<Grid> grids = Run("B{Enter}N{Down}{Enter}N{Esc}{Esc}");
+  ASSERT_EQ(grids.size(), 8u);
+  EXPECT_EQ(Row(grids[2], 22), "Restore GAME1.SAV from the copy of 2001-02-03 04:06:00? (Y/N)");
+  EXPECT_EQ(Row(grids[2], 24), "Gold 3000 \u2192 1200, Aldric: experience 1500 \u2192 3000.");
+  EXPECT_EQ(Row(grids[5], 24), "Nothing changes.");
+  EXPECT_EQ(Row(grids[3], 24), "Press <Enter> to restore it, <D> to list what it changes, <ESC> to go back.");
+  EXPECT_EQ(ReadAll(SavePath()), original);
+}
+
 TEST_F(SafetyNetProgramTest, AnsweringNoWritesNothingAndKeepsTheHighlight) {
   const auto older = savegen::Build(savegen::DefaultSpec(3));
   AddCopy("20010203-040500", older);
@@ -167,12 +214,9 @@ TEST_F(SafetyNetProgramTest, AnsweringNoWritesNothingAndKeepsTheHighlight) {
 // copies from before an edit of the gold and of Aldric, the same bytes, and
 // one that is no save.
 TEST_F(SafetyNetProgramTest, EachCopyIsToldAsWhatRestoringItUndoes) {
-  savegen::SaveSpec before = savegen::DefaultSpec(2);
-  before.resources.counters[2] = 1200;
-  before.characters[0].experience = 3000;
   AddCopy("20010203-040500", std::vector<std::uint8_t>(1000, 1));
   AddCopy("20010203-040600", original);
-  AddCopy("20010203-040700", savegen::Build(before));
+  AddCopy("20010203-040700", BeforeGoldAndAldric());
   const std::vector<Grid> grids = Run("B{Down}{Down}{Up}{Up}D{Esc}{Esc}{Esc}");
   ASSERT_EQ(grids.size(), 9u);
   EXPECT_EQ(Row(grids[1], 23), "Restoring undoes: Gold, Aldric.");

@@ -45,26 +45,43 @@ std::map<std::string, std::vector<std::uint8_t>> Files(const std::filesystem::pa
   return files;
 }
 
+// The line below a road's question, while it waits.
+std::string QuestionLine(const std::vector<Grid>& grids) {
+  for (const Grid& grid : grids)
+    if (grid.RowText(22).find("(Y/N)") != std::string::npos) {
+      const std::string row = grid.RowText(24);
+      return row.substr(0, row.find_last_not_of(' ') + 1);
+    }
+  ADD_FAILURE() << "no question";
+  return {};
+}
+
 // Each road through the main menu, then diff of its backup copy against the
-// save: exactly the road's field, in the text and in the JSON.
+// save: exactly the road's field, in the text and in the JSON; and the line
+// below the road's question told it so before the Y (the map's cells made
+// visible without their subject, which the question names).
 TEST(DiffCommand, EveryWritingRoadAgainstItsBackupListsExactlyItsField) {
   const PreparedSave save(savegen::DefaultSpec(2));
   const Tables tables = BuildTables();
   for (const RoadCase& road : testing::RoadCases()) {
     SCOPED_TRACE(testing::RoadName(road.road));
     save.Restore();
+    std::string question_line;
     {
-      testing::RecordingTerminal term;
+      testing::GridRecordingTerminal term;
       App app(term);
       SaveFile probe;
       ASSERT_TRUE(testing::OpenForRoad(app, save, testing::OpenChecked(probe, save.path), FileCalls::System()));
       for (Key k : testing::ChangeKeys(road, tables, save, testing::kRoadCharacter)) term.Push(k);
       EXPECT_EQ(MainMenu(app), MenuExit::Chooser);
       app.file.Close();
+      question_line = QuestionLine(term.grids);
     }
     const std::vector<BackupCopy> copies = ListBackups(save.backups, testing::kSaveName);
     ASSERT_EQ(copies.size(), 1u);
     const testing::DiffField& expected = road.diff;
+    const std::string told = expected.record == "map" ? expected.text.substr(5) : expected.text;
+    EXPECT_EQ(question_line, told + ".");
 
     const CommandResult text = Execute(Command::Kind::Diff, {copies[0].path, save.path});
     EXPECT_EQ(text.status, 1);
@@ -197,18 +214,20 @@ TEST(ShowCommand, TellsTheResourcesCitiesMapAndTheCharactersAsked) {
   EXPECT_TRUE(text.out.ends_with("Çlric: faith Life, class Elf Mage, experience 1500, hit points 25\n")) << text.out;
 }
 
+// The oldest copy is marked as the original, one made before a restore as
+// such.
 TEST(BackupsCommand, ListsTheCopiesNewestFirstWithHowEachDiffers) {
   const PreparedSave save(savegen::DefaultSpec(2));
   std::filesystem::create_directory(save.backups);
-  const auto copy = [&](int number, const std::vector<std::uint8_t>& bytes) {
+  const auto copy = [&](int number, const std::vector<std::uint8_t>& bytes, const std::string& end = "Z.bak") {
     testing::WriteAll(save.backups + kPathSeparator + testing::kSaveName + ".00000" + std::to_string(number) + "." +
-                          BackupStamp(testing::kCopyTakenAt + number * 60) + "Z.bak",
+                          BackupStamp(testing::kCopyTakenAt + number * 60) + end,
                       bytes);
   };
   savegen::SaveSpec richer = savegen::DefaultSpec(2);
   richer.resources.counters[3] = 9;
   copy(1, save.bytes);
-  copy(2, savegen::Build(richer));
+  copy(2, savegen::Build(richer), "Z.before-restore.bak");
   copy(3, {1, 2, 3});
   const CommandResult text = Execute(Command::Kind::Backups, {save.path});
   EXPECT_EQ(text.status, 0);
@@ -217,10 +236,13 @@ TEST(BackupsCommand, ListsTheCopiesNewestFirstWithHowEachDiffers) {
   const auto line = [&](std::size_t i, const std::string& summary) {
     return copies[i].TakenAt() + "  " + std::to_string(copies[i].size) + " bytes  " + summary + "\n";
   };
-  EXPECT_EQ(text.out, line(0, "the saves have different layouts") + line(1, "differs in Crystals") +
-                          line(2, "the same as the save"));
+  EXPECT_EQ(text.out, line(0, "the saves have different layouts") + line(1, "(before restore) differs in Crystals") +
+                          line(2, "(original) the same as the save"));
   const Json json = Parsed(Execute(Command::Kind::Backups, {save.path}, true));
   ASSERT_EQ(json["copies"].size(), 3u);
+  EXPECT_EQ(json["copies"][0]["mark"], nullptr);
+  EXPECT_EQ(json["copies"][1]["mark"], "before restore");
+  EXPECT_EQ(json["copies"][2]["mark"], "original");
   EXPECT_EQ(json["copies"][1]["file"], copies[1].path);
   EXPECT_EQ(json["copies"][1]["differences"][0]["field"], "crystals");
   EXPECT_EQ(json["copies"][2]["same"], true);

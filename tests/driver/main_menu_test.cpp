@@ -7,6 +7,7 @@
 #include "driver/app.h"
 #include "driver/main_menu.h"
 #include "support/roads.h"
+#include "support/swept_roads.h"
 #include "support/test_support.h"
 
 namespace faithedit {
@@ -102,6 +103,50 @@ TEST(MainMenu, ChangesSavedFollowsAWrittenChangeUntilTheNextKey) {
     if (!c.asked) {
       EXPECT_EQ(testing::ReadAll(dir.File("save")), bytes) << "written without a question";
     }
+  }
+}
+
+// Each road changes the save, and then Edit Resources, in one visit: below
+// the menu after the first change, until the next key, the copy made before
+// it is named (after "Changes saved." where the road says nothing itself);
+// after the second no copy is made and none is named.
+TEST(MainMenu, TheFirstChangeOfAVisitNamesItsCopy) {
+  const Tables tables = BuildTables();
+  const std::vector<testing::RoadCase>& roads = testing::RoadCases();
+  const testing::RoadCase& resources = *std::find_if(
+      roads.begin(), roads.end(), [](const testing::RoadCase& r) { return r.road == RoadOf<kResourcesRoad>; });
+  for (const testing::RoadCase& road : roads) {
+    SCOPED_TRACE(testing::RoadName(road.road));
+    const testing::PreparedSave save(savegen::DefaultSpec(2));
+    GridRecordingTerminal term;
+    App app(term);
+    SaveFile probe;
+    ASSERT_TRUE(testing::OpenForRoad(app, save, testing::OpenChecked(probe, save.path), FileCalls::System()));
+    std::vector<Key> keys = testing::ChangeKeys(road, tables, save, testing::kRoadCharacter);
+    keys.pop_back();  // the Esc that leaves the menu
+    // Back to the first entry, where the second change's keys start.
+    keys.insert(keys.end(), static_cast<std::size_t>(testing::EntryNumber(road.road) - 1), Key::Extended(scan::Up));
+    const std::vector<Key> again = testing::ChangeKeys(resources, tables, save, testing::kRoadCharacter);
+    keys.insert(keys.end(), again.begin(), again.end());
+    for (const Key k : keys) term.Push(k);
+    EXPECT_EQ(MainMenu(app), MenuExit::Chooser);
+    EXPECT_EQ(term.KeysLeft(), 0u);
+    app.file.Close();
+
+    const std::vector<BackupCopy> copies = ListBackups(save.backups, testing::kSaveName);
+    ASSERT_EQ(copies.size(), 1u);
+    const std::string told = road.success == kSaved ? kSaved + " A copy of the save as it was is in"
+                                                    : "A copy of the save as it was is in";
+    const std::string named = std::string(kBackupFolderName) + kPathSeparator + copies[0].file_name + ".";
+    std::vector<std::size_t> naming;
+    for (std::size_t g = 0; g < term.grids.size(); ++g)
+      if (testing::IsMainMenu(term.grids[g]) && term.grids[g].RowText(23).find("A copy") != std::string::npos)
+        naming.push_back(g);
+    ASSERT_EQ(naming.size(), 1u) << "named after the first change only";
+    const Grid& menu = term.grids[naming[0]];
+    EXPECT_EQ(menu.RowText(23), told + std::string(80 - told.size(), ' '));
+    EXPECT_EQ(menu.RowText(24), named + std::string(80 - named.size(), ' '));
+    EXPECT_EQ(term.grids[naming[0] + 1].RowText(23), std::string(80, ' ')) << "gone at the next key";
   }
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "editors/difference_text.h"
+#include "savefile/comparison.h"
 #include "support/test_support.h"
 #include "tables/tables.h"
 #include "ui/screen.h"
@@ -440,6 +442,33 @@ TEST_F(CityEditorTest, RefusesWhenTheLastTrainingValueLiesBeyondTheEnd) {
   EXPECT_TRUE(RowStartsWith(screen.grid(), 22, "Cannot find the cities and buildings of all eight faiths. "))
       << screen.grid().RowText(22);
   EXPECT_EQ(ReadAll(dir.File("save")), original);
+}
+
+// The line below the question is what a comparison of the save before and
+// after the Y then tells, the fourth buildings' repeats of the Thieves Gulid
+// level that the save brings rewritten among them.
+TEST_F(CityEditorTest, TheQuestionTellsWhatAComparisonThenFinds) {
+  const char* const edits[] = {"{Enter}", "3{Enter}", "3{Down}{Down}2{PgDn}{Right}7{Enter}"};
+  for (const char* keys : edits) {
+    SCOPED_TRACE(keys);
+    Open(InBoundsCitySpec());
+    EXPECT_TRUE(Run(std::string(keys) + "Y"));
+    std::string asked;
+    for (const Grid& grid : term.grids)
+      if (grid.RowText(22).find("(Y/N)") != std::string::npos) asked = grid.RowText(24);
+    asked.erase(asked.find_last_not_of(' ') + 1);
+    // The screen's arrow is code page 437's byte 0x1A.
+    const std::string arrow = "\u2192";
+    for (std::size_t at = asked.find(arrow); at != std::string::npos; at = asked.find(arrow))
+      asked.replace(at, arrow.size(), std::string(1, kArrow));
+
+    SaveFile before;
+    const RecordIndex before_index = OpenChecked(before, dir.File("before"), original);
+    const SaveComparison found = CompareSaves(before, before_index, file, index, ClassCodes(tables));
+    EXPECT_GT(found.fields.size(), 0u);
+    EXPECT_EQ(found.other_byte_count, 0);
+    EXPECT_EQ(asked, ChangeLine(found, tables, 79));
+  }
 }
 
 // Driven key by key without a terminal: a lowered city level, left by any

@@ -192,6 +192,51 @@ TEST(SubjectList, NamesEachSubjectOnceAndAsManyAsFit) {
   EXPECT_EQ(SubjectList(lead, {"the map"}, 79), "Restoring undoes: the map.");
 }
 
+// The line a question shows of the change Y makes: the differences' lines,
+// the map's cells without their subject, cut to the width with how many
+// more there are.
+TEST(ChangeLine, TellsTheChangeOnOneLineCutToTheWidth) {
+  const Tables tables = BuildTables();
+  const FieldDifference gold{Field::Counter, 0, 2, "", 0, 3000, 32000};
+  const FieldDifference ale{Field::Counter, 0, 0, "", 0, 10, 500};
+  const FieldDifference barracks{Field::BuildingLevel, 0, 0, "", 0, 0, 3};
+  const FieldDifference followers{Field::Followers, 5, 4, "", 0, 2, 40};
+  struct Case {
+    const char* name;
+    SaveComparison change;
+    std::size_t width;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"counters", {true, {gold, ale}, 0}, 79, "Gold 3000 -> 32000, Ale 10 -> 500."},
+      {"the map made visible", {true, {{Field::Map, 0, 0, "", 0, 12288, 16384, 4096}}, 0}, 79,
+       "4,096 cells made visible."},
+      {"the map's cells otherwise changed", {true, {{Field::Map, 0, 0, "", 0, 16384, 0, 16384}}, 0}, 79,
+       "Map: 16,384 cells differ."},
+      {"an artifact", {true, {{Field::Artifact, 0, 0, "Aldric", 0, 161, 168}}, 0}, 79,
+       "Aldric: artifact Thunderblade* -> Pixie Dust."},
+      {"a unit's faith and experience",
+       {true, {{Field::UnitClass, 0, 0, "Bobby", 0, 0, 28}, {Field::UnitExperience, 0, 0, "Bobby", 0, 30000, 5}}, 0},
+       79, "Bobby: faith Death -> Order, Bobby: experience 30000 -> 5."},
+      {"cities cut to the width",
+       {true, {barracks, followers, barracks, followers}, 0},
+       79, "Life city: Barracks level 0 -> 3, and 3 more."},
+      {"cities, two of them", {true, {barracks, followers}, 0}, 79,
+       "Life city: Barracks level 0 -> 3, Water city: Magistrate followers 2 -> 40."},
+      {"cut to one", {true, {gold, ale, barracks}, 0}, 40, "Gold 3000 -> 32000, and 2 more."},
+      {"bytes outside every field", {true, {gold}, 5}, 79, "Gold 3000 -> 32000, 5 other bytes differ."},
+      {"nothing", {true, {}, 0}, 79, "Nothing changes."},
+      {"the same values written again", SaveComparison{}, 79, "Nothing changes."},
+      {"another layout", {false, {}, 0}, 79, "The saves have different layouts."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string line = ChangeLine(c.change, tables, c.width);
+    EXPECT_EQ(Readable(line), c.line);
+    EXPECT_LE(line.size(), c.width);
+  }
+}
+
 TEST(UnitOfRecord, TheTablesCodesAreTheUnitCheck) {
   const Tables tables = BuildTables();
   const UnitCodes codes = ClassCodes(tables);

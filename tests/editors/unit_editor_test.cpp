@@ -276,6 +276,40 @@ TEST_F(UnitEditorTest, SavingWritesExactlyTheFourFields) {
   }
 }
 
+// The question tells the fields that Y writes in the comparison's terms and
+// order, and nothing of a field edited back to its value.
+TEST_F(UnitEditorTest, TheQuestionTellsWhatYWrites) {
+  struct Case {
+    const char* label;
+    std::size_t character;
+    const char* keys;  // for the editor, ending in its save key
+    const char* line;
+  };
+  const Case cases[] = {
+      {"faith alone", kBobby, "{Up}{Enter}", "Bobby: faith Death -> Life."},
+      {"class alone", kBobby, "{Right}{Down}{Enter}", "Bobby: class Dark Elf Mage -> Dark Elf Paladin."},
+      {"all four fields, cut to the line", kBobby, "{Up}{Right}{Down}{Right}1234{Right}99{Enter}",
+       "Bobby: faith Death -> Life, class Dark Elf Mage -> Elf Warrior, and 2 more."},
+      {"hit points and experience, in the record's order", kBobby, "{Right}{Right}1234{Right}99{Enter}",
+       "Bobby: hit points 40 -> 99, Bobby: experience 30000 -> 1234."},
+      {"experience read as negative, kept", kNegative, "{Left}8{Enter}", "Minus: hit points 7 -> 8."},
+      {"and back again", kBobby, "{Up}{Down}{Enter}", "Nothing changes."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    term.grids.clear();
+    EXPECT_EQ(FollowUnitRoad(c.character, std::string(c.keys) + "N"), Written::Nothing);
+    const Grid& asked = term.grids.back();
+    EXPECT_EQ(asked.RowText(22).substr(0, 36), "Are you sure you want to save? (Y/N)");
+    std::string line = asked.RowText(24);
+    line.erase(line.find_last_not_of(' ') + 1);
+    for (std::size_t at = line.find("\u2192"); at != std::string::npos; at = line.find("\u2192"))
+      line.replace(at, std::string("\u2192").size(), "->");
+    EXPECT_EQ(line, c.line);
+  }
+  EXPECT_EQ(ReadAll(path), original);
+}
+
 TEST_F(UnitEditorTest, AFileChangedByAnotherProgramIsNotWritten) {
   std::vector<std::uint8_t> theirs = original;
   theirs.push_back(0);

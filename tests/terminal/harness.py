@@ -700,7 +700,7 @@ def backup_folder(ctx):
     return os.path.join(ctx.workdir, "faithedit-backups")
 
 
-_COPY_NAME = re.compile(r"^(?P<name>.+)\.(?P<number>\d+)\.(?P<stamp>\d{8}-\d{6})Z\.bak$")
+_COPY_NAME = re.compile(r"^(?P<name>.+)\.(?P<number>\d+)\.(?P<stamp>\d{8}-\d{6})Z(?P<before_restore>\.before-restore)?\.bak$")
 
 
 def backup_copies(ctx, name="GAME1.SAV"):
