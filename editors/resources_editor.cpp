@@ -117,7 +117,7 @@ const RoadSteps<FoundCounters, Counters> kResourcesRoad{
       std::vector<FieldDifference> differences;
       for (int i = 0; i < kCounterCount; ++i)
         if (counters[i] != found.counters[i])
-          differences.push_back({Field::Counter, 0, i, {}, found.name + counters_layout::kCounterAt[i],
+          differences.push_back({Field::Number, 0, i, {}, found.name + counters_layout::kCounterAt[i],
                                  found.counters[i], counters[i], 0});
       return differences;
     },

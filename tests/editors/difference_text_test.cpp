@@ -197,8 +197,8 @@ TEST(SubjectList, NamesEachSubjectOnceAndAsManyAsFit) {
 // more there are.
 TEST(ChangeLine, TellsTheChangeOnOneLineCutToTheWidth) {
   const Tables tables = BuildTables();
-  const FieldDifference gold{Field::Counter, 0, 2, "", 0, 3000, 32000};
-  const FieldDifference ale{Field::Counter, 0, 0, "", 0, 10, 500};
+  const FieldDifference gold{Field::Number, 0, 2, "", 0, 3000, 32000};
+  const FieldDifference ale{Field::Number, 0, 0, "", 0, 10, 500};
   const FieldDifference barracks{Field::BuildingLevel, 0, 0, "", 0, 0, 3};
   const FieldDifference followers{Field::Followers, 5, 4, "", 0, 2, 40};
   struct Case {
