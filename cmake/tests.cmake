@@ -81,6 +81,7 @@ if(GTest_FOUND)
       win32_changed_rectangles_test.cpp)
   faithedit_tests(savefile USES faithedit_savefile savegen
     SOURCES
+      character_list_test.cpp
       comparison_test.cpp
       platform_test.cpp
       restore_test.cpp
