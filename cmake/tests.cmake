@@ -106,6 +106,7 @@ if(GTest_FOUND)
       city_editor_test.cpp
       demo_characters_test.cpp
       difference_text_test.cpp
+      name_list_test.cpp
       resources_editor_test.cpp
       scan_painter_test.cpp
       show_map_test.cpp
