@@ -59,13 +59,20 @@ def names_shown(t):
     return [line[4:24].rstrip() for line in t.screen()[3:19] if line[4:24].strip()]
 
 
+# What each road shows once the name is taken: the row and its text.
+ROAD_AFTER_NAME = {
+    "Edit Unit": ((23, "Press <Enter> to save or <ESC> to exit."), (3, "   Character Name:     Bobby")),
+    "Edit Artifacts": ((23, "Press <Enter> to select or <ESC> to exit."), (3, " Active Character Bobby")),
+}
+
+
 def test_the_list_pages_narrows_and_goes_back_to_the_prompt_as_it_was(ctx):
     save_with_names(ctx)
     assert len(LISTED) == 27
-    for height in (24, 25):
+    for entry, height in [(entry, height) for entry in ROAD_AFTER_NAME for height in (24, 25)]:
         with Term(ctx, height=height) as t:
             open_from_chooser(t, ctx)
-            open_list(t, "Edit Unit", typed="Bo")
+            open_list(t, entry, typed="Bo")
             assert t.row(2)[4:79].rstrip() == ("Name                  Faith  Class                Experience"
                                                "  Current HPs")
             assert t.wait_highlighted("Aldric") == (4, 5)
@@ -112,10 +119,22 @@ def test_the_list_pages_narrows_and_goes_back_to_the_prompt_as_it_was(ctx):
             assert t.row(23).rstrip() == "Search is case sensitive and requires the entire name."
             t.type("bby")
             t.keys("Enter")
-            t.wait_for("Press <Enter> to save or <ESC> to exit.", row=23)
-            assert t.row(3)[1:79].rstrip() == "   Character Name:     Bobby"
+            (prompt_row, prompt), (name_row, name) = ROAD_AFTER_NAME[entry]
+            t.wait_for(prompt, row=prompt_row)
+            assert t.row(name_row)[1:79].rstrip() == name
             t.keys("Escape")
-            assert back_in_menu(t, "Edit Unit") == menu_place(ctx, "Edit Unit")
+            assert back_in_menu(t, entry) == menu_place(ctx, entry)
+
+            # Balkoth, listed, is refused when taken.
+            open_list(t, entry)
+            t.type("bal")
+            t.wait_highlighted("Balkoth")
+            t.keys("Enter")
+            t.wait_for("Editing Balkoth is not allowed.", row=22)
+            t.keys("Space")
+            t.wait_for("Could not find character.", row=22)
+            t.keys("Space")
+            assert back_in_menu(t, entry) == menu_place(ctx, entry)
             assert leave_program(t) == 0
 
 
@@ -143,17 +162,6 @@ def test_a_unit_changed_through_the_list_writes_only_its_bytes(ctx):
             t.wait_for("Are you sure you want to save? (Y/N)", row=22)
             t.keys("Y")
             t.wait_for("Press any key to continue", row=24)
-            t.keys("Space")
-            assert back_in_menu(t, "Edit Unit") == menu_place(ctx, "Edit Unit")
-
-            # Balkoth, listed, is refused when taken.
-            open_list(t, "Edit Unit")
-            t.type("bal")
-            t.wait_highlighted("Balkoth")
-            t.keys("Enter")
-            t.wait_for("Editing Balkoth is not allowed.", row=22)
-            t.keys("Space")
-            t.wait_for("Could not find character.", row=22)
             t.keys("Space")
             assert back_in_menu(t, "Edit Unit") == menu_place(ctx, "Edit Unit")
             assert leave_program(t) == 0
