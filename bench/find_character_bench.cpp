@@ -2,12 +2,14 @@
 // name that is not stored, so the whole range is scanned, through three
 // readers: the project's SaveFile, one pread per byte, and the bytes already
 // in memory. As a reference, memmem looks for the name and its zero byte in
-// the same range of the bytes in memory.
+// the same range of the bytes in memory. The list of the save's characters
+// passes over the same range, through SaveFile and in memory.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bench/readers.h"
 #include "bench/support.h"
@@ -78,9 +80,37 @@ void BM_FindCharacter_Memmem(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * Candidates(*index));
 }
 
+template <class Reader>
+void RunList(benchmark::State& state, Reader& reader) {
+  const std::optional<RecordIndex> index = IndexOf(state);
+  if (!index) return;
+  // Every byte taken for a class code, so that every name's record is read.
+  UnitCodes every_code;
+  every_code.set();
+  for (auto _ : state) {
+    const std::vector<StoredCharacter> listed = ListCharactersWith(reader, *index, every_code);
+    if (listed.size() != savegen::kDemoCharacters.size()) state.SkipWithError("not the demo characters");
+    benchmark::DoNotOptimize(listed);
+  }
+  state.SetBytesProcessed(state.iterations() * Candidates(*index));
+}
+
+void BM_ListCharacters_SaveFile(benchmark::State& state) {
+  SaveFile file;
+  if (!file.Open(GeneratedSave(state.range(0)))) return state.SkipWithError("cannot open");
+  RunList(state, file);
+}
+
+void BM_ListCharacters_Memory(benchmark::State& state) {
+  MemoryReader reader(GeneratedBytes(state.range(0)));
+  RunList(state, reader);
+}
+
 BENCHMARK(BM_FindCharacter_SaveFile)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindCharacter_Memory)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindCharacter_Memmem)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListCharacters_SaveFile)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListCharacters_Memory)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindCharacter_PreadPerByte)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

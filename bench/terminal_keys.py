@@ -38,6 +38,7 @@ CHARACTER = "Bobby"
 CITIES_PROMPT = "Use <PgUp> and <PgDn> to select faith."
 RESOURCES_PROMPT = "Use up or down arrows to select field."
 NAME_PROMPT = "Enter character name"
+NAME_LIST_PROMPT = "Use up and down arrows to select, <Enter> to take the name, <ESC> to go back."
 SAVE_QUESTION = "Do you want to save changes? (Y/N)"
 LIST_PROMPT = "Press <Enter> to select or <ESC> to exit."
 BACKUPS_PROMPT = "Use the arrows to hilite a backup of GAME1.SAV, newest first."
@@ -158,6 +159,12 @@ def every_screen(t, ctx, first):
     choose(t, ctx, "Edit Unit")
     t.wait_for(NAME_PROMPT, row=22)
     found.append(("character name", bytes_per_key(t, [(("type", c), None) for c in CHARACTER])))
+    go(t, ["Down"], (23, NAME_LIST_PROMPT))
+    found.append(("name list", bytes_per_key(t, [("Down", highlighted("Bobby")), ("Down", highlighted("Korven")),
+                                                  ("Up", highlighted("Bobby")), ("Up", highlighted("Aldric")),
+                                                  (("type", "m"), highlighted("Mira Stone")),
+                                                  ("BSpace", highlighted("Mira Stone"))])))
+    go(t, ["Escape"], (22, NAME_PROMPT))
     go(t, ["Enter"], (23, "Press <Enter> to save or <ESC> to exit."))
     found.append(("Edit Unit", bytes_per_key(t, [("Up", None), ("Down", None), ("Right", None), ("Down", None),
                                                   ("Right", None), (("type", "7"), None), ("Left", None)])))

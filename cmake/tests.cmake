@@ -81,6 +81,7 @@ if(GTest_FOUND)
       win32_changed_rectangles_test.cpp)
   faithedit_tests(savefile USES faithedit_savefile savegen
     SOURCES
+      character_list_test.cpp
       comparison_test.cpp
       platform_test.cpp
       restore_test.cpp
@@ -105,6 +106,7 @@ if(GTest_FOUND)
       city_editor_test.cpp
       demo_characters_test.cpp
       difference_text_test.cpp
+      name_list_test.cpp
       resources_editor_test.cpp
       scan_painter_test.cpp
       show_map_test.cpp

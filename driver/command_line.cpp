@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: faithedit [OPTION]... [GAME_FOLDER | SAVE_FILE]\n"
-    "  or:  faithedit show SAVE_FILE [--json] [--character NAME]...\n"
+    "  or:  faithedit show SAVE_FILE [--json] [--character NAME]... [--characters]\n"
     "  or:  faithedit diff OLD_FILE NEW_FILE [--json] [--bytes]\n"
     "  or:  faithedit backups SAVE_FILE [--json]\n";
 
@@ -40,7 +40,8 @@ constexpr std::string_view kHelpBeforeKeys =
     "  show           the resources, the cities of each faith and the map of\n"
     "                 SAVE_FILE; with --character NAME also that character's\n"
     "                 faith, class, experience and hit points, as Edit Unit\n"
-    "                 finds them\n"
+    "                 finds them; with --characters those of every character\n"
+    "                 that Edit Unit finds in the save\n"
     "  diff           what differs between OLD_FILE and NEW_FILE, field by\n"
     "                 field; --bytes lists the other bytes that differ\n"
     "  backups        the copies faithedit keeps of SAVE_FILE, newest first,\n"
@@ -68,7 +69,7 @@ constexpr std::size_t kHelpWidth = 79;
 // ListMenu and ListScreen are left out of the help: they serve the terminal
 // tests, which read the menu's labels and the places on the screen from the
 // program instead of keeping a copy.
-enum class Option { Help, Version, ListMenu, ListScreen, Json, Bytes, Character };
+enum class Option { Help, Version, ListMenu, ListScreen, Json, Bytes, Character, Characters };
 
 struct LongOption {
   std::string_view name;
@@ -81,7 +82,8 @@ constexpr LongOption kLongOptions[] = {{"help", Option::Help},
                                        {"list-screen", Option::ListScreen},
                                        {"json", Option::Json},
                                        {"bytes", Option::Bytes},
-                                       {"character", Option::Character, true}};
+                                       {"character", Option::Character, true},
+                                       {"characters", Option::Characters}};
 
 struct CommandName {
   std::string_view name;
@@ -145,24 +147,28 @@ CommandLineExit Act(Option option, std::string_view version) {
   return {0, CommandLineExit::Stream::Out, "faithedit " + std::string(version) + "\n"};
 }
 
-// "--name" or "--name=value", name being the start of exactly one option's.
+// "--name" or "--name=value", name being the start of exactly one option's,
+// or of several that all begin with the shortest of them, which it names: a
+// start of both --character and --characters names --character.
 Expected<GivenOption, CommandLineExit> ReadLongOption(std::string_view arg) {
   const std::string_view body = arg.substr(2);
   const std::string_view name = body.substr(0, body.find('='));
   const LongOption* found = nullptr;
-  int matches = 0;
+  bool ambiguous = false;
   for (const LongOption& option : kLongOptions) {
+    if (!option.name.starts_with(name)) continue;
     if (option.name == name) {
       found = &option;
-      matches = 1;
+      ambiguous = false;
       break;
     }
-    if (option.name.starts_with(name)) {
+    if (found == nullptr || found->name.starts_with(option.name)) {
       found = &option;
-      ++matches;
+    } else if (!option.name.starts_with(found->name)) {
+      ambiguous = true;
     }
   }
-  if (matches != 1) return Unexpected{Wrong("unrecognized option " + Quoted(arg))};
+  if (found == nullptr || ambiguous) return Unexpected{Wrong("unrecognized option " + Quoted(arg))};
   if (name.size() == body.size()) return GivenOption{found, std::nullopt};
   if (!found->takes_argument)
     return Unexpected{Wrong("option " + Quoted("--" + std::string(found->name)) + " doesn't allow an argument")};
@@ -186,11 +192,15 @@ CommandLine ReadCommand(const CommandName& name, std::vector<std::string> operan
   Command command{name.kind, {operands.begin() + 1, operands.end()}, false, false, std::move(characters)};
   for (const Option option : options) {
     const bool allowed = option == Option::Json || (option == Option::Bytes && name.kind == Command::Kind::Diff) ||
-                         (option == Option::Character && name.kind == Command::Kind::Show);
+                         ((option == Option::Character || option == Option::Characters) &&
+                          name.kind == Command::Kind::Show);
     if (!allowed) return Wrong("option " + Quoted(OptionName(option)) + " does not go with " + named);
     command.json |= option == Option::Json;
     command.bytes |= option == Option::Bytes;
+    command.every_character |= option == Option::Characters;
   }
+  if (command.every_character && !command.characters.empty())
+    return Wrong("option '--characters' does not go with '--character'");
   return command;
 }
 

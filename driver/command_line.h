@@ -24,6 +24,7 @@ struct Command {
   bool json = false;
   bool bytes = false;                   // diff: the other bytes listed
   std::vector<std::string> characters;  // show: the names given to --character
+  bool every_character = false;         // show: --characters
   friend bool operator==(const Command&, const Command&) = default;
 };
 

@@ -247,6 +247,7 @@ struct ShownSave {
   std::optional<Cities> cities;
   int seen_cells = 0;
   std::vector<ShownCharacter> characters;
+  bool every_character = false;  // the characters are all the save holds
 };
 
 // A city's fields in the city editor's order, named as it names them.
@@ -298,6 +299,7 @@ std::string ShowText(const std::string& path, const ShownSave& shown, const Tabl
   }
   out += "Map: " + CountText(shown.seen_cells) + " of " + CountText(map_layout::kCellCount) + " cells visible\n";
   for (const ShownCharacter& c : shown.characters) out += UnitText(tables, c);
+  if (shown.every_character && shown.characters.empty()) out += "Characters: none found\n";
   return out;
 }
 
@@ -352,6 +354,11 @@ CommandResult Show(const Command& command, const Tables& tables, const CommandOu
       Expected<ShownCharacter> found = FindShownCharacter(save, tables, given);
       if (!found) return Trouble(TroubleStatus(command.kind), found.error());
       shown.characters.push_back(std::move(*found));
+    }
+    if (command.every_character) {
+      shown.every_character = true;
+      for (StoredCharacter& c : ListCharacters(save.file, save.index, ClassCodes(tables)))
+        shown.characters.push_back({std::move(c.name), c.at, c.record, *PlaceOfClassCode(tables, c.record.class_code)});
     }
   } catch (const FileError& e) {
     return Trouble(TroubleStatus(command.kind), "cannot read " + Quoted(path) + ": " + e.Reason());

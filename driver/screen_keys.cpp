@@ -56,7 +56,17 @@ constexpr KeyUse kNamePrompt[] = {
     {"other keys", "type the whole name of the character, case sensitive; typed characters enter at the right"},
     {"{Backspace}", "delete the last character"},
     {"{Enter}", "search for the name"},
+    {"{Down}", "choose from the names of the characters in this save, in a list"},
     {"{X}, {x}", "cancel; so a name that holds an x cannot be searched for"},
+};
+
+constexpr KeyUse kNameList[] = {
+    {"{Up}, {Down}", "move the highlight, wrapping at either end of the list"},
+    {"{PgDn}, {PgUp}", "turn to the next or the previous page, when there are more than 16 names"},
+    {"other keys", "type the first letters of a name, in either case, to list only the names that begin with them"},
+    {"{Backspace}", "delete the last letter typed"},
+    {"{Enter}", "take the highlighted name, as if it had been typed at the prompt and {Enter} pressed"},
+    {"{Esc}", "go back to the prompt as it was"},
 };
 
 constexpr KeyUse kNumberFields[] = {
@@ -112,6 +122,7 @@ constexpr ScreenKeys kScreens[] = {
     {"Questions ending in (Y/N)", kQuestions},
     {"\"Press any key to continue\"", kPressAnyKey},
     {"Character name prompt (Edit Unit, Edit Artifacts)", kNamePrompt},
+    {"Names in the save (Down at the character name prompt)", kNameList},
     {"Number fields (Edit Unit, Edit Cities, Edit Resources)", kNumberFields},
     {"Edit Unit", kUnit},
     {"Edit Cities", kCities},

@@ -26,19 +26,45 @@ namespace name_prompt {
 State::State() : field(kFieldWidth, ' ') {}
 
 void Draw(const State& prompt, Grid& grid) {
+  if (prompt.list) return name_list::Draw(*prompt.list, grid);
   DrawFrame(grid);
   grid.Print(layout::kStatusTop, 1, "Enter character name");
   grid.Print(layout::kStatusTop + 1, 1, "Search is case sensitive and requires the entire name.");
+  // The row of the search's progress, free while the prompt waits.
+  if (prompt.waiting) grid.Print(layout::kProgressRow, 1, "Press <Down> to choose from the names in this save.");
   grid.Print(layout::kStatusTop, kFieldColumn, prompt.field, Style::Highlight);
 }
 
-EditOutcome Press(State& prompt, Key k) {
+namespace {
+
+EditOutcome PressInList(State& prompt, Key k) {
+  const EditOutcome outcome = name_list::Press(*prompt.list, k);
+  if (outcome == EditOutcome::Accept) {
+    const std::string& name = name_list::Highlighted(*prompt.list);
+    prompt.field = std::string(kFieldWidth - name.size(), ' ') + name;
+    prompt.list.reset();
+    prompt.waiting = false;
+    return EditOutcome::Accept;
+  }
+  if (outcome == EditOutcome::Cancel) prompt.list.reset();
+  return EditOutcome::Stay;
+}
+
+}  // namespace
+
+EditOutcome Press(State& prompt, Key k, const NameFinder& find_names) {
+  if (prompt.list) return PressInList(prompt, k);
   if (k.IsChar(ch::Backspace)) {
     prompt.field = ' ' + prompt.field.substr(0, kFieldWidth - 1);
   } else if (k.IsChar('X') || k.IsChar('x')) {
+    prompt.waiting = false;
     return EditOutcome::Cancel;
   } else if (k.IsChar(ch::Enter)) {
+    prompt.waiting = false;
     return EditOutcome::Accept;
+  } else if (k.IsScan(scan::Down)) {
+    if (!prompt.names) prompt.names = find_names();
+    prompt.list.emplace(*prompt.names);
   } else if (!k.IsExtended()) {
     // Control characters (Esc, Tab) are part of the name like any other.
     prompt.field = prompt.field.substr(1) + static_cast<char>(k.Code());
@@ -48,9 +74,10 @@ EditOutcome Press(State& prompt, Key k) {
 
 }  // namespace name_prompt
 
-std::string PromptCharacterName(Screen& screen) {
+std::string PromptCharacterName(Screen& screen, const NameFinder& find_names) {
   name_prompt::State prompt;
-  if (RunScreen(screen, prompt, name_prompt::Draw, name_prompt::Press) == EditOutcome::Cancel) return "";
+  const auto press = [&](name_prompt::State& state, Key k) { return name_prompt::Press(state, k, find_names); };
+  if (RunScreen(screen, prompt, name_prompt::Draw, press) == EditOutcome::Cancel) return "";
   return TrimmedName(prompt.field);
 }
 
@@ -60,8 +87,9 @@ std::optional<Unit> UnitOfRecord(const Tables& tables, const UnitRecord& record)
   return Unit{place->faith, place->klass, record.experience, record.hit_points};
 }
 
-std::optional<Character> FindCharacter(Screen& screen, SaveFile& file, const RecordIndex& index) {
-  std::string name = PromptCharacterName(screen);
+std::optional<Character> FindCharacter(Screen& screen, SaveFile& file, const RecordIndex& index, const Tables& tables) {
+  std::string name = PromptCharacterName(
+      screen, [&] { return ListedNames(tables, ListCharacters(file, index, ClassCodes(tables))); });
   if (IsRefusedName(name)) {
     Notice(screen, "Editing Balkoth is not allowed.");
     return std::nullopt;
@@ -74,7 +102,7 @@ std::optional<Character> FindCharacter(Screen& screen, SaveFile& file, const Rec
 }
 
 std::optional<Character> FindCharacterToEdit(const RoadContext& context) {
-  std::optional<Character> character = FindCharacter(context.screen, context.file, context.index);
+  std::optional<Character> character = FindCharacter(context.screen, context.file, context.index, context.tables);
   if (!character) Notice(context.screen, "Could not find character.");
   return character;
 }

@@ -16,6 +16,9 @@ namespace {
 constexpr std::size_t kMaxNameLength = 20;
 constexpr int kFieldRow = 22;
 constexpr int kFieldColumn = 25;
+// The first row and the column of the names in the list of names.
+constexpr int kListRow = 4;
+constexpr int kListColumn = 5;
 
 bool NameAt(Bytes file, Offset p, std::string_view name) {
   for (std::size_t i = 0; i < name.size(); ++i)
@@ -36,13 +39,35 @@ std::string TrimBlanks(const std::string& text) {
   return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
 }
 
+// The highlighted name of the list of names, when the grid shows it.
+std::optional<std::string> HighlightedInList(const Grid& grid) {
+  if (!grid.RowText(kFieldRow + 1).starts_with("Use up and down arrows to select, <Enter> to take the name")) {
+    return std::nullopt;
+  }
+  for (int row = kListRow; row < kListRow + name_list::kPageRows; ++row) {
+    if (grid.At(row, kListColumn).fg != kHighlightColors.fg) continue;
+    std::string name;
+    for (int c = kListColumn; c < kListColumn + static_cast<int>(kMaxNameLength); ++c) {
+      if (grid.At(row, c).fg != kHighlightColors.fg) break;
+      name += static_cast<char>(grid.At(row, c).ch);
+    }
+    return name;
+  }
+  return "";
+}
+
 // Notes the name as the prompt's field showed it when the user ended the
-// prompt: Enter takes it, X or x gives none.
+// prompt: Enter takes it, X or x gives none; in the list of names, Enter
+// takes the highlighted one.
 class NameWatcher : public ScriptedTerminal {
  public:
   Key ReadKey(const Grid& grid) override {
     const Key k = ScriptedTerminal::ReadKey(grid);
     if (typed_ || k.IsExtended()) return k;
+    if (const std::optional<std::string> listed = HighlightedInList(grid)) {
+      if (k.IsChar(ch::Enter) && !listed->empty()) typed_ = *listed;
+      return k;
+    }
     if (k.IsChar('X') || k.IsChar('x')) typed_ = "";
     if (k.IsChar(ch::Enter)) {
       std::string field;
@@ -122,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PushKeys(terminal, keys);
   terminal.PushText("\r\r\r");
   try {
-    const std::optional<Character> found = FindCharacter(screen, save_file, index);
+    const std::optional<Character> found = FindCharacter(screen, save_file, index, tables);
     FUZZ_CHECK(terminal.Typed().has_value(), "the prompt ended without Enter or X");
     CheckFound(file, index, *terminal.Typed(), found);
     if (found) CheckRecord(file, tables, found->offset, CheckCharacter(screen, save_file, tables, found->offset));

@@ -12,4 +12,8 @@ MaybeOffset FindName(SaveFile& file, const RecordIndex& index, std::string_view 
   return FindNameWith(file, index, name, progress);
 }
 
+std::vector<StoredCharacter> ListCharacters(SaveFile& file, const RecordIndex& index, const UnitCodes& unit_codes) {
+  return ListCharactersWith(file, index, unit_codes);
+}
+
 }  // namespace faithedit

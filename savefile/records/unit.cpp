@@ -1,14 +1,10 @@
 #include "savefile/records/unit.h"
 
-#include "savefile/layouts/unit.h"
-
 namespace faithedit {
 
 using namespace unit_layout;
 
-UnitRecord ReadUnit(SaveFile& file, Offset name) {
-  return {file.ReadByte(name + kClassCodeAt), file.ReadI16(name + kExperienceAt), file.ReadByte(name + kHitPointsAt)};
-}
+UnitRecord ReadUnit(SaveFile& file, Offset name) { return ReadUnitWith(file, name); }
 
 void WriteUnit(SaveFile& file, Offset name, const UnitRecord& unit) {
   Change change;

@@ -36,7 +36,7 @@ using testing::TempDir;
 constexpr const char* kVersion = "9.8.7";
 constexpr const char* kUsage =
     "Usage: faithedit [OPTION]... [GAME_FOLDER | SAVE_FILE]\n"
-    "  or:  faithedit show SAVE_FILE [--json] [--character NAME]...\n"
+    "  or:  faithedit show SAVE_FILE [--json] [--character NAME]... [--characters]\n"
     "  or:  faithedit diff OLD_FILE NEW_FILE [--json] [--bytes]\n"
     "  or:  faithedit backups SAVE_FILE [--json]\n";
 
@@ -176,12 +176,17 @@ TEST_F(CommandLineTest, ACommandNamedFirstTakesItsFilesAndOptions) {
                           std::vector<std::string> characters = {}) {
     return CommandLine(Command{kind, std::move(files), json, bytes, std::move(characters)});
   };
+  const auto every_character = [](bool json) {
+    return CommandLine(Command{Kind::Show, {"S.SAV"}, json, false, {}, true});
+  };
   const CommandLineCase cases[] = {
       {{"show", "S.SAV"}, command(Kind::Show, {"S.SAV"})},
       {{"show", "missing"}, command(Kind::Show, {"missing"})},
       {{"show", "--json", "S.SAV", "--character", "Aldric", "--char=Mira Stone", "--c", "-x"},
        command(Kind::Show, {"S.SAV"}, true, false, {"Aldric", "Mira Stone", "-x"})},
       {{"--json", "show", "S.SAV"}, command(Kind::Show, {"S.SAV"}, true)},
+      {{"show", "S.SAV", "--characters"}, every_character(false)},
+      {{"show", "--json", "--characters", "S.SAV"}, every_character(true)},
       {{"diff", "A", "B", "--bytes", "--j"}, command(Kind::Diff, {"A", "B"}, true, true)},
       {{"diff", "--", "-A", "--json"}, command(Kind::Diff, {"-A", "--json"})},
       {{"backups", "S.SAV", "--json"}, command(Kind::Backups, {"S.SAV"}, true)},
@@ -198,6 +203,9 @@ TEST_F(CommandLineTest, ACommandNamedFirstTakesItsFilesAndOptions) {
       {{"backups", "S.SAV", "--character", "A"}, Wrong("option '--character' does not go with 'backups'")},
       {{"diff", "A", "B", "--character=A"}, Wrong("option '--character' does not go with 'diff'")},
       {{"show", "S.SAV", "--character"}, Wrong("option '--character' requires an argument")},
+      {{"show", "S.SAV", "--characters", "--char", "A"}, Wrong("option '--characters' does not go with '--character'")},
+      {{"show", "S.SAV", "--characters=A"}, Wrong("option '--characters' doesn't allow an argument")},
+      {{"diff", "A", "B", "--characters"}, Wrong("option '--characters' does not go with 'diff'")},
       {{"show", "S.SAV", "--json=yes"}, Wrong("option '--json' doesn't allow an argument")},
       {{"--json", "S.SAV"}, Wrong("option '--json' needs a command")},
       {{"--", "show"}, NotFound("'show'")},

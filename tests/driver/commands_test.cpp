@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -212,6 +213,89 @@ TEST(ShowCommand, TellsTheResourcesCitiesMapAndTheCharactersAsked) {
       std::string::npos);
   EXPECT_NE(text.out.find("Map: 0 of 16,384 cells visible\n"), std::string::npos);
   EXPECT_TRUE(text.out.ends_with("Çlric: faith Life, class Elf Mage, experience 1500, hit points 25\n")) << text.out;
+}
+
+// show --characters on saves of characters, decoys whose record is none and
+// names that differ only in case: exactly the characters, in file order, in
+// the text and in the JSON.
+TEST(ShowCommand, ListsEveryCharacterAndNoneOfTheDecoys) {
+  struct Stored {
+    std::string name;
+    std::uint8_t class_code;  // 3 is no class's
+  };
+  struct Case {
+    const char* label;
+    std::vector<Stored> stored;
+    std::vector<std::string> lines;  // the characters' lines
+  };
+  const Case cases[] = {
+      {"the demo characters", {}, {}},
+      {"decoys around a character",
+       {{"Decoy", 3}, {"Aldric", 14}, {"Stray", 3}},
+       {"Aldric: faith Life, class Elf Mage, experience 77, hit points 9"}},
+      {"names that differ only in case",
+       {{"Korven", 42}, {"KORVEN", 3}, {"korven", 0}, {"KorveN", 98}},
+       {"Korven: faith Chaos, class Barbarian Mage, experience 77, hit points 9",
+        "korven: faith Death, class Dark Elf Mage, experience 77, hit points 9",
+        "KorveN: faith Air, class Storm Giant Mage, experience 77, hit points 9"}},
+      {"only decoys", {{"Decoy", 3}}, {}},
+      {"Balkoth among them",
+       {{"Balkoth", 116}, {"\x80lric", 29}},
+       {"Balkoth: faith Life, class Warrior Lord, experience 77, hit points 9",
+        "Çlric: faith Order, class Human Warrior, experience 77, hit points 9"}},
+  };
+  TempDir dir;
+  int files = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    savegen::SaveSpec spec = savegen::DefaultSpec(3);
+    std::vector<std::string> lines = c.lines;
+    if (c.stored.empty()) {
+      for (const savegen::DemoCharacter& d : savegen::kDemoCharacters)
+        lines.push_back(std::string(d.name) + ": faith " + std::string(d.faith) + ", class " +
+                        std::string(d.class_name) + ", experience " + std::to_string(d.experience) +
+                        ", hit points " + std::to_string(d.hit_points));
+    } else {
+      spec.characters.clear();
+      for (const Stored& s : c.stored) {
+        savegen::CharacterSpec character;
+        character.name = s.name;
+        character.class_code = s.class_code;
+        character.experience = 77;
+        character.hit_points = 9;
+        spec.characters.push_back(character);
+      }
+    }
+    savegen::Layout layout;
+    const std::string path = dir.File("SHOW" + std::to_string(++files) + ".SAV");
+    testing::WriteAll(path, savegen::Build(spec, &layout));
+
+    Command command{Command::Kind::Show, {path}, false, false, {}, true};
+    const CommandResult text = RunCommand(command, BuildTables());
+    EXPECT_EQ(text.status, 0);
+    const std::string map_line = "Map: 0 of 16,384 cells visible\n";
+    const std::size_t after_map = text.out.find(map_line) + map_line.size();
+    ASSERT_NE(after_map, std::string::npos + map_line.size()) << text.out;
+    std::string expected_text;
+    for (const std::string& line : lines) expected_text += line + "\n";
+    if (lines.empty()) expected_text = "Characters: none found\n";
+    EXPECT_EQ(text.out.substr(after_map), expected_text);
+
+    command.json = true;
+    const Json json = Parsed(RunCommand(command, BuildTables()));
+    std::vector<std::string> json_lines;
+    for (const Json& character : json["characters"]) {
+      json_lines.push_back(character["name"].get<std::string>() + ": faith " + character["faith"].get<std::string>() +
+                           ", class " + character["class"].get<std::string>() + ", experience " +
+                           std::to_string(character["experience"].get<int>()) + ", hit points " +
+                           std::to_string(character["hit_points"].get<int>()));
+      // Each where Edit Unit finds it.
+      const auto stored = std::find(layout.character_names.begin(), layout.character_names.end(),
+                                    character["offset"].get<Offset>());
+      EXPECT_NE(stored, layout.character_names.end()) << character;
+    }
+    EXPECT_EQ(json_lines, lines);
+  }
 }
 
 // The oldest copy is marked as the original, one made before a restore as

@@ -22,7 +22,7 @@ CommandLine Wrong(const std::string& why) {
                          "faithedit: " + why +
                              "\n"
                              "Usage: faithedit [OPTION]... [GAME_FOLDER | SAVE_FILE]\n"
-                             "  or:  faithedit show SAVE_FILE [--json] [--character NAME]...\n"
+                             "  or:  faithedit show SAVE_FILE [--json] [--character NAME]... [--characters]\n"
                              "  or:  faithedit diff OLD_FILE NEW_FILE [--json] [--bytes]\n"
                              "  or:  faithedit backups SAVE_FILE [--json]\n"
                              "Try 'faithedit --help' for more information.\n"};

@@ -49,7 +49,7 @@ class LookupTest : public ::testing::Test {
     const std::string path = dir.File("lookup_" + std::to_string(++files) + ".sav");
     index = OpenChecked(file, path, bytes);
   }
-  std::optional<Character> Find() { return FindCharacter(screen, file, index); }
+  std::optional<Character> Find() { return FindCharacter(screen, file, index, tables); }
   void Type(std::string_view keys) {
     for (unsigned char c : keys) term.Push(Key::Char(c));
   }
@@ -86,7 +86,7 @@ TEST_F(LookupTest, PromptFieldKeepsTheLastTwentyCharactersRightAligned) {
     SCOPED_TRACE(c.label);
     for (Key k : c.keys) term.Push(k);
     term.Push(Key::Char(ch::Enter));
-    EXPECT_EQ(PromptCharacterName(screen), c.name);
+    EXPECT_EQ(PromptCharacterName(screen, [] { return std::vector<ListedName>{}; }), c.name);
     const Grid& g = screen.grid();
     EXPECT_EQ(Cells(g, 22, 25, 20), c.field);
     EXPECT_EQ(g.At(22, 25).fg, 11);

@@ -32,7 +32,7 @@ TEST(DemoCharacters, EveryEditorCanBeTriedFromTheListAlone) {
       ScriptedTerminal term;
       Screen screen(term);
       testing::PushKeys(term, std::string(c.name) + "{Enter}");
-      const std::optional<Character> found = FindCharacter(screen, file, index);
+      const std::optional<Character> found = FindCharacter(screen, file, index, tables);
       ASSERT_TRUE(found);
       EXPECT_EQ(found->offset, layout.character_names[i]);
 

@@ -16,7 +16,7 @@ from harness import (Term, assert_only_changed, back_in_menu, backup_copies, cho
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHOOSER_PROMPT = "Use up, down, right, or left arrows to hilite file."
 USAGE = ("Usage: faithedit [OPTION]... [GAME_FOLDER | SAVE_FILE]\n"
-         "  or:  faithedit show SAVE_FILE [--json] [--character NAME]...\n"
+         "  or:  faithedit show SAVE_FILE [--json] [--character NAME]... [--characters]\n"
          "  or:  faithedit diff OLD_FILE NEW_FILE [--json] [--bytes]\n"
          "  or:  faithedit backups SAVE_FILE [--json]\n")
 TRY_HELP = "Try 'faithedit --help' for more information.\n"
