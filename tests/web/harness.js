@@ -116,13 +116,22 @@ function pressed(keys) {
   });
 }
 
-// Runs in the page before its own scripts: counts the commits of writable
-// streams (the moments a write becomes durable) by file name, and can hold
-// them or reload the page in place of one, as a closed tab or a crash cuts a
-// change short.
-function commitHooks() {
-  const hooks = { commits: [], held: [], holdCommits: false, reloadAtCommit: 0 };
+// Runs in the page before its own scripts: lists the file calls that
+// change the folder as they are made, "commit NAME" (a writable stream's
+// close, where its writes become durable), "move NAME" and "remove NAME";
+// and can hold the commits, or reload the page in place of one call, as a
+// closed tab or a crash cuts a change short.
+function fileCallHooks() {
+  const hooks = { calls: [], held: [], holdCommits: false, reloadAtCall: 0 };
   window.faitheditTestHooks = hooks;
+  // True when this call is the one to cut.
+  const cut = (what) => {
+    hooks.calls.push(what);
+    if (hooks.reloadAtCall !== hooks.calls.length) return false;
+    location.reload();
+    return true;
+  };
+  const never = () => new Promise(() => {});
   const createWritable = FileSystemFileHandle.prototype.createWritable;
   FileSystemFileHandle.prototype.createWritable = async function (...args) {
     const stream = await createWritable.apply(this, args);
@@ -131,13 +140,25 @@ function commitHooks() {
   };
   const close = FileSystemWritableFileStream.prototype.close;
   FileSystemWritableFileStream.prototype.close = function () {
-    hooks.commits.push(this.faitheditName);
-    if (hooks.reloadAtCommit === hooks.commits.length) {
-      location.reload();
-      return new Promise(() => {});
-    }
+    if (cut('commit ' + this.faitheditName)) return never();
     if (hooks.holdCommits) return new Promise((resolve) => hooks.held.push(() => resolve(close.call(this))));
     return close.call(this);
+  };
+  const move = FileSystemFileHandle.prototype.move;
+  if (move) {
+    FileSystemFileHandle.prototype.move = function (...args) {
+      return cut('move ' + this.name) ? never() : move.apply(this, args);
+    };
+  }
+  const remove = FileSystemHandle.prototype.remove;
+  if (remove) {
+    FileSystemHandle.prototype.remove = function (...args) {
+      return cut('remove ' + this.name) ? never() : remove.apply(this, args);
+    };
+  }
+  const removeEntry = FileSystemDirectoryHandle.prototype.removeEntry;
+  FileSystemDirectoryHandle.prototype.removeEntry = function (name, ...args) {
+    return cut('remove ' + name) ? never() : removeEntry.call(this, name, ...args);
   };
 }
 
@@ -192,7 +213,7 @@ class FaithPage {
   // folder chosen.
   static async open(context, site) {
     const page = await context.newPage();
-    await page.addInitScript(commitHooks);
+    await page.addInitScript(fileCallHooks);
     const tab = new FaithPage(page, site);
     await page.goto(site.url);
     await tab.waitState('waiting');
@@ -259,20 +280,26 @@ class FaithPage {
       { timeout: WAIT_MS });
   }
 
-  // Waits until text (a name of roads.json, or the text itself) is on the
-  // grid, or on row (from 1), and, unless idle is false, the program has
-  // taken a key since `since` and waits for the next.
-  async waitFor(text, { row, since, idle = true } = {}) {
-    const wanted = text === 'end' ? ENDED : ROADS[text] || text;
+  // Waits until text (a name of roads.json, or the text itself; or the
+  // first of a list of them) is on the grid and, unless idle is false, the
+  // program has taken a key since `since` and waits for the next; "end" waits
+  // for the program's end. Returns the text found.
+  async waitFor(text, { since, idle = true } = {}) {
+    if (text === 'end') {
+      await this.waitState('ended');
+      return this.waitFor(ENDED, { idle: false });
+    }
+    const texts = (Array.isArray(text) ? text : [text]).map((t) => ROADS[t] || t);
     const waitedBefore = since === undefined ? -1 : since;
     try {
-      await this.page.waitForFunction(({ wanted, row, waitedBefore, idle }) => {
+      const found = await this.page.waitForFunction(({ texts, waitedBefore, idle }) => {
         const api = window.faithedit;
         if (!api || api.state === 'waiting') return false;
         if (idle && api.keysWaited <= waitedBefore) return false;
         const rows = api.rows();
-        return row ? rows[row - 1].includes(wanted) : rows.some((r) => r.includes(wanted));
-      }, { wanted, row, waitedBefore, idle }, { timeout: WAIT_MS, polling: 'raf' });
+        return texts.find((t) => rows.some((r) => r.includes(t))) || false;
+      }, { texts, waitedBefore, idle }, { timeout: WAIT_MS, polling: 'raf' });
+      return found.jsonValue();
     } catch (e) {
       let screen = '(no grid)';
       try {
@@ -280,19 +307,17 @@ class FaithPage {
       } catch {
         // the page is gone
       }
-      throw new Error(`timed out waiting for ${JSON.stringify(wanted)}${row ? ' on row ' + row : ''}; grid:\n${screen}`);
+      throw new Error(`timed out waiting for ${texts.map((t) => JSON.stringify(t)).join(' or ')}; grid:\n${screen}`);
     }
   }
 
   // Presses the keys (the browser's key names, NAME*N for N presses) and
-  // waits for until, as waitFor does; returns the counters before the keys.
+  // waits for until, as waitFor does; returns what it found.
   async step(keys, until, options = {}) {
     const before = await this.counters();
     for (const key of pressed(keys)) await this.page.keyboard.press(key);
-    if (until) await this.waitFor(until, { since: before.keysWaited, ...options });
-    return before;
+    return until ? this.waitFor(until, { since: before.keysWaited, ...options }) : undefined;
   }
-
   // The keys of a road's step, an entry of the main menu spelt out.
   static stepKeys(step) {
     if (step.entry === undefined) return step.keys;

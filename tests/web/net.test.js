@@ -1,5 +1,5 @@
 // The safety net in the page: a change cut short by reloading the page at
-// each of its writes' commits in turn is undone by the next opening of the
+// each of its calls that change the folder in turn is undone by the next opening of the
 // save, and a second tab on the same save is told that another faithedit
 // is changing it.
 'use strict';
@@ -9,6 +9,10 @@ const { test } = require('node:test');
 const { ROADS, FaithPage, firstDifference, roadFiles, sharedBrowser, withTab } = require('./harness');
 
 const IN_PROGRESS = 'GAME1.SAV is being changed by another faithedit.';
+// What the opening after a cut may say: nothing, or one of these; never
+// that it left a half-made change as it is.
+const UNDONE = 'An interrupted change to GAME1.SAV was undone.';
+const NEVER_STARTED = 'GAME1.SAV was checked: the interrupted change had not changed it.';
 
 const shared = sharedBrowser();
 
@@ -17,46 +21,49 @@ function road(name) {
 }
 
 // Runs a road's steps up to the one whose keys write, stopAt, or, without
-// stopAt, up to and with the first one that commits a write; returns that
-// one's number and the commits made before it.
+// stopAt, up to and with the first one that changes the folder; returns that
+// one's number and the calls made before it.
 async function runUntilWriting(tab, steps, stopAt) {
   for (const [number, step] of steps.entries()) {
-    const made = (await tab.hooks()).commits.length;
+    const made = (await tab.hooks()).calls.length;
     if (number === stopAt) return { number, made };
     await tab.step(FaithPage.stepKeys(step), step.until);
-    if (stopAt === undefined && (await tab.hooks()).commits.length > made) return { number, made };
+    if (stopAt === undefined && (await tab.hooks()).calls.length > made) return { number, made };
   }
-  throw new Error('no step of the road committed a write');
+  throw new Error('no step of the road changed the folder');
 }
 
-for (const name of ['resources', 'show-map']) {
-  test(`${name}: a reload at each commit of the change is undone at the next opening`, async () => {
+for (const { name } of ROADS.roads.filter((r) => r.name !== 'backups-list')) {
+  test(`${name}: a reload at each call of the change is undone at the next opening`, async (t) => {
     const files = roadFiles(road(name));
     const saveBefore = files['SAVEGAME/GAME1.SAV'];
     const steps = road(name).steps;
     await withTab(shared, async (tab) => {
-      // The whole change once, to count its commits and know its bytes.
+      // The whole change once, to list its calls and know its bytes.
       await tab.startOn(files);
       const writing = await runUntilWriting(tab, steps);
-      const commits = (await tab.hooks()).commits.slice(writing.made);
+      const calls = (await tab.hooks()).calls.slice(writing.made);
       const saveAfter = (await tab.files('SAVEGAME'))['SAVEGAME/GAME1.SAV'];
       assert.ok(!saveAfter.equals(saveBefore), 'the change was not written');
       // Up to the save's last commit the change is not whole, and must be
       // undone; after it, it may be kept.
-      const lastOfSave = commits.lastIndexOf('GAME1.SAV') + 1;
-      assert.ok(lastOfSave > 0, `no commit of the save among ${commits}`);
+      const lastOfSave = calls.lastIndexOf('commit GAME1.SAV') + 1;
+      assert.ok(lastOfSave > 0, `no commit of the save among ${calls}`);
 
-      for (let cut = 1; cut <= commits.length; ++cut) {
+      const told = {};
+      for (let cut = 1; cut <= calls.length; ++cut) {
         await tab.startOn(files);
         const { made } = await runUntilWriting(tab, steps, writing.number);
-        await tab.setHooks({ reloadAtCommit: made + cut });
+        await tab.setHooks({ reloadAtCall: made + cut });
         const reloaded = tab.page.waitForEvent('load');
         await tab.step(FaithPage.stepKeys(steps[writing.number]));
         await reloaded;
         await tab.waitFor('chooser', { idle: false });
-        await tab.step(['Enter'], 'menu');
+        const found = await tab.step(['Enter'], ['menu', UNDONE, NEVER_STARTED]);
+        told[found] = (told[found] || 0) + 1;
+        if (found !== ROADS.menu) await tab.step([' '], 'menu');
         const opened = (await tab.files('SAVEGAME'))['SAVEGAME/GAME1.SAV'];
-        const where = `cut at commit ${cut} of ${commits.length} (${commits[cut - 1]})`;
+        const where = `cut at call ${cut} of ${calls.length} (${calls[cut - 1]})`;
         if (cut <= lastOfSave) {
           const at = firstDifference(opened, saveBefore);
           assert.equal(at, -1, `${where}: the save opened again differs from the old bytes at offset ${at}`);
@@ -65,6 +72,8 @@ for (const name of ['resources', 'show-map']) {
         }
         await tab.step(['Escape'], 'chooser');
       }
+      t.diagnostic(`${calls.length} cuts (${calls.join(', ')}); the next opening said: ` +
+        Object.entries(told).map(([text, n]) => `${n} times ${JSON.stringify(text)}`).join(', '));
     });
   });
 }

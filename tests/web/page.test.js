@@ -135,12 +135,13 @@ test('saves added to the browser folder are listed, and a save is downloaded as 
   const listed = (await tab.rows()).slice(1, 4).map((row) => row.slice(4).trim().split(/\s/)[0]);
   assert.deepEqual(listed, ['GAME1.SAV', 'GAME2.SAV', 'GAME3.SAV']);
 
-  const download = tab.page.waitForEvent('download');
+  // Download lists the saves; a save's link downloads it.
   await tab.page.locator('#download').click();
+  const download = tab.page.waitForEvent('download');
+  await tab.page.locator('#download-list a', { hasText: 'GAME2.SAV' }).click();
   const file = await download;
   const chunks = [];
   for await (const chunk of await file.createReadStream()) chunks.push(chunk);
-  const saves = await tab.files('SAVEGAME');
-  assert.ok(saves['SAVEGAME/' + file.suggestedFilename()].equals(Buffer.concat(chunks)),
-    `the download ${file.suggestedFilename()} is not the save of that name`);
+  assert.equal(file.suggestedFilename(), 'GAME2.SAV');
+  assert.ok(Buffer.concat(chunks).equals(added), 'the download is not the save');
 }, { acceptDownloads: true }));

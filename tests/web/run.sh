@@ -8,5 +8,5 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 [[ -d node_modules/playwright-core ]] || npm ci --no-fund --no-audit --loglevel=error
+echo "screenshots go to ${FAITHEDIT_SCREENSHOTS:-$(cd ../.. && pwd)/build-web/screenshots}"
 node --test --test-concurrency="$(nproc)" ./*.test.js
-echo "screenshots in ${FAITHEDIT_SCREENSHOTS:-$(cd ../.. && pwd)/build-web/screenshots}"
