@@ -68,7 +68,12 @@ Module.faitheditFiles = (() => {
 
   // The open files, by the number the program holds. A file's writes go into
   // one writable stream, which keeps its data and is committed, atomically,
-  // at the next sync; its reads go through a snapshot of it.
+  // at the next sync; its reads go through a snapshot of it. Each call of the
+  // browser's costs about a millisecond, whatever its size, so writes that
+  // follow on each other are handed over together, and a read takes a window
+  // of the snapshot that the reads after it are served from, up to
+  // kStretch bytes each.
+  const kStretch = 4 << 20;
   const open = new Map();
   let next_number = 1;
   const Opened = (entry) => {
@@ -80,11 +85,17 @@ Module.faitheditFiles = (() => {
   // Writes not yet committed become visible before the file is looked at,
   // as they would be on a disk.
   const Commit = async (entry) => {
+    await Flush(entry);
     if (!entry.writable) return;
     const writable = entry.writable;
     entry.writable = null;
-    entry.snapshot = null;
+    Renew(entry, null);
     await writable.close();
+  };
+
+  const Renew = (entry, snapshot) => {
+    entry.snapshot = snapshot;
+    entry.window = null;
   };
 
   const FileOf = (number) => {
@@ -95,7 +106,7 @@ Module.faitheditFiles = (() => {
 
   const Snapshot = async (entry) => {
     await Commit(entry);
-    if (!entry.snapshot) entry.snapshot = await entry.handle.getFile();
+    if (!entry.snapshot) Renew(entry, await entry.handle.getFile());
     return entry.snapshot;
   };
 
@@ -105,10 +116,24 @@ Module.faitheditFiles = (() => {
     await Commit(entry);
     const now = await entry.handle.getFile();
     if (!entry.snapshot || entry.snapshot.size !== now.size || entry.snapshot.lastModified !== now.lastModified)
-      entry.snapshot = now;
+      Renew(entry, now);
     HEAPF64[out >> 3] = now.size;
     HEAPF64[(out >> 3) + 1] = now.lastModified;
     return 0;
+  };
+
+  // The writes held back, handed to the stream.
+  const Flush = async (entry) => {
+    const held = entry.held;
+    if (!held) return;
+    entry.held = null;
+    const data = new Uint8Array(held.length);
+    let at = 0;
+    for (const part of held.parts) {
+      data.set(part, at);
+      at += part.length;
+    }
+    await Write(entry, { type: 'write', position: held.at, data });
   };
 
   // A file's stream for writing, opened with its data at the first write
@@ -136,11 +161,13 @@ Module.faitheditFiles = (() => {
     }
   };
 
+  const FileEntry = (handle) => ({ kind: 'file', handle, snapshot: null, window: null, writable: null, held: null });
+
   // An ordinary file at path, for reading or writing.
   const OpenFile = async (path) => {
     const handle = await EntryAt(path);
     if (handle.kind !== 'file') throw Failure.NotOrdinary;
-    return { kind: 'file', handle, snapshot: null, writable: null };
+    return FileEntry(handle);
   };
 
   // One change at a time across the tabs of the page, by the lock's name:
@@ -166,7 +193,7 @@ Module.faitheditFiles = (() => {
       const place = await PlaceOf(path);
       if (await Exists(place.parent, place.name)) throw Failure.Exists;
       const handle = await place.parent.getFileHandle(place.name, { create: true });
-      return Opened({ kind: 'file', handle, snapshot: null, writable: null });
+      return Opened(FileEntry(handle));
     }),
 
     OpenOrdinary: (path, out) => Guarded(async () => {
@@ -179,28 +206,44 @@ Module.faitheditFiles = (() => {
       const entry = FileOf(number);
       let snapshot = await Snapshot(entry);
       if (offset >= snapshot.size) return 0;
-      let bytes;
-      try {
-        bytes = await snapshot.slice(offset, offset + count).arrayBuffer();
-      } catch (error) {
-        // The file changed since the snapshot: read what it holds now.
-        if (error.name !== 'NotReadableError') throw error;
-        entry.snapshot = null;
-        snapshot = await Snapshot(entry);
-        bytes = await snapshot.slice(offset, offset + count).arrayBuffer();
+      // A window serves a read that starts in it and ends in it or at the
+      // file's end.
+      const window = entry.window;
+      const end = window ? window.at + window.bytes.length : 0;
+      if (!window || offset < window.at || offset >= end || (offset + count > end && end < snapshot.size)) {
+        const length = Math.max(count, kStretch);
+        let bytes;
+        try {
+          bytes = await snapshot.slice(offset, offset + length).arrayBuffer();
+        } catch (error) {
+          // The file changed since the snapshot: read what it holds now.
+          if (error.name !== 'NotReadableError') throw error;
+          Renew(entry, null);
+          snapshot = await Snapshot(entry);
+          bytes = await snapshot.slice(offset, offset + length).arrayBuffer();
+        }
+        entry.window = { at: offset, bytes: new Uint8Array(bytes) };
       }
-      HEAPU8.set(new Uint8Array(bytes), buffer);
-      return bytes.byteLength;
+      const from = offset - entry.window.at;
+      const part = entry.window.bytes.subarray(from, Math.min(from + count, entry.window.bytes.length));
+      HEAPU8.set(part, buffer);
+      return part.length;
     }),
 
     Pwrite: (number, buffer, count, offset) => Guarded(async () => {
       const entry = FileOf(number);
-      await Write(entry, { type: 'write', position: offset, data: HEAPU8.slice(buffer, buffer + count) });
+      const held = entry.held;
+      if (held && (held.at + held.length !== offset || held.length + count > kStretch)) await Flush(entry);
+      if (!entry.held) entry.held = { at: offset, length: 0, parts: [] };
+      entry.held.parts.push(HEAPU8.slice(buffer, buffer + count));
+      entry.held.length += count;
       return count;
     }),
 
     Truncate: (number, length) => Guarded(async () => {
-      await Write(FileOf(number), { type: 'truncate', size: length });
+      const entry = FileOf(number);
+      await Flush(entry);
+      await Write(entry, { type: 'truncate', size: length });
       return 0;
     }),
 
@@ -220,7 +263,7 @@ Module.faitheditFiles = (() => {
         HEAPF64[(out >> 3) + 1] = 0;
         return 0;
       }
-      return StateOf({ handle, snapshot: null, writable: null }, out);
+      return StateOf(FileEntry(handle), out);
     }),
 
     // 1 for a folder, 2 for a file.
