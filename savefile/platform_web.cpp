@@ -208,7 +208,10 @@ std::vector<FolderEntry> ListFolder(const std::string& folder) {
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = text.find('/', at);
     const std::string name(text.substr(at, end - at));
-    entries.push_back({name, name[0] == '.'});
+    // A browser writes a file of a folder the player picked through a
+    // swap file beside it, "NAME.crswap", which a crash may leave there.
+    const bool swap = name.size() > 7 && name.ends_with(".crswap");
+    entries.push_back({name, name[0] == '.' || swap});
     at = end + 1;
   }
   return entries;
