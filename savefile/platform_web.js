@@ -11,6 +11,7 @@ Module.faitheditFiles = (() => {
     NotFound: -1, NotFolder: -2, Exists: -3, NoSpace: -4, Io: -5,
     NotOrdinary: -6, Locked: -7, BadHandle: -8, Denied: -9,
   };
+  const Later = -100;
 
   // What a rejected call of the API means to the program; a folder where a
   // file was wanted, or the reverse, is told by the caller, which knows.
@@ -161,6 +162,33 @@ Module.faitheditFiles = (() => {
     }
   };
 
+  // Whether the window serves a read: one that starts in it and ends in it
+  // or at the file's end.
+  const Served = (entry, count, offset) => {
+    const window = entry.window;
+    if (!window) return false;
+    const end = window.at + window.bytes.length;
+    return offset >= window.at && offset < end && (offset + count <= end || end === entry.snapshot.size);
+  };
+  const Copied = (entry, buffer, count, offset) => {
+    const from = offset - entry.window.at;
+    const part = entry.window.bytes.subarray(from, Math.min(from + count, entry.window.bytes.length));
+    HEAPU8.set(part, buffer);
+    return part.length;
+  };
+
+  // Whether a write can join those held back: one that follows them, within
+  // kStretch bytes in all.
+  const Holds = (entry, count, offset) => {
+    const held = entry.held;
+    return !held || (held.at + held.length === offset && held.length + count <= kStretch);
+  };
+  const Hold = (entry, buffer, count, offset) => {
+    if (!entry.held) entry.held = { at: offset, length: 0, parts: [] };
+    entry.held.parts.push(HEAPU8.slice(buffer, buffer + count));
+    entry.held.length += count;
+  };
+
   const FileEntry = (handle) => ({ kind: 'file', handle, snapshot: null, window: null, writable: null, held: null });
 
   // An ordinary file at path, for reading or writing.
@@ -202,15 +230,28 @@ Module.faitheditFiles = (() => {
       return Opened(entry);
     }),
 
+    // A read or a write that needs no call of the browser's is done at once,
+    // without the pause of the program's stack an await takes; Later says
+    // that it needs one.
+    PreadNow: (number, buffer, count, offset) => {
+      const entry = open.get(number);
+      if (!entry || entry.kind !== 'file' || entry.writable || entry.held || !entry.snapshot) return Later;
+      if (offset >= entry.snapshot.size) return 0;
+      return Served(entry, count, offset) ? Copied(entry, buffer, count, offset) : Later;
+    },
+
+    PwriteNow: (number, buffer, count, offset) => {
+      const entry = open.get(number);
+      if (!entry || entry.kind !== 'file' || !Holds(entry, count, offset)) return Later;
+      Hold(entry, buffer, count, offset);
+      return count;
+    },
+
     Pread: (number, buffer, count, offset) => Guarded(async () => {
       const entry = FileOf(number);
       let snapshot = await Snapshot(entry);
       if (offset >= snapshot.size) return 0;
-      // A window serves a read that starts in it and ends in it or at the
-      // file's end.
-      const window = entry.window;
-      const end = window ? window.at + window.bytes.length : 0;
-      if (!window || offset < window.at || offset >= end || (offset + count > end && end < snapshot.size)) {
+      if (!Served(entry, count, offset)) {
         const length = Math.max(count, kStretch);
         let bytes;
         try {
@@ -224,19 +265,13 @@ Module.faitheditFiles = (() => {
         }
         entry.window = { at: offset, bytes: new Uint8Array(bytes) };
       }
-      const from = offset - entry.window.at;
-      const part = entry.window.bytes.subarray(from, Math.min(from + count, entry.window.bytes.length));
-      HEAPU8.set(part, buffer);
-      return part.length;
+      return Copied(entry, buffer, count, offset);
     }),
 
     Pwrite: (number, buffer, count, offset) => Guarded(async () => {
       const entry = FileOf(number);
-      const held = entry.held;
-      if (held && (held.at + held.length !== offset || held.length + count > kStretch)) await Flush(entry);
-      if (!entry.held) entry.held = { at: offset, length: 0, parts: [] };
-      entry.held.parts.push(HEAPU8.slice(buffer, buffer + count));
-      entry.held.length += count;
+      if (!Holds(entry, count, offset)) await Flush(entry);
+      Hold(entry, buffer, count, offset);
       return count;
     }),
 
