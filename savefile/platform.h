@@ -151,7 +151,8 @@ bool SameFileName(std::string_view a, std::string_view b);
 
 struct FolderEntry {
   std::string name;
-  // Hidden from listings: a dot name, or on Windows a hidden or system file.
+  // Hidden from listings: a dot name, on Windows a hidden or system file,
+  // in the browser its own swap files.
   bool hidden = false;
 };
 // The entries of folder in the order it gives them, without "." and "..";

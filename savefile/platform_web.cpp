@@ -24,6 +24,11 @@ EM_ASYNC_JS(int, faithedit_open, (const char* path, int mode),
             { return await Module.faitheditFiles.Open(UTF8ToString(path), mode); });
 EM_ASYNC_JS(int, faithedit_open_ordinary, (const char* path, double* state),
             { return await Module.faitheditFiles.OpenOrdinary(UTF8ToString(path), state); });
+// The same read or write when it needs no call of the browser's, or kLater.
+EM_JS(int, faithedit_pread_now, (int file, void* buffer, int count, double offset),
+      { return Module.faitheditFiles.PreadNow(file, buffer, count, offset); });
+EM_JS(int, faithedit_pwrite_now, (int file, const void* buffer, int count, double offset),
+      { return Module.faitheditFiles.PwriteNow(file, buffer, count, offset); });
 EM_ASYNC_JS(int, faithedit_pread, (int file, void* buffer, int count, double offset),
             { return await Module.faitheditFiles.Pread(file, buffer, count, offset); });
 EM_ASYNC_JS(int, faithedit_pwrite, (int file, const void* buffer, int count, double offset),
@@ -68,6 +73,8 @@ namespace faithedit {
 
 namespace {
 
+constexpr int kLater = -100;
+
 // The errno of a failure of platform_web.js, in its order.
 int ErrorOf(int failure) {
   const int errors[] = {ENOENT, ENOTDIR, EEXIST, ENOSPC, EIO, kErrorNotOrdinary, EWOULDBLOCK, EBADF, EACCES};
@@ -103,11 +110,15 @@ FileHandle FileCalls::Open(const std::string& path, OpenMode mode) {
 }
 
 std::int64_t FileCalls::Pread(FileHandle file, void* buf, std::size_t count, std::int64_t offset) {
-  return Outcome(faithedit_pread(NumberOf(file), buf, CountOf(count), static_cast<double>(offset)));
+  const double at = static_cast<double>(offset);
+  const int now = faithedit_pread_now(NumberOf(file), buf, CountOf(count), at);
+  return Outcome(now != kLater ? now : faithedit_pread(NumberOf(file), buf, CountOf(count), at));
 }
 
 std::int64_t FileCalls::Pwrite(FileHandle file, const void* buf, std::size_t count, std::int64_t offset) {
-  return Outcome(faithedit_pwrite(NumberOf(file), buf, CountOf(count), static_cast<double>(offset)));
+  const double at = static_cast<double>(offset);
+  const int now = faithedit_pwrite_now(NumberOf(file), buf, CountOf(count), at);
+  return Outcome(now != kLater ? now : faithedit_pwrite(NumberOf(file), buf, CountOf(count), at));
 }
 
 // The file's writes since the last sync are committed at once: the browser
@@ -208,7 +219,10 @@ std::vector<FolderEntry> ListFolder(const std::string& folder) {
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = text.find('/', at);
     const std::string name(text.substr(at, end - at));
-    entries.push_back({name, name[0] == '.'});
+    // A browser writes a file of a folder the player picked through a
+    // swap file beside it, "NAME.crswap", which a crash may leave there.
+    const bool swap = name.size() > 7 && name.ends_with(".crswap");
+    entries.push_back({name, name[0] == '.' || swap});
     at = end + 1;
   }
   return entries;

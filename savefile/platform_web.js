@@ -11,6 +11,7 @@ Module.faitheditFiles = (() => {
     NotFound: -1, NotFolder: -2, Exists: -3, NoSpace: -4, Io: -5,
     NotOrdinary: -6, Locked: -7, BadHandle: -8, Denied: -9,
   };
+  const Later = -100;
 
   // What a rejected call of the API means to the program; a folder where a
   // file was wanted, or the reverse, is told by the caller, which knows.
@@ -68,7 +69,12 @@ Module.faitheditFiles = (() => {
 
   // The open files, by the number the program holds. A file's writes go into
   // one writable stream, which keeps its data and is committed, atomically,
-  // at the next sync; its reads go through a snapshot of it.
+  // at the next sync; its reads go through a snapshot of it. Each call of the
+  // browser's costs about a millisecond, whatever its size, so writes that
+  // follow on each other are handed over together, and a read takes a window
+  // of the snapshot that the reads after it are served from, up to
+  // kStretch bytes each.
+  const kStretch = 4 << 20;
   const open = new Map();
   let next_number = 1;
   const Opened = (entry) => {
@@ -80,11 +86,17 @@ Module.faitheditFiles = (() => {
   // Writes not yet committed become visible before the file is looked at,
   // as they would be on a disk.
   const Commit = async (entry) => {
+    await Flush(entry);
     if (!entry.writable) return;
     const writable = entry.writable;
     entry.writable = null;
-    entry.snapshot = null;
+    Renew(entry, null);
     await writable.close();
+  };
+
+  const Renew = (entry, snapshot) => {
+    entry.snapshot = snapshot;
+    entry.window = null;
   };
 
   const FileOf = (number) => {
@@ -95,7 +107,7 @@ Module.faitheditFiles = (() => {
 
   const Snapshot = async (entry) => {
     await Commit(entry);
-    if (!entry.snapshot) entry.snapshot = await entry.handle.getFile();
+    if (!entry.snapshot) Renew(entry, await entry.handle.getFile());
     return entry.snapshot;
   };
 
@@ -105,10 +117,24 @@ Module.faitheditFiles = (() => {
     await Commit(entry);
     const now = await entry.handle.getFile();
     if (!entry.snapshot || entry.snapshot.size !== now.size || entry.snapshot.lastModified !== now.lastModified)
-      entry.snapshot = now;
+      Renew(entry, now);
     HEAPF64[out >> 3] = now.size;
     HEAPF64[(out >> 3) + 1] = now.lastModified;
     return 0;
+  };
+
+  // The writes held back, handed to the stream.
+  const Flush = async (entry) => {
+    const held = entry.held;
+    if (!held) return;
+    entry.held = null;
+    const data = new Uint8Array(held.length);
+    let at = 0;
+    for (const part of held.parts) {
+      data.set(part, at);
+      at += part.length;
+    }
+    await Write(entry, { type: 'write', position: held.at, data });
   };
 
   // A file's stream for writing, opened with its data at the first write
@@ -136,11 +162,40 @@ Module.faitheditFiles = (() => {
     }
   };
 
+  // Whether the window serves a read: one that starts in it and ends in it
+  // or at the file's end.
+  const Served = (entry, count, offset) => {
+    const window = entry.window;
+    if (!window) return false;
+    const end = window.at + window.bytes.length;
+    return offset >= window.at && offset < end && (offset + count <= end || end === entry.snapshot.size);
+  };
+  const Copied = (entry, buffer, count, offset) => {
+    const from = offset - entry.window.at;
+    const part = entry.window.bytes.subarray(from, Math.min(from + count, entry.window.bytes.length));
+    HEAPU8.set(part, buffer);
+    return part.length;
+  };
+
+  // Whether a write can join those held back: one that follows them, within
+  // kStretch bytes in all.
+  const Holds = (entry, count, offset) => {
+    const held = entry.held;
+    return !held || (held.at + held.length === offset && held.length + count <= kStretch);
+  };
+  const Hold = (entry, buffer, count, offset) => {
+    if (!entry.held) entry.held = { at: offset, length: 0, parts: [] };
+    entry.held.parts.push(HEAPU8.slice(buffer, buffer + count));
+    entry.held.length += count;
+  };
+
+  const FileEntry = (handle) => ({ kind: 'file', handle, snapshot: null, window: null, writable: null, held: null });
+
   // An ordinary file at path, for reading or writing.
   const OpenFile = async (path) => {
     const handle = await EntryAt(path);
     if (handle.kind !== 'file') throw Failure.NotOrdinary;
-    return { kind: 'file', handle, snapshot: null, writable: null };
+    return FileEntry(handle);
   };
 
   // One change at a time across the tabs of the page, by the lock's name:
@@ -166,7 +221,7 @@ Module.faitheditFiles = (() => {
       const place = await PlaceOf(path);
       if (await Exists(place.parent, place.name)) throw Failure.Exists;
       const handle = await place.parent.getFileHandle(place.name, { create: true });
-      return Opened({ kind: 'file', handle, snapshot: null, writable: null });
+      return Opened(FileEntry(handle));
     }),
 
     OpenOrdinary: (path, out) => Guarded(async () => {
@@ -175,32 +230,55 @@ Module.faitheditFiles = (() => {
       return Opened(entry);
     }),
 
+    // A read or a write that needs no call of the browser's is done at once,
+    // without the pause of the program's stack an await takes; Later says
+    // that it needs one.
+    PreadNow: (number, buffer, count, offset) => {
+      const entry = open.get(number);
+      if (!entry || entry.kind !== 'file' || entry.writable || entry.held || !entry.snapshot) return Later;
+      if (offset >= entry.snapshot.size) return 0;
+      return Served(entry, count, offset) ? Copied(entry, buffer, count, offset) : Later;
+    },
+
+    PwriteNow: (number, buffer, count, offset) => {
+      const entry = open.get(number);
+      if (!entry || entry.kind !== 'file' || !Holds(entry, count, offset)) return Later;
+      Hold(entry, buffer, count, offset);
+      return count;
+    },
+
     Pread: (number, buffer, count, offset) => Guarded(async () => {
       const entry = FileOf(number);
       let snapshot = await Snapshot(entry);
       if (offset >= snapshot.size) return 0;
-      let bytes;
-      try {
-        bytes = await snapshot.slice(offset, offset + count).arrayBuffer();
-      } catch (error) {
-        // The file changed since the snapshot: read what it holds now.
-        if (error.name !== 'NotReadableError') throw error;
-        entry.snapshot = null;
-        snapshot = await Snapshot(entry);
-        bytes = await snapshot.slice(offset, offset + count).arrayBuffer();
+      if (!Served(entry, count, offset)) {
+        const length = Math.max(count, kStretch);
+        let bytes;
+        try {
+          bytes = await snapshot.slice(offset, offset + length).arrayBuffer();
+        } catch (error) {
+          // The file changed since the snapshot: read what it holds now.
+          if (error.name !== 'NotReadableError') throw error;
+          Renew(entry, null);
+          snapshot = await Snapshot(entry);
+          bytes = await snapshot.slice(offset, offset + length).arrayBuffer();
+        }
+        entry.window = { at: offset, bytes: new Uint8Array(bytes) };
       }
-      HEAPU8.set(new Uint8Array(bytes), buffer);
-      return bytes.byteLength;
+      return Copied(entry, buffer, count, offset);
     }),
 
     Pwrite: (number, buffer, count, offset) => Guarded(async () => {
       const entry = FileOf(number);
-      await Write(entry, { type: 'write', position: offset, data: HEAPU8.slice(buffer, buffer + count) });
+      if (!Holds(entry, count, offset)) await Flush(entry);
+      Hold(entry, buffer, count, offset);
       return count;
     }),
 
     Truncate: (number, length) => Guarded(async () => {
-      await Write(FileOf(number), { type: 'truncate', size: length });
+      const entry = FileOf(number);
+      await Flush(entry);
+      await Write(entry, { type: 'truncate', size: length });
       return 0;
     }),
 
@@ -220,7 +298,7 @@ Module.faitheditFiles = (() => {
         HEAPF64[(out >> 3) + 1] = 0;
         return 0;
       }
-      return StateOf({ handle, snapshot: null, writable: null }, out);
+      return StateOf(FileEntry(handle), out);
     }),
 
     // 1 for a folder, 2 for a file.

@@ -54,6 +54,8 @@
     state: 'waiting',
     paints: 0,
     keysWaited: 0,
+    // The glyphs the screen's font draws at another width than a cell's.
+    fontMisses: null,
     rows: () => Array.from({ length: kRows }, (_, row) => glyphs.slice(row * kCols, (row + 1) * kCols).join('')),
   };
   window.faithedit = state;
@@ -68,6 +70,25 @@
     Paint: (cells) => {
       for (let i = 0; i < cells.length; i += 3) SetCell(cells[i], String.fromCodePoint(cells[i + 1]), cells[i + 2]);
       ShowChanged();
+    },
+    // Once a page: a glyph the font lacks is drawn from another font, at
+    // another width, and would push the rest of its row out of line.
+    CheckGlyphs: (code_points) => {
+      if (state.fontMisses) return;
+      const probe = document.createElement('span');
+      probe.style.cssText = 'position:absolute;visibility:hidden;font-size:100px;white-space:pre';
+      probe.style.fontFamily = getComputedStyle(screen).fontFamily;
+      document.body.appendChild(probe);
+      const WidthOf = (text) => {
+        probe.textContent = text;
+        return probe.getBoundingClientRect().width;
+      };
+      const cell = WidthOf('M'.repeat(10)) / 10;
+      state.fontMisses = [...new Set(code_points)].map((code_point) => String.fromCodePoint(code_point))
+        .filter((glyph) => Math.abs(WidthOf(glyph.repeat(10)) / 10 - cell) > cell / 50);
+      probe.remove();
+      if (state.fontMisses.length)
+        Tell('This system\'s monospace font lacks ' + state.fontMisses.join(' ') + ', which may stand out of line; the font "DejaVu Sans Mono" has them all.');
     },
     NextKey: () => {
       ++state.keysWaited;

@@ -19,6 +19,10 @@
 // number times 16 plus the foreground's.
 EM_JS(void, faithedit_paint, (const std::uint32_t* cells, int count),
       { Module.faitheditPage.Paint(HEAPU32.subarray(cells >> 2, (cells >> 2) + 3 * count)); });
+// Hands over every glyph the grid can show, for the page to see that its
+// font has each at the width of a cell.
+EM_JS(void, faithedit_check_glyphs, (const std::uint32_t* glyphs, int count),
+      { Module.faitheditPage.CheckGlyphs(HEAPU32.subarray(glyphs >> 2, (glyphs >> 2) + count)); });
 // Waits for the next key pressed on the page: its character's code point, or
 // 0 with the key's name written to name, plus the modifiers held times 2^21.
 EM_ASYNC_JS(int, faithedit_next_key, (char* name, int size), {
@@ -124,6 +128,11 @@ void InstallQuitSignals() {}
 
 int QuitSignal() { return 0; }
 
-std::unique_ptr<Terminal> StartTerminal() { return std::make_unique<PageTerminal>(); }
+std::unique_ptr<Terminal> StartTerminal() {
+  std::array<std::uint32_t, 256> glyphs{};
+  for (std::size_t byte = 0; byte < glyphs.size(); ++byte) glyphs[byte] = Cp437ToUnicode(static_cast<std::uint8_t>(byte));
+  faithedit_check_glyphs(glyphs.data(), static_cast<int>(glyphs.size()));
+  return std::make_unique<PageTerminal>();
+}
 
 }  // namespace faithedit
