@@ -147,7 +147,7 @@ async function arrows(browser, site) {
   // keys that leave it for the screen of the text `back`.
   const screens = [
     { name: 'chooser', keys: [], until: 'chooser', presses: 21, leave: ['Enter'], back: 'menu' },
-    { name: 'main menu', keys: [], until: 'menu', presses: 14 },
+    { name: 'main menu', keys: [], until: 'menu', presses: 14, leave: [] },
     { name: 'Edit Cities', keys: () => toEntry('Edit Cities'), until: 'Use <PgUp> and <PgDn> to select faith.' },
     { name: 'Edit Resources', keys: () => toEntry('Edit Resources'), until: 'Use up or down arrows to select field.' },
     { name: 'Edit Unit', keys: () => [...toEntry('Edit Unit'), ...'Bobby', 'Enter'],

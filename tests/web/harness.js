@@ -315,8 +315,9 @@ class FaithPage {
   // waits for until, as waitFor does; returns what it found.
   async step(keys, until, options = {}) {
     const before = await this.counters();
-    for (const key of pressed(keys)) await this.page.keyboard.press(key);
-    return until ? this.waitFor(until, { since: before.keysWaited, ...options }) : undefined;
+    const all = pressed(keys);
+    for (const key of all) await this.page.keyboard.press(key);
+    return until ? this.waitFor(until, { since: all.length ? before.keysWaited : undefined, ...options }) : undefined;
   }
   // The keys of a road's step, an entry of the main menu spelt out.
   static stepKeys(step) {
