@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The native program's Show Map on one generated save, for web_page.js to
-set beside the page's: from the Y that confirms it to "Map is now visible."
-on a pseudo-terminal of 80x25 that nobody draws, the first change of a visit
+set beside the page's: from the Y that confirms it to the paint of "Map is
+now visible." on a pseudo-terminal of 80x25 that nobody draws, the first change of a visit
 (the copy of the whole save included), each round on a new save. Prints the
 times in milliseconds, one a line.
 
