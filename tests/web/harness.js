@@ -168,6 +168,8 @@ async function readFolderInPage(under) {
   const found = {};
   async function walk(folder, prefix) {
     for await (const [name, handle] of folder.entries()) {
+      // The browser's swap file of a write not yet committed.
+      if (name.endsWith('.crswap')) continue;
       if (handle.kind === 'directory') {
         await walk(handle, prefix + name + '/');
         continue;

@@ -7,7 +7,7 @@
 
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
-const { ENDED, generated, sharedBrowser, withTab: withTabOf } = require('./harness');
+const { ENDED, firstDifference, generated, sharedBrowser, withTab: withTabOf } = require('./harness');
 
 const shared = sharedBrowser();
 
@@ -103,16 +103,25 @@ test('the help on F1, or the main menu, is kept as a screenshot', (t) => withTab
   await tab.screenshot(shown ? 'help' : 'main-menu');
 }));
 
+// Waits until the save of that name in the browser's SAVEGAME holds size
+// bytes: a file is there, empty, from the start of its write, and its bytes
+// come at the write's commit.
+function committed(tab, name, size) {
+  return tab.page.waitForFunction(async ([name, size]) => {
+    const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle('SAVEGAME');
+    const handle = await folder.getFileHandle(name).catch(() => null);
+    return handle !== null && (await handle.getFile()).size === size;
+  }, [name, size]);
+}
+
 test('saves added to the browser folder are listed, and a save is downloaded as it is', () => withTab(async (tab) => {
   await tab.startOn(oneSave());
   const added = generated(['--variant', '3']);
   await tab.page.locator('#add-saves').setInputFiles({ name: 'GAME2.SAV', mimeType: 'application/octet-stream',
     buffer: added });
-  await tab.page.waitForFunction(async () => {
-    const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle('SAVEGAME');
-    return (await folder.getFileHandle('GAME2.SAV').catch(() => null)) !== null;
-  });
-  assert.ok((await tab.files('SAVEGAME'))['SAVEGAME/GAME2.SAV'].equals(added));
+  await committed(tab, 'GAME2.SAV', added.length);
+  const got = (await tab.files('SAVEGAME'))['SAVEGAME/GAME2.SAV'];
+  assert.equal(firstDifference(got, added), -1, `the added save's ${got.length} bytes differ from the ${added.length} picked`);
 
   const dropped = generated(['--variant', '4']);
   await tab.page.evaluate((base64) => {
@@ -124,11 +133,9 @@ test('saves added to the browser folder are listed, and a save is downloaded as 
       target.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
     }
   }, dropped.toString('base64'));
-  await tab.page.waitForFunction(async () => {
-    const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle('SAVEGAME');
-    return (await folder.getFileHandle('GAME3.SAV').catch(() => null)) !== null;
-  });
-  assert.ok((await tab.files('SAVEGAME'))['SAVEGAME/GAME3.SAV'].equals(dropped));
+  await committed(tab, 'GAME3.SAV', dropped.length);
+  const gotDropped = (await tab.files('SAVEGAME'))['SAVEGAME/GAME3.SAV'];
+  assert.equal(firstDifference(gotDropped, dropped), -1, `the dropped save's ${gotDropped.length} bytes differ from the ${dropped.length} dropped`);
 
   await tab.step(['Escape'], 'end');
   await tab.step(['Enter'], 'chooser');
