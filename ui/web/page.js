@@ -174,12 +174,18 @@
     Ended();
   };
 
+  // The page's own word on a blank grid, in its middle, while no run
+  // paints it.
+  const ShowLine = (text) => {
+    for (let at = 0; at < glyphs.length; ++at) SetCell(at, ' ', 7);
+    const start = (kRows >> 1) * kCols + ((kCols - text.length) >> 1);
+    for (let i = 0; i < text.length; ++i) SetCell(start + i, text[i], 7);
+    ShowChanged();
+  };
+
   const Ended = () => {
     state.state = 'ended';
-    for (let at = 0; at < glyphs.length; ++at) SetCell(at, ' ', 7);
-    const start = (kRows >> 1) * kCols + ((kCols - kEnded.length) >> 1);
-    for (let i = 0; i < kEnded.length; ++i) SetCell(start + i, kEnded[i], 7);
-    ShowChanged();
+    ShowLine(kEnded);
   };
 
   // The browser's own folder, with the saves the player adds and takes back.
@@ -259,4 +265,5 @@
   screen.focus();
 
   if (params.get('storage') === 'browser') UseBrowserFolder('as the address asks (?storage=browser)');
+  else ShowLine(picker ? 'Open your game folder, or work in the browser\'s own, to start.' : 'Work in the browser\'s own folder to start.');
 })();
