@@ -252,6 +252,9 @@
     UseBrowserFolder(picker ? 'as you chose' : 'as this browser cannot open a folder of yours (it lacks the File System Access API)'));
   $('add-saves').addEventListener('change', (event) => AddSaves(event.target.files).catch((error) => Tell('Not added: ' + error.message)));
   $('download').addEventListener('click', () => ListForDownload().catch((error) => Tell('No list: ' + error.message)));
+  // The keys go back to the program once a button has done its work.
+  $('add-saves').addEventListener('change', () => screen.focus());
+  for (const control of ['download', 'download-list']) $(control).addEventListener('click', () => screen.focus());
   document.addEventListener('dragover', (event) => event.preventDefault());
   document.addEventListener('drop', (event) => {
     event.preventDefault();
