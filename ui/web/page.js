@@ -130,8 +130,8 @@
     const scale = Math.min(room.width / natural.width, room.height / natural.height);
     screen.style.fontSize = Math.max(4, Math.floor(100 * scale * 10) / 10) + 'px';
   };
-  window.addEventListener('resize', Fit);
-  Fit();
+  // The room shrinks with the window and as the lines above it grow.
+  new ResizeObserver(Fit).observe($('room'));
 
   const Say = (id, text) => { $(id).textContent = text; };
   const messages = [];
