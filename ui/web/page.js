@@ -122,16 +122,18 @@
     }
   });
 
-  // The grid as large as the window lets it be, its proportions kept.
-  const Fit = () => {
+  // The grid as large as its room lets it be, its proportions kept: the
+  // style sizes its font from the room's size at every layout, given the
+  // grid's size in ems, measured once its font is there.
+  const Measure = () => {
     screen.style.fontSize = '100px';
     const natural = screen.getBoundingClientRect();
-    const room = $('room').getBoundingClientRect();
-    const scale = Math.min(room.width / natural.width, room.height / natural.height);
-    screen.style.fontSize = Math.max(4, Math.floor(100 * scale * 10) / 10) + 'px';
+    screen.style.fontSize = '';
+    screen.style.setProperty('--width-em', natural.width / 100);
+    screen.style.setProperty('--height-em', natural.height / 100);
   };
-  // The room shrinks with the window and as the lines above it grow.
-  new ResizeObserver(Fit).observe($('room'));
+  Measure();
+  document.fonts.ready.then(Measure);
 
   const Say = (id, text) => { $(id).textContent = text; };
   const messages = [];
