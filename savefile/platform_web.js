@@ -312,16 +312,21 @@ Module.faitheditFiles = (() => {
       if (entry.kind === 'lock') entry.release();
     },
 
-    // Where the browser has no move of a file, the file is copied to its new
-    // name, the copy committed whole, and then the old name deleted: a cut
-    // between the two leaves both, each whole.
+    // Where the browser has no move of a file, or none in this kind of
+    // folder, the file is copied to its new name, the copy committed whole,
+    // and then the old name deleted: a cut between the two leaves both, each
+    // whole.
     Rename: (from, to) => Guarded(async () => {
       const source = await PlaceOf(from);
       const handle = await source.parent.getFileHandle(source.name);
       const target = await PlaceOf(to);
       if (handle.move) {
-        await handle.move(target.parent, target.name);
-        return 0;
+        try {
+          await handle.move(target.parent, target.name);
+          return 0;
+        } catch (error) {
+          if (error.name !== 'NotSupportedError') throw error;
+        }
       }
       const copy = await (await target.parent.getFileHandle(target.name, { create: true })).createWritable();
       await copy.write(await handle.getFile());

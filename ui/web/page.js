@@ -122,16 +122,18 @@
     }
   });
 
-  // The grid as large as the window lets it be, its proportions kept.
-  const Fit = () => {
+  // The grid as large as its room lets it be, its proportions kept: the
+  // style sizes its font from the room's size at every layout, given the
+  // grid's size in ems, measured once its font is there.
+  const Measure = () => {
     screen.style.fontSize = '100px';
     const natural = screen.getBoundingClientRect();
-    const room = $('room').getBoundingClientRect();
-    const scale = Math.min(room.width / natural.width, room.height / natural.height);
-    screen.style.fontSize = Math.max(4, Math.floor(100 * scale * 10) / 10) + 'px';
+    screen.style.fontSize = '';
+    screen.style.setProperty('--width-em', natural.width / 100);
+    screen.style.setProperty('--height-em', natural.height / 100);
   };
-  // The room shrinks with the window and as the lines above it grow.
-  new ResizeObserver(Fit).observe($('room'));
+  Measure();
+  document.fonts.ready.then(Measure);
 
   const Say = (id, text) => { $(id).textContent = text; };
   const messages = [];
@@ -174,12 +176,18 @@
     Ended();
   };
 
+  // The page's own word on a blank grid, in its middle, while no run
+  // paints it.
+  const ShowLine = (text) => {
+    for (let at = 0; at < glyphs.length; ++at) SetCell(at, ' ', 7);
+    const start = (kRows >> 1) * kCols + ((kCols - text.length) >> 1);
+    for (let i = 0; i < text.length; ++i) SetCell(start + i, text[i], 7);
+    ShowChanged();
+  };
+
   const Ended = () => {
     state.state = 'ended';
-    for (let at = 0; at < glyphs.length; ++at) SetCell(at, ' ', 7);
-    const start = (kRows >> 1) * kCols + ((kCols - kEnded.length) >> 1);
-    for (let i = 0; i < kEnded.length; ++i) SetCell(start + i, kEnded[i], 7);
-    ShowChanged();
+    ShowLine(kEnded);
   };
 
   // The browser's own folder, with the saves the player adds and takes back.
@@ -246,6 +254,9 @@
     UseBrowserFolder(picker ? 'as you chose' : 'as this browser cannot open a folder of yours (it lacks the File System Access API)'));
   $('add-saves').addEventListener('change', (event) => AddSaves(event.target.files).catch((error) => Tell('Not added: ' + error.message)));
   $('download').addEventListener('click', () => ListForDownload().catch((error) => Tell('No list: ' + error.message)));
+  // The keys go back to the program once a button has done its work.
+  $('add-saves').addEventListener('change', () => screen.focus());
+  for (const control of ['download', 'download-list']) $(control).addEventListener('click', () => screen.focus());
   document.addEventListener('dragover', (event) => event.preventDefault());
   document.addEventListener('drop', (event) => {
     event.preventDefault();
@@ -259,4 +270,5 @@
   screen.focus();
 
   if (params.get('storage') === 'browser') UseBrowserFolder('as the address asks (?storage=browser)');
+  else ShowLine(picker ? 'Open your game folder, or work in the browser\'s own, to start.' : 'Work in the browser\'s own folder to start.');
 })();
