@@ -38,7 +38,7 @@ test('before a press the page waits, says where it would work, and asks for no f
   assert.deepEqual(tab.outside, []);
 }));
 
-test('the grid is 80 by 25 cells in a frame, scaled to the window in its proportions', () => withTab(async (tab) => {
+test('the grid is 80 by 25 cells in a frame, in a font with every glyph, scaled to the window in its proportions', () => withTab(async (tab) => {
   await tab.startOn(oneSave());
   const rows = await tab.rows();
   assert.equal(rows.length, 25);
@@ -47,6 +47,10 @@ test('the grid is 80 by 25 cells in a frame, scaled to the window in its proport
   assert.equal(rows[20], '╚' + '═'.repeat(78) + '╝');
   assert.match(rows[1], /^║ {3}GAME1\.SAV/);
   await tab.screenshot('chooser');
+  // The page's own look at its font, every glyph of the table drawn at a
+  // cell's width.
+  await tab.page.waitForFunction(() => window.faithedit.fontMisses !== null);
+  assert.deepEqual(await tab.page.evaluate(() => window.faithedit.fontMisses), [], 'glyphs the font draws out of line');
 
   const boxes = [];
   for (const [width, height] of [[1280, 800], [640, 480], [1000, 1400], [1920, 1080]]) {
@@ -103,25 +107,21 @@ test('the help on F1, or the main menu, is kept as a screenshot', (t) => withTab
   await tab.screenshot(shown ? 'help' : 'main-menu');
 }));
 
-// Waits until the save of that name in the browser's SAVEGAME holds size
-// bytes: a file is there, empty, from the start of its write, and its bytes
-// come at the write's commit.
-function committed(tab, name, size) {
-  return tab.page.waitForFunction(async ([name, size]) => {
-    const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle('SAVEGAME');
-    const handle = await folder.getFileHandle(name).catch(() => null);
-    return handle !== null && (await handle.getFile()).size === size;
-  }, [name, size]);
+// Waits until the page says it has added the save of that name, its write
+// committed.
+function added(tab, name) {
+  return tab.page.waitForFunction((text) => document.querySelector('#messages').textContent.includes(text),
+    `Added ${name} to the browser's folder`);
 }
 
 test('saves added to the browser folder are listed, and a save is downloaded as it is', () => withTab(async (tab) => {
   await tab.startOn(oneSave());
-  const added = generated(['--variant', '3']);
+  const picked = generated(['--variant', '3']);
   await tab.page.locator('#add-saves').setInputFiles({ name: 'GAME2.SAV', mimeType: 'application/octet-stream',
-    buffer: added });
-  await committed(tab, 'GAME2.SAV', added.length);
+    buffer: picked });
+  await added(tab, 'GAME2.SAV');
   const got = (await tab.files('SAVEGAME'))['SAVEGAME/GAME2.SAV'];
-  assert.equal(firstDifference(got, added), -1, `the added save's ${got.length} bytes differ from the ${added.length} picked`);
+  assert.equal(firstDifference(got, picked), -1, `the added save's ${got.length} bytes differ from the ${picked.length} picked`);
 
   const dropped = generated(['--variant', '4']);
   await tab.page.evaluate((base64) => {
@@ -133,7 +133,7 @@ test('saves added to the browser folder are listed, and a save is downloaded as 
       target.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
     }
   }, dropped.toString('base64'));
-  await committed(tab, 'GAME3.SAV', dropped.length);
+  await added(tab, 'GAME3.SAV');
   const gotDropped = (await tab.files('SAVEGAME'))['SAVEGAME/GAME3.SAV'];
   assert.equal(firstDifference(gotDropped, dropped), -1, `the dropped save's ${gotDropped.length} bytes differ from the ${dropped.length} dropped`);
 
@@ -150,5 +150,5 @@ test('saves added to the browser folder are listed, and a save is downloaded as 
   const chunks = [];
   for await (const chunk of await file.createReadStream()) chunks.push(chunk);
   assert.equal(file.suggestedFilename(), 'GAME2.SAV');
-  assert.ok(Buffer.concat(chunks).equals(added), 'the download is not the save');
+  assert.ok(Buffer.concat(chunks).equals(picked), 'the download is not the save');
 }, { acceptDownloads: true }));
