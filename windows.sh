@@ -8,18 +8,9 @@ cd "$(dirname "$0")"
 
 # Whatever the build and the tests need that the machine lacks, from Debian's
 # packages; GoogleTest comes as sources, to be built for Windows.
-needed=(cmake ninja-build g++ libncurses-dev libxxhash-dev nlohmann-json3-dev g++-mingw-w64-x86-64-posix wine wine64 googletest tmux python3)
-missing=()
-for package in "${needed[@]}"; do
-  [[ $(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null) == installed ]] || missing+=("$package")
-done
-if ((${#missing[@]} > 0)); then
-  echo "Installing ${missing[*]}"
-  sudo=()
-  ((EUID == 0)) || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+source tools/install-missing.sh
+install_missing cmake ninja-build g++ libncurses-dev libxxhash-dev nlohmann-json3-dev g++-mingw-w64-x86-64-posix \
+  wine wine64 googletest tmux python3
 
 cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null

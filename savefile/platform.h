@@ -1,8 +1,9 @@
 #pragma once
 // What the file code needs of the operating system, in one form for every
-// platform: platform_posix.cpp or platform_win32.cpp gives it, platform.cpp
-// the few parts that are the same everywhere. Paths and names are UTF-8 on
-// Windows and the system's bytes elsewhere.
+// platform: platform_posix.cpp, platform_win32.cpp or, in the browser,
+// platform_web.cpp gives it, platform_errno.cpp what a POSIX system and the
+// browser share, platform.cpp the few parts that are the same everywhere.
+// Paths and names are UTF-8 on Windows and the system's bytes elsewhere.
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -150,7 +151,8 @@ bool SameFileName(std::string_view a, std::string_view b);
 
 struct FolderEntry {
   std::string name;
-  // Hidden from listings: a dot name, or on Windows a hidden or system file.
+  // Hidden from listings: a dot name, on Windows a hidden or system file,
+  // in the browser its own swap files.
   bool hidden = false;
 };
 // The entries of folder in the order it gives them, without "." and "..";

@@ -19,22 +19,6 @@ namespace faithedit {
 // Offsets past 2 GiB pass through off_t.
 static_assert(sizeof(off_t) >= 8, "off_t must be 64 bits (_FILE_OFFSET_BITS=64)");
 
-const char kPathSeparator = '/';
-bool IsPathSeparator(char c) { return c == '/'; }
-
-int LastFileError() { return errno; }
-void SetLastFileError(int error) { errno = error; }
-std::string SystemErrorText(int error) { return std::strerror(error); }
-
-const int kErrorInterrupted = EINTR;
-const int kErrorIo = EIO;
-const int kErrorNoSpace = ENOSPC;
-const int kErrorNotFound = ENOENT;
-const int kErrorNotFolder = ENOTDIR;
-const int kErrorExists = EEXIST;
-const int kErrorBadHandle = EBADF;
-const int kErrorLocked = EWOULDBLOCK;
-
 namespace {
 
 int FdOf(FileHandle handle) { return static_cast<int>(handle); }
@@ -313,14 +297,6 @@ std::vector<FolderEntry> ListFolder(const std::string& folder) {
   return entries;
 }
 
-std::tm LocalTime(std::time_t at) {
-  std::tm local{};
-  ::localtime_r(&at, &local);
-  return local;
-}
-
 std::uint64_t ProcessId() { return static_cast<std::uint64_t>(::getpid()); }
-
-std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
 }  // namespace faithedit

@@ -1,7 +1,7 @@
 #pragma once
 // The seam between the screens and the outside: something that shows the grid
 // and delivers keys. Each platform has its backend, in a folder of its own
-// (ui/ncurses/, ui/win32/) that defines what this header declares for it;
+// (ui/ncurses/, ui/win32/, ui/web/) that defines what this header declares for it;
 // the build links the one backend of the platform. Tests script a terminal
 // of their own.
 #include <memory>

@@ -32,8 +32,9 @@ NameRun ScanName(SaveFile& file, Offset start, Offset last) {
 }
 
 bool HasCounterRecord(SaveFile& file, Offset name) {
-  return std::ranges::all_of(counters_layout::kSignature, [&](const counters_layout::SignatureByte& signature) {
-    return file.ReadByte(name + signature.at) == signature.value;
+  const auto& signature = counters_layout::kSignature;
+  return std::all_of(signature.begin(), signature.end(), [&](const counters_layout::SignatureByte& byte) {
+    return file.ReadByte(name + byte.at) == byte.value;
   });
 }
 
