@@ -19,8 +19,8 @@ std::span<const NumberRecord> NumberRecords() { return kRecords; }
 MaybeOffset FindNumberRecord(SaveFile& file, const RecordIndex& index, const NumberRecord& record) {
   const MaybeOffset name = FindCheckedCounterName(file, index);
   if (!name) return std::nullopt;
-  const auto [first, last] = std::ranges::minmax(record.numbers);
-  if (*name + first < 0 || *name + last + 1 >= file.FileLength()) return std::nullopt;
+  const auto [first, last] = std::minmax_element(record.numbers.begin(), record.numbers.end());
+  if (*name + *first < 0 || *name + *last + 1 >= file.FileLength()) return std::nullopt;
   return name;
 }
 
