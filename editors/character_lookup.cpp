@@ -50,7 +50,8 @@ EditOutcome Press(State& prompt, Key k) {
 
 std::string PromptCharacterName(Screen& screen) {
   name_prompt::State prompt;
-  if (RunScreen(screen, prompt, name_prompt::Draw, name_prompt::Press) == EditOutcome::Cancel) return "";
+  if (RunScreen(screen, KeysOf::NamePrompt, prompt, name_prompt::Draw, name_prompt::Press) == EditOutcome::Cancel)
+    return "";
   return TrimmedName(prompt.field);
 }
 

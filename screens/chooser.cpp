@@ -144,7 +144,7 @@ void SortFileNames(std::vector<std::string>& names) {
 std::optional<SaveChoice> ChooseSaveFile(Screen& screen, const std::vector<std::string>& names,
                                          const std::string& highlighted) {
   chooser::State state{Shown(names), ColumnList(static_cast<int>(names.size()), SelectionOf(names, highlighted))};
-  const chooser::Outcome outcome = RunScreen(screen, state, chooser::Draw, chooser::Press);
+  const chooser::Outcome outcome = RunScreen(screen, KeysOf::Chooser, state, chooser::Draw, chooser::Press);
   if (outcome == chooser::Outcome::Exit) return std::nullopt;
   const SaveChoice::Action action =
       outcome == chooser::Outcome::Open ? SaveChoice::Action::Open : SaveChoice::Action::RestoreBackup;
@@ -169,7 +169,8 @@ Outcome Press(State&, Key key) {
 
 bool OfferToLookAgain(Screen& screen, const std::string& why_none) {
   no_files::State state{why_none};
-  return RunScreen(screen, state, no_files::Draw, no_files::Press) == no_files::Outcome::LookAgain;
+  return RunScreen(screen, KeysOf::ChooserWithoutFiles, state, no_files::Draw, no_files::Press) ==
+         no_files::Outcome::LookAgain;
 }
 
 }  // namespace faithedit

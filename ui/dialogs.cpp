@@ -7,12 +7,12 @@ namespace faithedit {
 
 void PressAnyKey(Screen& screen, int row, int col) {
   screen.Print(row, col, "Press any key to continue");
-  screen.WaitKey();
+  screen.WaitKey(KeysOf::PressAnyKey);
 }
 
 Key WaitForEither(Screen& screen, Key first, Key second) {
   for (;;) {
-    const Key k = screen.WaitKey();
+    const Key k = screen.WaitKey(KeysOf::Question);
     if (k == first || k == second) return k;
   }
 }

@@ -1,11 +1,46 @@
 #include "ui/screen.h"
 
-namespace faithedit {
+#include <vector>
 
-Key Screen::WaitKey() {
-  const Key k = Poll();
+namespace faithedit {
+namespace {
+
+Key UpperCased(Key k) {
   if (!k.IsExtended() && k.Code() >= 'a' && k.Code() <= 'z') return Key::Char(static_cast<std::uint8_t>(k.Code() - 32));
   return k;
+}
+
+}  // namespace
+
+Key Screen::WaitKey() { return UpperCased(Poll()); }
+
+Key Screen::Poll(KeysOf screen) {
+  for (;;) {
+    const Key k = Poll();
+    if (!k.IsScan(scan::F1) || keys_.empty()) return k;
+    ShowKeys(screen);
+  }
+}
+
+Key Screen::WaitKey(KeysOf screen) { return UpperCased(Poll(screen)); }
+
+void Screen::ShowKeys(KeysOf screen) {
+  const Grid shown = grid_;
+  const std::vector<std::vector<std::string>> pages = KeyHelpPages(keys_, screen);
+  const int last = static_cast<int>(pages.size()) - 1;
+  int page = 0;
+  for (;;) {
+    DrawKeyHelp(grid_, pages[page], page, last + 1);
+    const Key k = Poll();
+    if (k.IsScan(scan::PgDn) && page < last) {
+      ++page;
+    } else if (k.IsScan(scan::PgUp) && page > 0) {
+      --page;
+    } else if (last == 0 || !(k.IsScan(scan::PgDn) || k.IsScan(scan::PgUp))) {
+      break;
+    }
+  }
+  grid_ = shown;
 }
 
 }  // namespace faithedit
