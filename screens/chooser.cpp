@@ -9,6 +9,7 @@
 #include "ui/code_page.h"
 #include "ui/dialogs.h"
 #include "ui/frame.h"
+#include "ui/key_help.h"
 #include "ui/layout.h"
 #include "ui/run_screen.h"
 
@@ -88,6 +89,7 @@ void Draw(const State& s, Grid& grid) {
   grid.Print(layout::kStatusTop, 1, "Use up, down, right, or left arrows to hilite file.");
   grid.Print(layout::kStatusTop + 1, 1, "Press <Enter> to select or <ESC> to exit.");
   grid.Print(layout::kStatusTop + 2, 1, "Press <B> to restore a backup of the highlighted file.");
+  PrintKeyHelpHint(grid, layout::kStatusTop + 1);
   DrawColumnList(grid, s.shown, s.list, kCounted);
 }
 
