@@ -1,5 +1,6 @@
 #include "ui/screen.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace faithedit {
@@ -11,8 +12,6 @@ Key UpperCased(Key k) {
 }
 
 }  // namespace
-
-Key Screen::WaitKey() { return UpperCased(Poll()); }
 
 Key Screen::Poll(KeysOf screen) {
   for (;;) {
@@ -32,13 +31,10 @@ void Screen::ShowKeys(KeysOf screen) {
   for (;;) {
     DrawKeyHelp(grid_, pages[page], page, last + 1);
     const Key k = Poll();
-    if (k.IsScan(scan::PgDn) && page < last) {
-      ++page;
-    } else if (k.IsScan(scan::PgUp) && page > 0) {
-      --page;
-    } else if (last == 0 || !(k.IsScan(scan::PgDn) || k.IsScan(scan::PgUp))) {
-      break;
-    }
+    // On a help of one page these go back too, as its status line says.
+    const bool turns = last > 0 && (k.IsScan(scan::PgDn) || k.IsScan(scan::PgUp));
+    if (!turns) break;
+    page = std::clamp(page + (k.IsScan(scan::PgDn) ? 1 : -1), 0, last);
   }
   grid_ = shown;
 }

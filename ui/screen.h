@@ -27,11 +27,10 @@ class Screen {
 
   // Waits for a key and returns it as it came.
   Key Poll() { return terminal_.ReadKey(grid_); }
-  // Waits for a key and returns it with a to z made upper case.
-  Key WaitKey();
-  // Poll and WaitKey for a screen that shows screen's keys on F1: F1 shows
+  // Waits for a key of a screen that shows screen's keys on F1: F1 shows
   // them in place of the screen, the next key that turns no page of them
-  // brings the screen back as it was, and the wait goes on.
+  // brings the screen back as it was, and the wait goes on. Poll returns the
+  // key as it came, WaitKey with a to z made upper case.
   Key Poll(KeysOf screen);
   Key WaitKey(KeysOf screen);
   // Shows the screen now, for work that runs without waiting for a key.
