@@ -26,8 +26,8 @@ std::vector<std::string> LinesOf(const std::string& text) {
 // Adds block to the last page, or to a new one when it does not fit, after a
 // blank line when it starts a part of the table below another on its page.
 void AddBlock(std::vector<std::vector<std::string>>& pages, const std::vector<std::string>& block, bool starts_part) {
-  const bool gap = starts_part && !pages.back().empty();
-  if (!pages.back().empty() && pages.back().size() + (gap ? 1 : 0) + block.size() > kPageRows) pages.emplace_back();
+  const std::size_t gap = starts_part && !pages.back().empty() ? 1 : 0;
+  if (!pages.back().empty() && pages.back().size() + gap + block.size() > kPageRows) pages.emplace_back();
   std::vector<std::string>& page = pages.back();
   if (starts_part && !page.empty()) page.emplace_back();
   page.insert(page.end(), block.begin(), block.end());
@@ -63,13 +63,13 @@ std::string WrapWords(std::string_view text, std::size_t width, const std::strin
 std::vector<std::vector<std::string>> KeyHelpPages(std::span<const ScreenKeys> table, KeysOf screen) {
   std::vector<std::vector<std::string>> pages(1);
   const auto add_part = [&](const ScreenKeys& part) {
-    std::vector<std::string> block = {PlainKeyText(part.screen) + ":"};
+    bool first = true;
     for (const KeyUse& use : part.uses) {
-      const std::vector<std::string> lines =
+      std::vector<std::string> block =
           LinesOf(WrapWords(PlainKeyText(use.keys) + ": " + PlainKeyText(use.does), kTextWidth, "  ", "      "));
-      block.insert(block.end(), lines.begin(), lines.end());
-      AddBlock(pages, block, block.size() > lines.size());
-      block.clear();
+      if (first) block.insert(block.begin(), PlainKeyText(part.screen) + ":");
+      AddBlock(pages, block, first);
+      first = false;
     }
   };
   // The screen's own keys first, then those it shares with others.

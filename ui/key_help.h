@@ -1,7 +1,8 @@
 #pragma once
 // The keys of each screen, as F1 shows them: the types of the one table of
-// keys and the pages made from it. The table itself lives with the program's
-// documents, which hand it to the Screen; the screens name only themselves.
+// keys and the pages made from it. The table itself is the driver's, which
+// makes --help and the documents' keys from it too and hands it to the
+// Screen; a screen names only itself.
 #include <cstdint>
 #include <span>
 #include <string>
