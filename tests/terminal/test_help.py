@@ -22,19 +22,23 @@ def keys_then_back(t, title, back):
     """F1 on the screen as it stands: title's keys first, each page of them
     turned to; then back, and the screen as before, its colours too."""
     before, lit = t.screen_text(), t.highlighted()
+    pages = []
+
+    def keys_shown():
+        if not t.row(2)[2:].startswith(title + ":"):
+            return False
+        status, below = t.row(22).rstrip(), t.row(23).rstrip()
+        turning = _FURTHER_PAGES.fullmatch(status)
+        pages[:] = [int(turning.group(1))] if turning else [1]
+        return below == "Press any other key to go back." if turning else (
+            status == "Press any key to go back." and below == "")
+
     t.keys("F1")
-    t.wait_until(lambda: t.row(2)[2:].startswith(title + ":"), "the keys of %s on row 2" % title)
+    t.wait_until(keys_shown, "the keys of %s, and how to leave them below the frame" % title)
     assert t.row(1).startswith("╔") and t.row(21).startswith("╚"), "not framed:\n" + t.screen_text()
-    status = t.row(22).rstrip()
-    pages = _FURTHER_PAGES.fullmatch(status)
-    if pages:
-        assert t.row(23).rstrip() == "Press any other key to go back."
-        for page in range(2, int(pages.group(1)) + 1):
-            t.keys("PageDown")
-            t.wait_for("Page %d of %s." % (page, pages.group(1)), row=22)
-    else:
-        assert status == "Press any key to go back.", "%s: row 22 %r" % (title, status)
-        assert t.row(23).strip() == "", "%s: row 23 %r" % (title, t.row(23))
+    for page in range(2, pages[0] + 1):
+        t.keys("PageDown")
+        t.wait_for("Page %d of %d." % (page, pages[0]), row=22)
     if t.height > 24:
         assert t.row(25).strip() == "", "%s: row 25 %r" % (title, t.row(25))
     t.keys(back)
