@@ -144,6 +144,7 @@ def every_screen(t, ctx, first):
     t.wait_highlighted(labels[0])
     found.append(("main menu", bytes_per_key(t, [("Down", highlighted(labels[1])), ("Down", highlighted(labels[2])),
                                                   ("Up", highlighted(labels[1])), ("Up", highlighted(labels[0]))])))
+    found.append(("main menu's keys", bytes_per_key(t, [("F1", (2, "Main menu:")), ("Space", highlighted(labels[0]))])))
     choose(t, ctx, "Edit Cities")
     t.wait_for(CITIES_PROMPT, row=22)
     found.append(("Edit Cities", bytes_per_key(t, [("Up", None), ("Down", None), ("Right", None), ("Left", None),

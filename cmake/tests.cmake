@@ -70,6 +70,7 @@ if(GTest_FOUND)
     SOURCES
       ascii_test.cpp
       code_page_test.cpp
+      key_help_test.cpp
       number_field_test.cpp
       paged_list_test.cpp
       progress_line_test.cpp
@@ -134,6 +135,7 @@ if(GTest_FOUND)
       main_menu_test.cpp
       power_cut_sweep_test.cpp
       random_keys_test.cpp
+      screen_keys_test.cpp
     POSIX_SOURCES
       posix_command_line_test.cpp
       posix_kill_sweep_test.cpp)

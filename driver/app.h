@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "driver/screen_keys.h"
 #include "savefile/record_index.h"
 #include "savefile/safety_net.h"
 #include "savefile/save_file.h"
@@ -14,7 +15,7 @@
 namespace faithedit {
 
 struct App {
-  explicit App(Terminal& terminal) : screen(terminal), tables(BuildTables()) {}
+  explicit App(Terminal& terminal) : screen(terminal, KeysOfScreens()), tables(BuildTables()) {}
 
   Screen screen;
   // The open file's, made afresh for each opening from the chooser; declared

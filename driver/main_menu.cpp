@@ -11,6 +11,7 @@
 #include "ui/dialogs.h"
 #include "ui/frame.h"
 #include "ui/key.h"
+#include "ui/key_help.h"
 #include "ui/layout.h"
 #include "ui/run_screen.h"
 
@@ -36,14 +37,18 @@ void Draw(const State& s, Grid& grid) {
     grid.Print(MenuRow(static_cast<int>(e)), kMenuColumn, s.entries[e].label);
   grid.Print(MenuRow(s.selection), kMenuColumn, s.entries[s.selection].label, Style::Highlight);
   grid.Print(layout::kStatusTop, 1, "Use up or down arrow to make selection and press <enter>.");
+  // The hint gives way where a copy's long name would run into it.
+  bool hint_room = true;
   if (!s.copy_told.empty()) {
     const auto [first, rest] =
         Wrapped((s.saved_told ? std::string(kSavedMessage) + " " : "") + CopyNamedLine(s.copy_told));
     grid.Print(kCopyRow, 1, first);
     grid.Print(kCopyRow + 1, 1, rest);
+    hint_room = static_cast<int>(first.size()) < kKeyHelpHintColumn - 1;
   } else if (s.saved_told) {
     grid.Print(kSavedRow, 1, kSavedMessage);
   }
+  if (hint_room) PrintKeyHelpHint(grid, kCopyRow);
 }
 
 Outcome Press(State& s, Key key) {
@@ -107,7 +112,7 @@ RoadEnd RunRoad(App& app, Road road) {
 MenuExit MainMenu(App& app) {
   main_menu::State state{app.save_path, MenuEntries()};
   for (;;) {
-    switch (RunScreen(app.screen, state, main_menu::Draw, main_menu::Press)) {
+    switch (RunScreen(app.screen, KeysOf::Menu, state, main_menu::Draw, main_menu::Press)) {
       case main_menu::Outcome::Stay: break;
       case main_menu::Outcome::Chooser: return MenuExit::Chooser;
       case main_menu::Outcome::Exit: return MenuExit::Exit;

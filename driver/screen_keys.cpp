@@ -1,9 +1,12 @@
 #include "driver/screen_keys.h"
 
-#include <algorithm>
-
 namespace faithedit {
 namespace {
+
+// Every screen's, on the screen's own part of the table.
+constexpr KeyUse kShowKeys = {"{F1}",
+                              "show the keys of this screen; any key goes back to it as it was, but for {PgDn} and "
+                              "{PgUp} where they turn a page of them"};
 
 constexpr KeyUse kChooser[] = {
     {"{Up}, {Down}", "move the highlight, wrapping at either end of the page"},
@@ -12,11 +15,13 @@ constexpr KeyUse kChooser[] = {
     {"{Enter}", "open the highlighted file"},
     {"{B}, {b}", "show the backups of the highlighted file, to restore one of them"},
     {"{Esc}", "end the program"},
+    kShowKeys,
 };
 
 constexpr KeyUse kChooserWithoutFiles[] = {
     {"{Enter}", "look for the files again"},
     {"{Esc}", "end the program"},
+    kShowKeys,
 };
 
 constexpr KeyUse kBackups[] = {
@@ -28,28 +33,32 @@ constexpr KeyUse kBackups[] = {
      "stands and writes the copy's bytes into it, {N} goes back to the list"},
     {"{D}, {d}", "list everything restoring the highlighted copy would change"},
     {"{Esc}", "go back to the chooser"},
+    kShowKeys,
 };
 
 constexpr KeyUse kDifferences[] = {
     {"{Up}, {Down}", "move through the differences, wrapping at either end"},
     {"{PgDn}, {PgUp}", "move a page further, stopping at the last or the first"},
     {"{Esc}", "go back to the backups screen"},
+    kShowKeys,
 };
 
 constexpr KeyUse kMenu[] = {
     {"{Up}, {Down}", "choose an entry, wrapping at either end"},
     {"{Enter}", "run the chosen entry"},
     {"{Esc}", "go back to the chooser"},
+    kShowKeys,
     {"any other key that types a character, {Space}, {Tab} and {Backspace} among them",
-     "end the program at once; the other arrows and the function keys do nothing"},
+     "end the program at once; the other arrows and the other function keys do nothing"},
 };
 
 constexpr KeyUse kQuestions[] = {
     {"{Y}, {N}", "answer, in either case; other keys are ignored"},
+    kShowKeys,
 };
 
 constexpr KeyUse kPressAnyKey[] = {
-    {"any key", "continue"},
+    {"any key", "continue, {F1} too"},
 };
 
 constexpr KeyUse kNamePrompt[] = {
@@ -58,6 +67,7 @@ constexpr KeyUse kNamePrompt[] = {
     {"{Enter}", "search for the name"},
     {"{Down}", "choose from the names of the characters in this save, in a list"},
     {"{X}, {x}", "cancel; so a name that holds an x cannot be searched for"},
+    kShowKeys,
 };
 
 constexpr KeyUse kNameList[] = {
@@ -67,6 +77,7 @@ constexpr KeyUse kNameList[] = {
     {"{Backspace}", "delete the last letter typed"},
     {"{Enter}", "take the highlighted name, as if it had been typed at the prompt and {Enter} pressed"},
     {"{Esc}", "go back to the prompt as it was"},
+    kShowKeys,
 };
 
 constexpr KeyUse kNumberFields[] = {
@@ -85,6 +96,7 @@ constexpr KeyUse kUnit[] = {
     {"{Up}, {Down}", "choose a faith or a class"},
     {"{Enter}", "save; in Experience and Current HPs {S} and {s} save too"},
     {"{Esc}", "leave without saving"},
+    kShowKeys,
 };
 
 constexpr KeyUse kCities[] = {
@@ -92,12 +104,14 @@ constexpr KeyUse kCities[] = {
     {"arrows", "move between the Level, Training and Followers fields"},
     {"{S}, {s}, {Enter}", "ask whether to save the values of all eight faiths"},
     {"{Esc}", "leave without saving"},
+    kShowKeys,
 };
 
 constexpr KeyUse kResources[] = {
     {"{Up}, {Down}", "move between Ale, Fame, Gold and Crystals"},
     {"{Enter}, {S}, {s}", "ask whether to save"},
     {"{Esc}", "leave without saving"},
+    kShowKeys,
 };
 
 constexpr KeyUse kArtifacts[] = {
@@ -105,6 +119,7 @@ constexpr KeyUse kArtifacts[] = {
     {"{Left}, {Right}", "move by a column"},
     {"{Enter}", "pick the artifact the character carries now, then the one to put in its place"},
     {"{Esc}", "leave without changing the artifact"},
+    kShowKeys,
 };
 
 constexpr KeyUse kAnyScreen[] = {
@@ -114,51 +129,27 @@ constexpr KeyUse kAnyScreen[] = {
 };
 
 constexpr ScreenKeys kScreens[] = {
-    {"File chooser", kChooser},
-    {"File chooser with no file to offer", kChooserWithoutFiles},
-    {"Backups screen", kBackups},
-    {"What a copy changes (D)", kDifferences},
-    {"Main menu", kMenu},
-    {"Questions ending in (Y/N)", kQuestions},
-    {"\"Press any key to continue\"", kPressAnyKey},
-    {"Character name prompt (Edit Unit, Edit Artifacts)", kNamePrompt},
-    {"Names in the save (Down at the character name prompt)", kNameList},
-    {"Number fields (Edit Unit, Edit Cities, Edit Resources)", kNumberFields},
-    {"Edit Unit", kUnit},
-    {"Edit Cities", kCities},
-    {"Edit Resources", kResources},
-    {"Edit Artifacts", kArtifacts},
-    {"Any screen", kAnyScreen},
+    {"File chooser", kChooser, On(KeysOf::Chooser)},
+    {"File chooser with no file to offer", kChooserWithoutFiles, On(KeysOf::ChooserWithoutFiles)},
+    {"Backups screen", kBackups, On(KeysOf::Backups)},
+    {"What a copy changes (D)", kDifferences, On(KeysOf::Differences)},
+    {"Main menu", kMenu, On(KeysOf::Menu)},
+    {"Questions ending in (Y/N)", kQuestions, On(KeysOf::Question)},
+    {"\"Press any key to continue\"", kPressAnyKey, kNoScreen},
+    {"Character name prompt (Edit Unit, Edit Artifacts)", kNamePrompt, On(KeysOf::NamePrompt)},
+    {"Names in the save (Down at the character name prompt)", kNameList, On(KeysOf::NameList)},
+    {"Number fields (Edit Unit, Edit Cities, Edit Resources)", kNumberFields,
+     On(KeysOf::Unit) | On(KeysOf::Cities) | On(KeysOf::Resources)},
+    {"Edit Unit", kUnit, On(KeysOf::Unit)},
+    {"Edit Cities", kCities, On(KeysOf::Cities)},
+    {"Edit Resources", kResources, On(KeysOf::Resources)},
+    {"Edit Artifacts", kArtifacts, On(KeysOf::Artifacts)},
+    {"Any screen", kAnyScreen, kEveryScreen},
 };
 
 }  // namespace
 
 std::span<const ScreenKeys> KeysOfScreens() { return kScreens; }
-
-std::string PlainKeyText(std::string_view text) {
-  std::string plain(text);
-  std::erase_if(plain, [](char c) { return c == '{' || c == '}'; });
-  return plain;
-}
-
-std::string WrapWords(std::string_view text, std::size_t width, const std::string& first, const std::string& rest) {
-  std::string out;
-  std::string line = first;
-  bool line_has_word = false;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find(' '), text.size());
-    const std::string_view word = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    if (line_has_word && line.size() + 1 + word.size() > width) {
-      out += line + "\n";
-      line = rest;
-      line_has_word = false;
-    }
-    line += (line_has_word ? " " : "") + std::string(word);
-    line_has_word = true;
-  }
-  return out + line + "\n";
-}
 
 std::string KeysHelpText(std::size_t width) {
   std::string out;

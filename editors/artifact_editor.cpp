@@ -10,7 +10,7 @@ namespace faithedit {
 namespace {
 
 std::optional<int> RunArtifactScreen(Screen& screen, artifact_editor::State state) {
-  if (RunScreen(screen, state, artifact_editor::Draw, artifact_editor::Press) == EditOutcome::Cancel)
+  if (RunScreen(screen, KeysOf::Artifacts, state, artifact_editor::Draw, artifact_editor::Press) == EditOutcome::Cancel)
     return std::nullopt;
   return state.list.Selection();
 }

@@ -77,7 +77,10 @@ EditOutcome Press(State& prompt, Key k, const NameFinder& find_names) {
 std::string PromptCharacterName(Screen& screen, const NameFinder& find_names) {
   name_prompt::State prompt;
   const auto press = [&](name_prompt::State& state, Key k) { return name_prompt::Press(state, k, find_names); };
-  if (RunScreen(screen, prompt, name_prompt::Draw, press) == EditOutcome::Cancel) return "";
+  const auto keys = [](const name_prompt::State& state) {
+    return state.list ? KeysOf::NameList : KeysOf::NamePrompt;
+  };
+  if (RunScreen(screen, keys, prompt, name_prompt::Draw, press) == EditOutcome::Cancel) return "";
   return TrimmedName(prompt.field);
 }
 

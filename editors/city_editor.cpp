@@ -170,7 +170,8 @@ Cities EditedCities(const State& s) {
 std::optional<Cities> EditCities(Screen& screen, const Tables& tables, std::string_view save_path,
                                  const Cities& cities) {
   city_editor::State state(tables, save_path, cities);
-  if (RunScreen(screen, state, city_editor::Draw, city_editor::Press) == EditOutcome::Cancel) return std::nullopt;
+  if (RunScreen(screen, KeysOf::Cities, state, city_editor::Draw, city_editor::Press) == EditOutcome::Cancel)
+    return std::nullopt;
   return city_editor::EditedCities(state);
 }
 

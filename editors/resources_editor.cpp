@@ -96,7 +96,8 @@ EditOutcome Press(State& s, Key key) {
 
 std::optional<Counters> EditCounters(Screen& screen, std::string_view save_path, const Counters& counters) {
   resources_editor::State state(save_path, counters);
-  if (RunScreen(screen, state, resources_editor::Draw, resources_editor::Press) == EditOutcome::Cancel)
+  if (RunScreen(screen, KeysOf::Resources, state, resources_editor::Draw, resources_editor::Press) ==
+      EditOutcome::Cancel)
     return std::nullopt;
   return state.counters;
 }

@@ -174,7 +174,8 @@ EditOutcome Press(State& s, Key key) {
 std::optional<Unit> EditUnit(Screen& screen, const Tables& tables, std::string_view save_path,
                              std::string_view character_name, const Unit& unit) {
   unit_editor::State state(tables, save_path, character_name, unit);
-  if (RunScreen(screen, state, unit_editor::Draw, unit_editor::Press) == EditOutcome::Cancel) return std::nullopt;
+  if (RunScreen(screen, KeysOf::Unit, state, unit_editor::Draw, unit_editor::Press) == EditOutcome::Cancel)
+    return std::nullopt;
   return state.unit;
 }
 

@@ -69,7 +69,8 @@ std::optional<std::size_t> ChooseBackup(Screen& screen, std::string_view save_na
   backups_screen::State state{save_name, std::move(entries), std::move(marks), differences,
                               ColumnList(static_cast<int>(copies.size()), selection)};
   for (;;) {
-    const backups_screen::Outcome outcome = RunScreen(screen, state, backups_screen::Draw, backups_screen::Press);
+    const backups_screen::Outcome outcome =
+        RunScreen(screen, KeysOf::Backups, state, backups_screen::Draw, backups_screen::Press);
     if (outcome == backups_screen::Outcome::Back) return std::nullopt;
     if (outcome == backups_screen::Outcome::Restore) return state.list.Selection();
     const std::size_t chosen = state.list.Selection();

@@ -9,6 +9,7 @@
 #include "ui/code_page.h"
 #include "ui/dialogs.h"
 #include "ui/frame.h"
+#include "ui/key_help.h"
 #include "ui/layout.h"
 #include "ui/run_screen.h"
 
@@ -88,6 +89,7 @@ void Draw(const State& s, Grid& grid) {
   grid.Print(layout::kStatusTop, 1, "Use up, down, right, or left arrows to hilite file.");
   grid.Print(layout::kStatusTop + 1, 1, "Press <Enter> to select or <ESC> to exit.");
   grid.Print(layout::kStatusTop + 2, 1, "Press <B> to restore a backup of the highlighted file.");
+  PrintKeyHelpHint(grid, layout::kStatusTop + 1);
   DrawColumnList(grid, s.shown, s.list, kCounted);
 }
 
@@ -144,7 +146,7 @@ void SortFileNames(std::vector<std::string>& names) {
 std::optional<SaveChoice> ChooseSaveFile(Screen& screen, const std::vector<std::string>& names,
                                          const std::string& highlighted) {
   chooser::State state{Shown(names), ColumnList(static_cast<int>(names.size()), SelectionOf(names, highlighted))};
-  const chooser::Outcome outcome = RunScreen(screen, state, chooser::Draw, chooser::Press);
+  const chooser::Outcome outcome = RunScreen(screen, KeysOf::Chooser, state, chooser::Draw, chooser::Press);
   if (outcome == chooser::Outcome::Exit) return std::nullopt;
   const SaveChoice::Action action =
       outcome == chooser::Outcome::Open ? SaveChoice::Action::Open : SaveChoice::Action::RestoreBackup;
@@ -169,7 +171,8 @@ Outcome Press(State&, Key key) {
 
 bool OfferToLookAgain(Screen& screen, const std::string& why_none) {
   no_files::State state{why_none};
-  return RunScreen(screen, state, no_files::Draw, no_files::Press) == no_files::Outcome::LookAgain;
+  return RunScreen(screen, KeysOf::ChooserWithoutFiles, state, no_files::Draw, no_files::Press) ==
+         no_files::Outcome::LookAgain;
 }
 
 }  // namespace faithedit

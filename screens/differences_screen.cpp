@@ -73,7 +73,7 @@ Outcome Press(State& s, Key key) {
 void ShowDifferences(Screen& screen, std::string_view title, const std::vector<DifferenceRow>& rows,
                      std::string_view note) {
   differences_screen::State state(title, rows, note);
-  RunScreen(screen, state, differences_screen::Draw, differences_screen::Press);
+  RunScreen(screen, KeysOf::Differences, state, differences_screen::Draw, differences_screen::Press);
 }
 
 }  // namespace faithedit

@@ -9,12 +9,13 @@ namespace faithedit {
 
 void PressAnyKey(Screen& screen, int row, int col) {
   screen.Print(row, col, "Press any key to continue");
-  screen.WaitKey();
+  // Every key continues here, F1 too: no key is left for help.
+  screen.Poll();
 }
 
 Key WaitForEither(Screen& screen, Key first, Key second) {
   for (;;) {
-    const Key k = screen.WaitKey();
+    const Key k = screen.WaitKey(KeysOf::Question);
     if (k == first || k == second) return k;
   }
 }

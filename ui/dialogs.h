@@ -7,9 +7,11 @@
 
 namespace faithedit {
 
-// Prints "Press any key to continue" at row, col and waits for a key.
+// Prints "Press any key to continue" at row, col and waits for a key; F1
+// shows the keys of the wait instead.
 void PressAnyKey(Screen& screen, int row, int col);
-// Waits until the key, a to z made upper case, is one of the two answers.
+// Waits until the key, a to z made upper case, is one of the two answers;
+// F1 shows the keys of a question.
 Key WaitForEither(Screen& screen, Key first, Key second);
 // Waits for Y or N (either case): true for Y.
 bool AskYesNo(Screen& screen);

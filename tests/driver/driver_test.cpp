@@ -23,6 +23,9 @@ const Key kDown = Key::Extended(scan::Down);
 const Key kEnter = Key::Char(ch::Enter);
 const Key kEsc = Key::Char(ch::Esc);
 
+// The chooser's second status row, which ends with where its keys are told.
+const std::string kChooserKeysRow = "Press <Enter> to select or <ESC> to exit." + std::string(29, ' ') + "F1: help.";
+
 std::string Trimmed(std::string text) { return text.erase(text.find_last_not_of(' ') + 1); }
 
 std::string HighlightedEntry(const Grid& grid) {
@@ -185,7 +188,7 @@ TEST_F(ProgramTest, WithoutSaveFilesTheReasonAndThenTheMenuOfNoFile) {
   EXPECT_EQ(term.KeysLeft(), 0u);
   ASSERT_EQ(term.grids.size(), 5u);
   EXPECT_EQ(Trimmed(term.grids[4].RowText(2, 2, 78)), "   A.SAV");
-  EXPECT_EQ(Trimmed(term.grids[4].RowText(23)), "Press <Enter> to select or <ESC> to exit.");
+  EXPECT_EQ(Trimmed(term.grids[4].RowText(23)), kChooserKeysRow);
 }
 
 TEST_F(ProgramTest, EditNewFileLooksAgainAndStartsOnTheFirstName) {
@@ -278,7 +281,7 @@ TEST_F(ProgramTest, TheHighlightStaysOnTheFileItWasOn) {
     RunProgram(app);
     EXPECT_EQ(term.KeysLeft(), 0u);
     ASSERT_FALSE(term.grids.empty());
-    EXPECT_EQ(Trimmed(term.grids.back().RowText(23)), "Press <Enter> to select or <ESC> to exit.");
+    EXPECT_EQ(Trimmed(term.grids.back().RowText(23)), kChooserKeysRow);
     EXPECT_EQ(testing::HighlightedInFrame(term.grids.back()), c.highlighted);
   }
 }
@@ -384,7 +387,7 @@ TEST_F(StartPlaceTest, AFileIsOpenedAtOnceAndEditNewFileShowsItsFolder) {
   EXPECT_EQ(Inside(term.grids[1], 2), "Editing " + save_folder + "B.SAV");
   EXPECT_EQ(HighlightedEntry(term.grids[1]), "Show Map");
   const Grid& chooser = term.grids.back();
-  EXPECT_EQ(Row(chooser, 23), "Press <Enter> to select or <ESC> to exit.");
+  EXPECT_EQ(Row(chooser, 23), kChooserKeysRow);
   EXPECT_EQ(Inside(chooser, 2), "   A.SAV");
   EXPECT_EQ(Inside(chooser, 3), "   B.SAV");
   const std::vector<BackupCopy> copies = ListBackups(Backups(), "B.SAV");

@@ -6,6 +6,7 @@
 
 #include "driver/app.h"
 #include "driver/main_menu.h"
+#include "ui/key_help.h"
 #include "support/roads.h"
 #include "support/swept_roads.h"
 #include "support/test_support.h"
@@ -144,9 +145,14 @@ TEST(MainMenu, TheFirstChangeOfAVisitNamesItsCopy) {
         naming.push_back(g);
     ASSERT_EQ(naming.size(), 1u) << "named after the first change only";
     const Grid& menu = term.grids[naming[0]];
-    EXPECT_EQ(menu.RowText(23), told + std::string(80 - told.size(), ' '));
+    // "F1: help." keeps the end of the row.
+    const auto with_hint = [](std::string row) {
+      row.resize(80, ' ');
+      return row.replace(kKeyHelpHintColumn - 1, kKeyHelpHint.size(), kKeyHelpHint);  // the grid counts columns from 1
+    };
+    EXPECT_EQ(menu.RowText(23), with_hint(told));
     EXPECT_EQ(menu.RowText(24), named + std::string(80 - named.size(), ' '));
-    EXPECT_EQ(term.grids[naming[0] + 1].RowText(23), std::string(80, ' ')) << "gone at the next key";
+    EXPECT_EQ(term.grids[naming[0] + 1].RowText(23), with_hint("")) << "gone at the next key";
   }
 }
 

@@ -22,6 +22,9 @@ TMUX_KEYS = ["F5", "F12", "C-Up", "S-Down", "M-Left", "C-PageDown", "S-F3", "Hom
 # Other terminals' forms, and sequences that are no key: bracketed paste's
 # start, a cursor report, and Esc before a sequence (Alt as rxvt sends it).
 OTHER_SEQUENCES = ["\x1b[[A", "\x1b[7~", "\x1bOa", "\x1b[2$", "\x1b[5^", "\x1b\x1b[A", "\x1b[200~", "\x1b[12;40R"]
+# The first of them is the Linux console's F1, which shows the screen's keys
+# until the next key.
+LINUX_F1 = OTHER_SEQUENCES[0]
 
 
 def under_type(ctx, program, term_type, terminfo=None):
@@ -55,6 +58,15 @@ def test_pgdn_changes_the_faith_in_edit_cities_under_every_type(ctx):
             assert leave_program(t) == 0, term_type
 
 
+def press(t, key):
+    """Sends a key of TMUX_KEYS or a sequence of OTHER_SEQUENCES; after F1,
+    sees the keys shown and a key bring the screen back."""
+    t.keys(key) if key in TMUX_KEYS else t.type(key)
+    if key == LINUX_F1:
+        t.wait_for("Press any key to go back.", row=22)
+        t.keys("Space")
+
+
 def test_keys_the_type_does_not_list_are_one_ignored_key_each(ctx):
     # In the main menu every character but Enter ends the program and Esc goes
     # back to the chooser, so a byte of a sequence taken for a key of its own
@@ -67,7 +79,7 @@ def test_keys_the_type_does_not_list_are_one_ignored_key_each(ctx):
         with Term(ctx) as t:
             t.wait_highlighted("GAME1.SAV")
             for key in TMUX_KEYS[:4] + OTHER_SEQUENCES[:3]:
-                t.keys(key) if key in TMUX_KEYS else t.type(key)
+                press(t, key)
                 t.keys("Down")
                 t.wait_highlighted("GAME2.SAV")
                 t.keys("Up")
@@ -75,7 +87,7 @@ def test_keys_the_type_does_not_list_are_one_ignored_key_each(ctx):
             open_from_chooser(t, ctx, "GAME1.SAV", ["GAME1.SAV", "GAME2.SAV"])
             menu = t.screen_text()
             for key in TMUX_KEYS + OTHER_SEQUENCES:
-                t.keys(key) if key in TMUX_KEYS else t.type(key)
+                press(t, key)
                 t.keys("Down")
                 t.wait_highlighted("Edit Cities")
                 t.keys("Up")

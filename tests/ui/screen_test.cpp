@@ -107,7 +107,7 @@ TEST_F(ScreenTest, WaitKeyUpperCasesLettersOnly) {
   };
   for (const Case& c : cases) {
     term.Push(c.typed);
-    EXPECT_EQ(screen.WaitKey(), c.expected) << "typed code " << int(c.typed.Code());
+    EXPECT_EQ(screen.WaitKey(KeysOf::Question), c.expected) << "typed code " << int(c.typed.Code());
   }
 }
 
