@@ -103,11 +103,12 @@ void BM_Compare_PreadAlone(benchmark::State& state) {
   const int old_fd = ::open(pair.old_path.c_str(), O_RDONLY | O_CLOEXEC);
   const int new_fd = ::open(pair.new_path.c_str(), O_RDONLY | O_CLOEXEC);
   if (old_fd < 0 || new_fd < 0) return state.SkipWithError("cannot open");
-  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(SaveFile::kBlockSize));
+  const std::size_t size = AsSize(SaveFile::kBlockSize);
+  const ReadBytes buffer = NewReadBytes(size);
   for (auto _ : state) {
     for (Offset at = 0; at < state.range(0); at += SaveFile::kBlockSize) {
-      benchmark::DoNotOptimize(::pread(old_fd, buffer.data(), buffer.size(), at));
-      benchmark::DoNotOptimize(::pread(new_fd, buffer.data(), buffer.size(), at));
+      benchmark::DoNotOptimize(::pread(old_fd, buffer.get(), size, at));
+      benchmark::DoNotOptimize(::pread(new_fd, buffer.get(), size, at));
     }
   }
   ::close(old_fd);

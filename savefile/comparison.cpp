@@ -148,8 +148,8 @@ class Comparer {
     std::vector<ByteDifference> found;
     // Both files in long stretches past the read cache; the classification
     // reads the bytes around a difference from them where it can.
-    const std::unique_ptr<std::uint8_t[]> old_buffer(new std::uint8_t[kStretch]);
-    const std::unique_ptr<std::uint8_t[]> new_buffer(new std::uint8_t[kStretch]);
+    const ReadBytes old_buffer = NewReadBytes(kStretch);
+    const ReadBytes new_buffer = NewReadBytes(kStretch);
     for (Offset at = 0; at < old_.FileLength();) {
       const std::span<const std::uint8_t> a = old_.Read(at, std::span(old_buffer.get(), kStretch));
       const std::span<const std::uint8_t> b = new_.Read(at, std::span(new_buffer.get(), kStretch));

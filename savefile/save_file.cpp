@@ -85,7 +85,7 @@ SaveFile::Block& SaveFile::Load(Offset block_start) {
   }
   Block& b = *std::min_element(blocks_.begin(), blocks_.end(),
                                [](const Block& x, const Block& y) { return x.last_use < y.last_use; });
-  if (!b.bytes) b.bytes.reset(new std::uint8_t[AsSize(kBlockSize)]);
+  if (!b.bytes) b.bytes = NewReadBytes(AsSize(kBlockSize));
   b.start = -1;
   b.size = 0;
   const std::span<const std::uint8_t> read = Read(block_start, std::span(b.bytes.get(), kBlockSize));

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -113,6 +114,16 @@ Digest128 RestHash(SaveFile& file, const ChangePlan& plan);
 
 enum class Access { ReadWrite, ReadOnly };
 
+// Bytes for the file's reads to land in, at the start of a cache line: the
+// kernel copies into bytes that start elsewhere more slowly.
+struct ReadBytesDelete {
+  void operator()(std::uint8_t* bytes) const { ::operator delete[](bytes, std::align_val_t{64}); }
+};
+using ReadBytes = std::unique_ptr<std::uint8_t[], ReadBytesDelete>;
+inline ReadBytes NewReadBytes(std::size_t size) {
+  return ReadBytes(static_cast<std::uint8_t*>(::operator new[](size, std::align_val_t{64})));
+}
+
 class SaveFile {
  public:
   static constexpr Offset kBlockSize = 64 * 1024;
@@ -218,7 +229,7 @@ class SaveFile {
     Offset size = 0;  // bytes valid; blocks never reach past FileLength
     std::uint64_t last_use = 0;
     // kBlockSize bytes once first loaded, never filled before a read.
-    std::unique_ptr<std::uint8_t[]> bytes;
+    ReadBytes bytes;
     std::span<const std::uint8_t> Span() const { return {bytes.get(), AsSize(size)}; }
   };
   std::uint8_t ReadByteSlow(Offset offset);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -40,8 +41,6 @@ namespace structure_detail {
 
 // The city and building records met in the search for "LS_USE".
 struct RecordCollector {
-  static bool IsMark(std::uint8_t b) { return (b == city_layout::kMark) | (b == building_layout::kTagMark); }
-
   int cities = 0;
   std::size_t buildings = 0;
   std::array<Offset, building_layout::kRecordCount> tags{};  // in file order
@@ -78,21 +77,36 @@ bool HasTag(Reader& file, Offset at, std::string_view tag) {
   return true;
 }
 
-// How many bytes come before the first one for which wanted holds (all of
-// them when none does). Chunks where it holds for none are passed over first,
-// by a loop without an early exit, which the compiler makes a vector loop.
-template <class Wanted>
-std::size_t CountUntil(std::span<const std::uint8_t> bytes, Wanted wanted) {
-  constexpr std::size_t kChunk = 64;
-  std::size_t i = 0;
-  for (; i + kChunk <= bytes.size(); i += kChunk) {
-    std::uint8_t any = 0;
-    for (std::size_t k = 0; k < kChunk; ++k) any |= wanted(bytes[i + k]);
-    if (any) break;
+// Where the bytes a scan stops at stand next, each found with memchr in the
+// span the reader holds and kept until the scan passes it: over a span, each
+// value is searched for once and again after each of its own places, so that
+// the bytes that start nothing cost what memchr makes them cost.
+class Stops {
+ public:
+  void Add(std::uint8_t value) { values_[count_++] = value; }
+  // How many of bytes, the reader's span from at on, come before the first
+  // stop among them (all of them when none is).
+  std::size_t Before(std::span<const std::uint8_t> bytes, Offset at) {
+    if (bytes.empty()) return 0;
+    const Offset end = at + static_cast<Offset>(bytes.size());
+    Offset first = end;
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (span_end_ != end || next_[i] < at) {
+        const void* found = std::memchr(bytes.data(), values_[i], bytes.size());
+        next_[i] = found ? at + (static_cast<const std::uint8_t*>(found) - bytes.data()) : end;
+      }
+      first = std::min(first, next_[i]);
+    }
+    span_end_ = end;
+    return AsSize(first - at);
   }
-  const auto rest = bytes.subspan(i);
-  return i + AsSize(std::find_if(rest.begin(), rest.end(), wanted) - rest.begin());
-}
+
+ private:
+  std::array<std::uint8_t, 3> values_{};
+  std::array<Offset, 3> next_{};
+  std::size_t count_ = 0;
+  Offset span_end_ = -1;  // the end of the span the places were found in
+};
 
 // The first place at or after start where tag stands whole; a tag cut off by
 // the end of the file is none. With records, every record mark on the way is
@@ -102,12 +116,12 @@ MaybeOffset FindTag(Reader& file, std::string_view tag, Offset start, ScanProgre
                     RecordCollector* records) {
   progress.Searching(tag);
   const auto first = static_cast<std::uint8_t>(tag[0]);
-  const bool with_records = records != nullptr;
-  // With | and & rather than || and &&: no branch, so that CountUntil's
-  // chunks become vector instructions.
-  const auto starts_something = [&](std::uint8_t b) {
-    return (b == first) | (with_records & RecordCollector::IsMark(b));
-  };
+  Stops stops;
+  stops.Add(first);
+  if (records) {
+    stops.Add(city_layout::kMark);
+    stops.Add(building_layout::kTagMark);
+  }
   const Offset length = file.FileLength();
   Offset next_dot = FirstDot(start);
   for (Offset o = start; o < length;) {
@@ -118,11 +132,11 @@ MaybeOffset FindTag(Reader& file, std::string_view tag, Offset start, ScanProgre
     // The bytes up to the next dot that start neither the tag nor a record
     // are passed over in one go.
     const std::span<const std::uint8_t> block = file.Bytes(o);
-    const auto run = block.first(std::min(block.size(), AsSize(next_dot - o)));
-    const std::size_t passed = CountUntil(run, starts_something);
+    const std::size_t run = std::min(block.size(), AsSize(next_dot - o));
+    const std::size_t passed = std::min(run, stops.Before(block, o));
     o += static_cast<Offset>(passed);
-    if (passed == run.size()) continue;
-    const std::uint8_t b = run[passed];
+    if (passed == run) continue;
+    const std::uint8_t b = block[passed];
     if (b == first) {
       if (HasTag(file, o, tag)) {
         progress.Found(tag);
