@@ -95,16 +95,16 @@ test('the end says so, and Enter starts the program again', () => withTab(async 
   }
 }));
 
-// The help's screenshot where F1 shows one; else the main menu's, said so.
-test('the help on F1, or the main menu, is kept as a screenshot', (t) => withTab(async (tab) => {
+// F1 in the page shows the main menu's keys, kept as a screenshot, and the
+// next key brings the menu back as it was.
+test('F1 shows the keys of the main menu, and the next key the menu again', () => withTab(async (tab) => {
   await tab.startOn(oneSave());
   await tab.step(['Enter'], 'menu');
   const menu = await tab.screen();
-  await tab.step(['F1']);
-  const shown = await tab.page.waitForFunction((before) => window.faithedit.rows().join('\n') !== before, menu,
-    { timeout: 5000 }).then(() => true, () => false);
-  if (!shown) t.diagnostic('F1 shows nothing in the main menu: its screenshot is main-menu.png');
-  await tab.screenshot(shown ? 'help' : 'main-menu');
+  await tab.step(['F1'], 'Main menu:');
+  await tab.screenshot('help');
+  await tab.step(['Enter'], 'menu');
+  assert.equal(await tab.screen(), menu);
 }));
 
 // Waits until the page says it has added the save of that name, its write
