@@ -70,17 +70,18 @@ std::vector<BackupCopy> CopiesOf(const App& app, const std::string& name) {
 // when the list first highlights it. The save is opened for reading when the
 // first is asked for, and closed with this, before any restore. A quit
 // signal ends the structure checks of a save or a copy of any length.
-class RestoreDifferences {
+class RestoreDifferences : public CopyDifferences {
  public:
   RestoreDifferences(App& app, const std::string& name, const std::vector<BackupCopy>& copies)
       : tables_(app.tables), path_(app.save_folder + name), copies_(copies), known_(copies.size()),
         quit_watch_(app.screen) {}
 
-  const CopyDifference& operator()(std::size_t copy) {
+  const CopyDifference& Of(std::size_t copy) override {
     std::optional<CopyDifference>& known = known_[copy];
     if (!known) known = WorkOut(copies_[copy]);
     return *known;
   }
+  bool Known(std::size_t copy) const override { return known_[copy].has_value(); }
 
  private:
   CopyDifference WorkOut(const BackupCopy& copy) {
@@ -129,9 +130,9 @@ void RestoreRoad(App& app, const std::string& name) {
     std::string change;
     {
       RestoreDifferences differences(app, name, copies);
-      chosen = ChooseBackup(app.screen, DisplayName(name), copies, std::ref(differences), selection);
+      chosen = ChooseBackup(app.screen, DisplayName(name), copies, differences, selection);
       // Worked out already, when the list highlighted it.
-      if (chosen) change = differences(*chosen).change;
+      if (chosen) change = differences.Of(*chosen).change;
     }
     if (!chosen) return;
     const BackupCopy& copy = copies[*chosen];

@@ -43,7 +43,9 @@ void Draw(const State& s, Grid& grid) {
              "Press <Enter> to restore it, <D> to list what it changes, <ESC> to go back.");
   DrawColumnList(grid, s.entries, s.list, kCounted);
   if (s.list.Count() <= s.list.PageSize()) grid.Print(kMarkRow, kColumnListLeft, MarkLine(s.marks[s.list.Selection()]));
-  grid.Print(kSummaryRow, 1, s.differences(s.list.Selection()).summary.substr(0, layout::kCols - 1));
+  const int told = s.differences->Known(s.list.Selection()) ? s.list.Selection() : s.left;
+  if (s.differences->Known(told))
+    grid.Print(kSummaryRow, 1, s.differences->Of(told).summary.substr(0, layout::kCols - 1));
 }
 
 Outcome Press(State& s, Key key) {
@@ -51,6 +53,7 @@ Outcome Press(State& s, Key key) {
   if (s.list.Empty()) return Outcome::Stay;
   if (key.IsChar(ch::Enter)) return Outcome::Restore;
   if (key.IsChar('D') || key.IsChar('d')) return Outcome::ListDifferences;
+  s.left = s.list.Selection();
   MoveInColumns(s.list, key);
   return Outcome::Stay;
 }
@@ -58,7 +61,7 @@ Outcome Press(State& s, Key key) {
 }  // namespace backups_screen
 
 std::optional<std::size_t> ChooseBackup(Screen& screen, std::string_view save_name,
-                                        const std::vector<BackupCopy>& copies, const CopyDifferences& differences,
+                                        const std::vector<BackupCopy>& copies, CopyDifferences& differences,
                                         int selection) {
   std::vector<std::string> entries;
   std::vector<CopyMark> marks;
@@ -66,15 +69,25 @@ std::optional<std::size_t> ChooseBackup(Screen& screen, std::string_view save_na
     entries.push_back(EntryOf(copies[copy]));
     marks.push_back(MarkOf(copies, copy));
   }
-  backups_screen::State state{save_name, std::move(entries), std::move(marks), differences,
+  backups_screen::State state{save_name, std::move(entries), std::move(marks), &differences,
                               ColumnList(static_cast<int>(copies.size()), selection)};
+  state.left = state.list.Selection();
+  // The highlight moves at once, the line of the copy it left standing until
+  // the new one's is worked out.
+  const auto draw = [&](const backups_screen::State& s, Grid& grid) {
+    backups_screen::Draw(s, grid);
+    if (s.list.Empty() || differences.Known(s.list.Selection())) return;
+    screen.Refresh();
+    differences.Of(s.list.Selection());
+    backups_screen::Draw(s, grid);
+  };
   for (;;) {
     const backups_screen::Outcome outcome =
-        RunScreen(screen, KeysOf::Backups, state, backups_screen::Draw, backups_screen::Press);
+        RunScreen(screen, KeysOf::Backups, state, draw, backups_screen::Press);
     if (outcome == backups_screen::Outcome::Back) return std::nullopt;
     if (outcome == backups_screen::Outcome::Restore) return state.list.Selection();
     const std::size_t chosen = state.list.Selection();
-    const CopyDifference& difference = differences(chosen);
+    const CopyDifference& difference = differences.Of(chosen);
     ShowDifferences(screen, "What restoring the copy of " + copies[chosen].TakenAt() + " changes", difference.rows,
                     difference.summary);
   }

@@ -24,9 +24,16 @@ struct CopyDifference {
   std::vector<DifferenceRow> rows;
   std::string change;
 };
-// The difference of the copy at an index of the list, worked out when the
-// highlight first comes to it.
-using CopyDifferences = std::function<const CopyDifference&(std::size_t)>;
+// The difference of each copy of the list, worked out when the highlight
+// first comes to it.
+class CopyDifferences {
+ public:
+  virtual ~CopyDifferences() = default;
+  virtual const CopyDifference& Of(std::size_t copy) = 0;
+  // Whether Of(copy) is worked out already: the highlight is painted before
+  // the work, which reads the save and the copy whole.
+  virtual bool Known(std::size_t copy) const = 0;
+};
 
 namespace backups_screen {
 
@@ -39,8 +46,11 @@ struct State {
   std::string_view save_name;
   std::vector<std::string> entries;
   std::vector<CopyMark> marks;
-  CopyDifferences differences;
+  CopyDifferences* differences;
   PagedList list;
+  // The copy highlighted before the last move, whose line stands until the
+  // highlighted one's is worked out.
+  int left = 0;
 };
 
 void Draw(const State& state, Grid& grid);
@@ -56,7 +66,7 @@ Outcome Press(State& state, Key key);
 // highlighted one's difference whole. The index of the copy chosen with
 // Enter; none after Esc.
 std::optional<std::size_t> ChooseBackup(Screen& screen, std::string_view save_name,
-                                        const std::vector<BackupCopy>& copies, const CopyDifferences& differences,
+                                        const std::vector<BackupCopy>& copies, CopyDifferences& differences,
                                         int selection = 0);
 
 }  // namespace faithedit

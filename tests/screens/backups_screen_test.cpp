@@ -42,8 +42,8 @@ std::vector<BackupCopy> Copies(int count) {
 
 // For each copy i, one line "Copy i differs." and i rows, so that each
 // highlight shows what it asked for; with the copies asked for, in order.
-struct StubDifferences {
-  const CopyDifference& operator()(std::size_t copy) {
+struct StubDifferences : CopyDifferences {
+  const CopyDifference& Of(std::size_t copy) override {
     asked.push_back(copy);
     auto [it, made] = known.try_emplace(copy);
     if (made) {
@@ -53,13 +53,14 @@ struct StubDifferences {
     }
     return it->second;
   }
+  bool Known(std::size_t copy) const override { return known.contains(copy); }
   std::map<std::size_t, CopyDifference> known;
   std::vector<std::size_t> asked;
 };
 
 std::optional<std::size_t> Choose(Screen& screen, const std::vector<BackupCopy>& copies, int selection = 0) {
   StubDifferences differences;
-  return ChooseBackup(screen, "GAME1.SAV", copies, std::ref(differences), selection);
+  return ChooseBackup(screen, "GAME1.SAV", copies, differences, selection);
 }
 
 TEST(BackupsScreen, ListsEachCopyWithItsTimeAndSizeInTwoColumns) {
@@ -142,7 +143,7 @@ TEST(BackupsScreen, TheStatusLineTellsTheHighlightedCopysDifference) {
   Screen screen(term);
   testing::PushKeys(term, "{Down}{Down}{Up}{Right}{Esc}");
   StubDifferences differences;
-  EXPECT_EQ(ChooseBackup(screen, "GAME1.SAV", Copies(20), std::ref(differences)), std::nullopt);
+  EXPECT_EQ(ChooseBackup(screen, "GAME1.SAV", Copies(20), differences), std::nullopt);
   std::vector<std::string> lines;
   for (const Grid& grid : term.grids) lines.push_back(Row(grid, 23));
   EXPECT_EQ(lines, (std::vector<std::string>{"Copy 0 differs.", "Copy 1 differs.", "Copy 2 differs.", "Copy 1 differs.",
@@ -150,6 +151,27 @@ TEST(BackupsScreen, TheStatusLineTellsTheHighlightedCopysDifference) {
   EXPECT_EQ(differences.known.size(), 4u);
   // A longer line before a shorter one leaves nothing behind.
   EXPECT_EQ(Row(term.grids.back(), 23), "Copy 19 differs.");
+}
+
+// A copy not yet worked out gets its highlight painted first, beside the
+// line of the copy it left, and its own line once the work is done: the list
+// answers an arrow at once, however long the save and the copy take to
+// compare.
+TEST(BackupsScreen, TheHighlightIsPaintedBeforeTheCopyIsWorkedOut) {
+  struct PaintsTerminal : ScriptedTerminal {
+    void Show(const Grid& grid) override { painted.push_back(Row(grid, 23)); }
+    Key ReadKey(const Grid& grid) override {
+      painted.push_back(Row(grid, 23));
+      return ScriptedTerminal::ReadKey(grid);
+    }
+    std::vector<std::string> painted;
+  } term;
+  Screen screen(term);
+  testing::PushKeys(term, "{Down}{Up}{Esc}");
+  StubDifferences differences;
+  EXPECT_EQ(ChooseBackup(screen, "GAME1.SAV", Copies(3), differences), std::nullopt);
+  EXPECT_EQ(term.painted,
+            (std::vector<std::string>{"", "Copy 0 differs.", "Copy 0 differs.", "Copy 1 differs.", "Copy 0 differs."}));
 }
 
 // D lists the highlighted copy's rows on a screen of their own, Esc goes
@@ -164,7 +186,7 @@ TEST(BackupsScreen, DListsTheWholeDifferenceAndEscGoesBack) {
   differences.known[2].summary = "Copy 2 differs.";
   for (int row = 1; row <= 30; ++row)
     differences.known[2].rows.push_back({"Field " + std::to_string(row), std::to_string(row), "copy"});
-  EXPECT_EQ(ChooseBackup(screen, "GAME1.SAV", copies, std::ref(differences)), 2u);
+  EXPECT_EQ(ChooseBackup(screen, "GAME1.SAV", copies, differences), 2u);
   ASSERT_EQ(term.grids.size(), 11u);
   const Grid& first = term.grids[3];
   EXPECT_EQ(Row(first, 2, 3), "What restoring the copy of 2001-02-03 04:05:00 changes");
@@ -191,7 +213,7 @@ TEST(BackupsScreen, DWithNothingToListShowsTheLineAlone) {
   testing::PushKeys(term, "d{Down}{Esc}{Esc}");
   StubDifferences differences;
   differences.known[0].summary = "This copy is the same as the current save.";
-  EXPECT_EQ(ChooseBackup(screen, "GAME1.SAV", Copies(1), std::ref(differences)), std::nullopt);
+  EXPECT_EQ(ChooseBackup(screen, "GAME1.SAV", Copies(1), differences), std::nullopt);
   EXPECT_EQ(term.KeysLeft(), 0u);
 }
 
