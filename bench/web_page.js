@@ -154,8 +154,9 @@ async function arrows(browser, site) {
       until: 'Press <Enter> to save or <ESC> to exit.' },
     { name: 'Edit Artifacts', keys: () => [...toEntry('Edit Artifacts'), ...'Bobby', 'Enter'],
       until: 'Use arrow keys to hilite choice.' },
-    { name: 'backups', keys: ['Escape', 'B'], until: 'Use the arrows to hilite a backup of GAME1.SAV, newest first.',
-      leave: [] },
+    // Its line of what the first copy changes comes after the comparison,
+    // which the highlight's paint does not wait for.
+    { name: 'backups', keys: ['Escape', 'B'], until: 'Restoring undoes: ', leave: [] },
     { name: 'what a copy changes', keys: ['d'], until: 'What restoring the copy of', leave: [] },
   ];
   console.log('\n| screen | arrows | key to paint, median | max | key to frame, median | max | without a paint |');
