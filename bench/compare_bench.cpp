@@ -4,13 +4,18 @@
 // and a few other bytes. As the references, memcmp of two copies of the same
 // bytes in memory, which reads every byte of both as the comparison must;
 // and the preads alone that bring both files through a 64 KiB buffer, as
-// SaveFile reads them, with no comparison at all.
+// SaveFile reads them, with no comparison at all. SameVsMemcmp takes the
+// comparison and memcmp by turns in one loop, so that the machine's other
+// work weighs on both alike, and gives the ratio of their medians.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,20 +66,40 @@ struct SavePair {
   std::string new_path;
 };
 
-void RunCompare(benchmark::State& state, bool changed) {
-  const SavePair pair(state.range(0), changed);
+// The pair opened as the program opens saves, each with the index of its
+// structure check; error says why not.
+struct OpenedPair {
+  OpenedPair(std::int64_t size, bool changed) : pair(size, changed) {
+    if (!old_file.Open(pair.old_path, Access::ReadOnly) || !new_file.Open(pair.new_path, Access::ReadOnly)) {
+      error = "cannot open";
+      return;
+    }
+    NoProgress progress;
+    const StructureCheck old_check = CheckStructure(old_file, progress);
+    const StructureCheck new_check = CheckStructure(new_file, progress);
+    if (!old_check || !new_check) {
+      error = "a generated save failed the check";
+      return;
+    }
+    old_index = *old_check;
+    new_index = *new_check;
+  }
+  SaveComparison Compare() { return CompareSaves(old_file, *old_index, new_file, *new_index, codes); }
+
+  const SavePair pair;
   SaveFile old_file, new_file;
-  if (!old_file.Open(pair.old_path, Access::ReadOnly) || !new_file.Open(pair.new_path, Access::ReadOnly))
-    return state.SkipWithError("cannot open");
-  NoProgress progress;
-  const StructureCheck old_check = CheckStructure(old_file, progress);
-  const StructureCheck new_check = CheckStructure(new_file, progress);
-  if (!old_check || !new_check) return state.SkipWithError("a generated save failed the check");
+  std::optional<RecordIndex> old_index, new_index;
   const UnitCodes codes = DemoUnitCodes();
+  const char* error = nullptr;
+};
+
+void RunCompare(benchmark::State& state, bool changed) {
+  OpenedPair opened(state.range(0), changed);
+  if (opened.error) return state.SkipWithError(opened.error);
   const MemoryGrowth memory;
   std::size_t fields = 0;
   for (auto _ : state) {
-    const SaveComparison comparison = CompareSaves(old_file, *old_check, new_file, *new_check, codes);
+    const SaveComparison comparison = opened.Compare();
     fields = comparison.fields.size();
     benchmark::DoNotOptimize(comparison);
   }
@@ -85,6 +110,39 @@ void RunCompare(benchmark::State& state, bool changed) {
 
 void BM_Compare_SaveFile_Same(benchmark::State& state) { RunCompare(state, false); }
 void BM_Compare_SaveFile_Changed(benchmark::State& state) { RunCompare(state, true); }
+
+double MedianMs(std::vector<double> ms) {
+  std::nth_element(ms.begin(), ms.begin() + static_cast<std::ptrdiff_t>(ms.size() / 2), ms.end());
+  return ms[ms.size() / 2];
+}
+
+void BM_Compare_SameVsMemcmp(benchmark::State& state) {
+  OpenedPair opened(state.range(0), false);
+  if (opened.error) return state.SkipWithError(opened.error);
+  const std::vector<std::uint8_t>& a = opened.pair.old_bytes;
+  const std::vector<std::uint8_t> b = a;
+  using Clock = std::chrono::steady_clock;
+  const auto ms_since = [](Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
+  std::vector<double> same_ms, memcmp_ms;
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    benchmark::DoNotOptimize(opened.Compare());
+    same_ms.push_back(ms_since(start));
+    benchmark::DoNotOptimize(a.data());
+    benchmark::DoNotOptimize(b.data());
+    start = Clock::now();
+    benchmark::DoNotOptimize(std::memcmp(a.data(), b.data(), a.size()));
+    memcmp_ms.push_back(ms_since(start));
+  }
+  const double same = MedianMs(same_ms);
+  const double memcmp = MedianMs(memcmp_ms);
+  state.counters["same_ms"] = same;
+  state.counters["memcmp_ms"] = memcmp;
+  state.counters["ratio"] = same / memcmp;
+}
+
 
 void BM_Compare_Memcmp(benchmark::State& state) {
   const std::vector<std::uint8_t>& a = GeneratedBytes(state.range(0));
@@ -118,6 +176,7 @@ void BM_Compare_PreadAlone(benchmark::State& state) {
 
 BENCHMARK(BM_Compare_SaveFile_Same)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compare_SaveFile_Changed)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Compare_SameVsMemcmp)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compare_Memcmp)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compare_PreadAlone)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 

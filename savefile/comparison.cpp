@@ -56,7 +56,10 @@ void CollectDifferences(std::span<const std::uint8_t> a, std::span<const std::ui
   }
 }
 
-// How much of each file the pass over their bytes reads at a time.
+// How much of each file the pass over their bytes reads at a time: both
+// stretches stay in the core's cache for the memcmp that follows their
+// copies, and shorter ones cost more in calls than they save (a trial of 32,
+// 64 and 128 KiB was slower).
 constexpr std::size_t kStretch = 256 * 1024;
 
 class Comparer {
