@@ -18,9 +18,9 @@ using Road = Written (*)(App& app);
 
 struct MenuEntry {
   std::string_view label;
-  Road road = nullptr;                 // none for an entry that leaves the menu
-  const EditorKeys* keys = nullptr;    // the keys of its road's editor, if it has one that waits for keys
-  MenuExit leave = MenuExit::Exit;     // where an entry without a road goes
+  Road road = nullptr;               // none for an entry that leaves the menu
+  const EditorKeys* keys = nullptr;  // its road's editor's, for one that waits for keys
+  MenuExit leave = MenuExit::Exit;   // where an entry without a road goes
 };
 
 // The entries, top to bottom.
