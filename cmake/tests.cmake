@@ -38,10 +38,10 @@ if(CMAKE_CROSSCOMPILING)
 endif()
 if(GTest_FOUND)
   include(GoogleTest)
-  # One test program per layer, its sources named from tests/<layer>/,
-  # linked to what it uses and fenced as the product is: its include path
-  # holds what it links (its layer, the layers below, the generator) and the
-  # tests' support, nothing else. What only one system has (fifos, modes,
+  # One test program per layer, its sources (listed in cmake/sources.cmake)
+  # named from tests/<layer>/, linked to what it uses and fenced as the
+  # product is: its include path holds what it links (its layer, the layers
+  # below, the generator) and the tests' support, nothing else. What only one system has (fifos, modes,
   # users, fork and SIGKILL; or file attributes) is tested in files named for
   # that system, built for it alone.
   function(faithedit_tests layer)
@@ -67,78 +67,26 @@ if(GTest_FOUND)
     set(FAITHEDIT_UI_BACKEND faithedit_ui_ncurses)
   endif()
   faithedit_tests(ui USES faithedit_ui ${FAITHEDIT_UI_BACKEND}
-    SOURCES
-      ascii_test.cpp
-      code_page_test.cpp
-      key_help_test.cpp
-      number_field_test.cpp
-      paged_list_test.cpp
-      progress_line_test.cpp
-      screen_test.cpp
-      terminal_size_test.cpp
-    POSIX_SOURCES
-      posix_escape_sequence_test.cpp
-    WINDOWS_SOURCES
-      win32_changed_rectangles_test.cpp)
+    SOURCES ${FAITHEDIT_UI_TESTS}
+    POSIX_SOURCES ${FAITHEDIT_UI_POSIX_TESTS}
+    WINDOWS_SOURCES ${FAITHEDIT_UI_WINDOWS_TESTS})
   faithedit_tests(savefile USES faithedit_savefile savegen
-    SOURCES
-      character_list_test.cpp
-      comparison_test.cpp
-      platform_test.cpp
-      restore_test.cpp
-      safety_net_test.cpp
-      save_file_test.cpp
-      scan_test.cpp
-      structure_check_test.cpp
-    POSIX_SOURCES
-      posix_files_test.cpp
-    WINDOWS_SOURCES
-      win32_files_test.cpp)
+    SOURCES ${FAITHEDIT_SAVEFILE_TESTS}
+    POSIX_SOURCES ${FAITHEDIT_SAVEFILE_POSIX_TESTS}
+    WINDOWS_SOURCES ${FAITHEDIT_SAVEFILE_WINDOWS_TESTS})
   faithedit_tests(tables USES faithedit_tables
-    SOURCES
-      tables_test.cpp)
+    SOURCES ${FAITHEDIT_TABLES_TESTS})
   faithedit_tests(tools USES savegen
-    SOURCES
-      savegen_test.cpp)
+    SOURCES ${FAITHEDIT_TOOLS_TESTS})
   faithedit_tests(editors USES faithedit_editors savegen
-    SOURCES
-      artifact_editor_test.cpp
-      character_lookup_test.cpp
-      city_editor_test.cpp
-      demo_characters_test.cpp
-      difference_text_test.cpp
-      name_list_test.cpp
-      resources_editor_test.cpp
-      scan_painter_test.cpp
-      show_map_test.cpp
-      unit_editor_test.cpp)
+    SOURCES ${FAITHEDIT_EDITORS_TESTS})
   faithedit_tests(screens USES faithedit_screens savegen
-    SOURCES
-      backups_screen_test.cpp
-      chooser_test.cpp
-      column_list_test.cpp
-    POSIX_SOURCES
-      posix_chooser_test.cpp
-    WINDOWS_SOURCES
-      win32_chooser_test.cpp)
+    SOURCES ${FAITHEDIT_SCREENS_TESTS}
+    POSIX_SOURCES ${FAITHEDIT_SCREENS_POSIX_TESTS}
+    WINDOWS_SOURCES ${FAITHEDIT_SCREENS_WINDOWS_TESTS})
   faithedit_tests(driver USES faithedit_driver savegen
-    SOURCES
-      artifact_road_test.cpp
-      backups_test.cpp
-      command_line_test.cpp
-      commands_test.cpp
-      documents_test.cpp
-      driver_test.cpp
-      fault_sweep_test.cpp
-      foreign_write_sweep_test.cpp
-      full_disk_sweep_test.cpp
-      main_menu_test.cpp
-      power_cut_sweep_test.cpp
-      random_keys_test.cpp
-      screen_keys_test.cpp
-    POSIX_SOURCES
-      posix_command_line_test.cpp
-      posix_kill_sweep_test.cpp)
+    SOURCES ${FAITHEDIT_DRIVER_TESTS}
+    POSIX_SOURCES ${FAITHEDIT_DRIVER_POSIX_TESTS})
   # The documents are read where they are kept, to be held to the program.
   target_compile_definitions(driver_tests PRIVATE FAITHEDIT_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 else()
@@ -171,15 +119,7 @@ endif()
 
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
-  add_executable(faithedit_bench
-    bench/change_bench.cpp
-    bench/compare_bench.cpp
-    bench/diff_bench.cpp
-    bench/find_character_bench.cpp
-    bench/main.cpp
-    bench/memory_bench.cpp
-    bench/restore_bench.cpp
-    bench/structure_check_bench.cpp)
+  add_executable(faithedit_bench ${FAITHEDIT_BENCH_SOURCES})
   faithedit_options(faithedit_bench)
   faithedit_include_root(faithedit_bench PRIVATE bench bench)
   target_link_libraries(faithedit_bench PRIVATE faithedit_savefile savegen benchmark::benchmark)

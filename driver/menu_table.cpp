@@ -11,12 +11,12 @@ namespace {
 
 constexpr MenuEntry kEntries[] = {
     {"Show Map", RoadOf<kShowMapRoad>},
-    {"Edit Cities", RoadOf<kCitiesRoad>},
-    {"Edit Resources", RoadOf<kResourcesRoad>},
-    {"Edit Unit", RoadOf<kUnitRoad>},
-    {"Edit Artifacts", RoadOf<kArtifactRoad>},
-    {"Edit New File", nullptr, MenuExit::StartSequence},
-    {"Exit", nullptr, MenuExit::Exit},
+    {"Edit Cities", RoadOf<kCitiesRoad>, &kCitiesKeys},
+    {"Edit Resources", RoadOf<kResourcesRoad>, &kResourcesKeys},
+    {"Edit Unit", RoadOf<kUnitRoad>, &kUnitKeys},
+    {"Edit Artifacts", RoadOf<kArtifactRoad>, &kArtifactKeys},
+    {"Edit New File", nullptr, nullptr, MenuExit::StartSequence},
+    {"Exit", nullptr, nullptr, MenuExit::Exit},
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The main menu's table: every entry's label and what Enter on it runs. An
 // entry that works on the open file runs a road: its editor's steps, find,
-// edit, confirm and write, from the menu back to the menu.
+// edit, confirm and write, from the menu back to the menu; an editor's
+// entry names its keys too, for F1 and the documents.
 #include <span>
 #include <string_view>
 
@@ -17,8 +18,9 @@ using Road = Written (*)(App& app);
 
 struct MenuEntry {
   std::string_view label;
-  Road road = nullptr;              // none for an entry that leaves the menu
-  MenuExit leave = MenuExit::Exit;  // where an entry without a road goes
+  Road road = nullptr;               // none for an entry that leaves the menu
+  const EditorKeys* keys = nullptr;  // its road's editor's, for one that waits for keys
+  MenuExit leave = MenuExit::Exit;   // where an entry without a road goes
 };
 
 // The entries, top to bottom.

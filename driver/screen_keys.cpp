@@ -1,12 +1,11 @@
 #include "driver/screen_keys.h"
 
+#include <vector>
+
+#include "driver/menu_table.h"
+
 namespace faithedit {
 namespace {
-
-// Every screen's, on the screen's own part of the table.
-constexpr KeyUse kShowKeys = {"{F1}",
-                              "show the keys of this screen; any key goes back to it as it was, but for {PgDn} and "
-                              "{PgUp} where they turn a page of them"};
 
 constexpr KeyUse kChooser[] = {
     {"{Up}, {Down}", "move the highlight, wrapping at either end of the page"},
@@ -91,65 +90,60 @@ constexpr KeyUse kNumberFields[] = {
      "to the next field, and {Enter} and {S} in Edit Resources, which ask whether to save with the field's old value"},
 };
 
-constexpr KeyUse kUnit[] = {
-    {"{Left}, {Right}", "move between Faiths, Class, Experience and Current HPs"},
-    {"{Up}, {Down}", "choose a faith or a class"},
-    {"{Enter}", "save; in Experience and Current HPs {S} and {s} save too"},
-    {"{Esc}", "leave without saving"},
-    kShowKeys,
-};
-
-constexpr KeyUse kCities[] = {
-    {"{PgUp}, {PgDn}", "change the faith"},
-    {"arrows", "move between the Level, Training and Followers fields"},
-    {"{S}, {s}, {Enter}", "ask whether to save the values of all eight faiths"},
-    {"{Esc}", "leave without saving"},
-    kShowKeys,
-};
-
-constexpr KeyUse kResources[] = {
-    {"{Up}, {Down}", "move between Ale, Fame, Gold and Crystals"},
-    {"{Enter}, {S}, {s}", "ask whether to save"},
-    {"{Esc}", "leave without saving"},
-    kShowKeys,
-};
-
-constexpr KeyUse kArtifacts[] = {
-    {"{Up}, {Down}", "move in the list of artifacts, wrapping at either end"},
-    {"{Left}, {Right}", "move by a column"},
-    {"{Enter}", "pick the artifact the character carries now, then the one to put in its place"},
-    {"{Esc}", "leave without changing the artifact"},
-    kShowKeys,
-};
-
 constexpr KeyUse kAnyScreen[] = {
     {"{Ctrl-C}",
      "end the program in order and restore the terminal, as SIGTERM, SIGHUP and SIGQUIT do, also in the middle "
      "of a long search; a series of writes already confirmed is finished first"},
 };
 
-constexpr ScreenKeys kScreens[] = {
-    {"File chooser", kChooser, On(KeysOf::Chooser)},
-    {"File chooser with no file to offer", kChooserWithoutFiles, On(KeysOf::ChooserWithoutFiles)},
-    {"Backups screen", kBackups, On(KeysOf::Backups)},
-    {"What a copy changes (D)", kDifferences, On(KeysOf::Differences)},
-    {"Main menu", kMenu, On(KeysOf::Menu)},
-    {"Questions ending in (Y/N)", kQuestions, On(KeysOf::Question)},
-    {"\"Press any key to continue\"", kPressAnyKey, kNoScreen},
-    {"Character name prompt (Edit Unit, Edit Artifacts)", kNamePrompt, On(KeysOf::NamePrompt)},
-    {"Names in the save (Down at the character name prompt)", kNameList, On(KeysOf::NameList)},
-    {"Number fields (Edit Unit, Edit Cities, Edit Resources)", kNumberFields,
-     On(KeysOf::Unit) | On(KeysOf::Cities) | On(KeysOf::Resources)},
-    {"Edit Unit", kUnit, On(KeysOf::Unit)},
-    {"Edit Cities", kCities, On(KeysOf::Cities)},
-    {"Edit Resources", kResources, On(KeysOf::Resources)},
-    {"Edit Artifacts", kArtifacts, On(KeysOf::Artifacts)},
-    {"Any screen", kAnyScreen, kEveryScreen},
-};
+// The editors' entries of the main menu, which name their keys.
+std::vector<const MenuEntry*> Editors() {
+  std::vector<const MenuEntry*> editors;
+  for (const MenuEntry& entry : MenuEntries())
+    if (entry.keys) editors.push_back(&entry);
+  return editors;
+}
+
+// The number fields' part, shown on the editors that have them and titled
+// with their names.
+ScreenKeys NumberFieldsPart(const std::vector<const MenuEntry*>& editors) {
+  ScreenKeys part{"Number fields (", kNumberFields, {}};
+  for (const MenuEntry* editor : editors) {
+    if (!editor->keys->number_fields) continue;
+    if (!part.shown_on.empty()) part.screen += ", ";
+    part.screen += editor->label;
+    part.shown_on.emplace_back(*editor->keys);
+  }
+  part.screen += ")";
+  return part;
+}
+
+std::vector<ScreenKeys> BuildTable() {
+  std::vector<ScreenKeys> table = {
+      {"File chooser", kChooser, {KeysOf::Chooser}},
+      {"File chooser with no file to offer", kChooserWithoutFiles, {KeysOf::ChooserWithoutFiles}},
+      {"Backups screen", kBackups, {KeysOf::Backups}},
+      {"What a copy changes (D)", kDifferences, {KeysOf::Differences}},
+      {"Main menu", kMenu, {KeysOf::Menu}},
+      {"Questions ending in (Y/N)", kQuestions, {KeysOf::Question}},
+      {"\"Press any key to continue\"", kPressAnyKey, {}},
+      {"Character name prompt (Edit Unit, Edit Artifacts)", kNamePrompt, {KeysOf::NamePrompt}},
+      {"Names in the save (Down at the character name prompt)", kNameList, {KeysOf::NameList}},
+  };
+  const std::vector<const MenuEntry*> editors = Editors();
+  table.push_back(NumberFieldsPart(editors));
+  for (const MenuEntry* editor : editors)
+    table.push_back({std::string(editor->label), editor->keys->uses, {*editor->keys}});
+  table.push_back({"Any screen", kAnyScreen, {}, true});
+  return table;
+}
 
 }  // namespace
 
-std::span<const ScreenKeys> KeysOfScreens() { return kScreens; }
+std::span<const ScreenKeys> KeysOfScreens() {
+  static const std::vector<ScreenKeys> table = BuildTable();
+  return table;
+}
 
 std::string KeysHelpText(std::size_t width) {
   std::string out;

@@ -9,8 +9,22 @@
 namespace faithedit {
 namespace {
 
+constexpr KeyUse kKeyUses[] = {
+    {"{Up}, {Down}", "move in the list of artifacts, wrapping at either end"},
+    {"{Left}, {Right}", "move by a column"},
+    {"{Enter}", "pick the artifact the character carries now, then the one to put in its place"},
+    {"{Esc}", "leave without changing the artifact"},
+    kShowKeys,
+};
+
+}  // namespace
+
+constexpr EditorKeys kArtifactKeys = {kKeyUses, false};
+
+namespace {
+
 std::optional<int> RunArtifactScreen(Screen& screen, artifact_editor::State state) {
-  if (RunScreen(screen, KeysOf::Artifacts, state, artifact_editor::Draw, artifact_editor::Press) == EditOutcome::Cancel)
+  if (RunScreen(screen, kArtifactKeys, state, artifact_editor::Draw, artifact_editor::Press) == EditOutcome::Cancel)
     return std::nullopt;
   return state.list.Selection();
 }

@@ -10,6 +10,7 @@
 #include "editors/road.h"
 #include "ui/grid.h"
 #include "ui/key.h"
+#include "ui/key_help.h"
 #include "ui/paged_list.h"
 #include "ui/run_screen.h"
 #include "ui/screen.h"
@@ -67,5 +68,7 @@ struct FoundArtifact {
 };
 
 extern const RoadSteps<FoundArtifact, int> kArtifactRoad;
+// Its keys, as F1 and the documents show them.
+extern const EditorKeys kArtifactKeys;
 
 }  // namespace faithedit

@@ -11,6 +11,20 @@
 namespace faithedit {
 namespace {
 
+constexpr KeyUse kKeyUses[] = {
+    {"{PgUp}, {PgDn}", "change the faith"},
+    {"arrows", "move between the Level, Training and Followers fields"},
+    {"{S}, {s}, {Enter}", "ask whether to save the values of all eight faiths"},
+    {"{Esc}", "leave without saving"},
+    kShowKeys,
+};
+
+}  // namespace
+
+constexpr EditorKeys kCitiesKeys = {kKeyUses, true};
+
+namespace {
+
 using namespace city_editor;
 
 constexpr std::int16_t kUncappedLevels = 13;  // 4 * 2^13 no longer fits in 16 bits
@@ -170,7 +184,7 @@ Cities EditedCities(const State& s) {
 std::optional<Cities> EditCities(Screen& screen, const Tables& tables, std::string_view save_path,
                                  const Cities& cities) {
   city_editor::State state(tables, save_path, cities);
-  if (RunScreen(screen, KeysOf::Cities, state, city_editor::Draw, city_editor::Press) == EditOutcome::Cancel)
+  if (RunScreen(screen, kCitiesKeys, state, city_editor::Draw, city_editor::Press) == EditOutcome::Cancel)
     return std::nullopt;
   return city_editor::EditedCities(state);
 }

@@ -12,6 +12,7 @@
 #include "tables/tables.h"
 #include "ui/grid.h"
 #include "ui/key.h"
+#include "ui/key_help.h"
 #include "ui/number_field.h"
 #include "ui/run_screen.h"
 #include "ui/screen.h"
@@ -70,5 +71,7 @@ std::optional<Cities> EditCities(Screen& screen, const Tables& tables, std::stri
                                  const Cities& cities);
 
 extern const RoadSteps<Cities, Cities> kCitiesRoad;
+// Its keys, as F1 and the documents show them.
+extern const EditorKeys kCitiesKeys;
 
 }  // namespace faithedit

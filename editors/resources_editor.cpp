@@ -10,6 +10,19 @@
 namespace faithedit {
 namespace {
 
+constexpr KeyUse kKeyUses[] = {
+    {"{Up}, {Down}", "move between Ale, Fame, Gold and Crystals"},
+    {"{Enter}, {S}, {s}", "ask whether to save"},
+    {"{Esc}", "leave without saving"},
+    kShowKeys,
+};
+
+}  // namespace
+
+constexpr EditorKeys kResourcesKeys = {kKeyUses, true};
+
+namespace {
+
 constexpr int kLabelColumn = 30;
 constexpr int kFirstCounterRow = 5;
 constexpr int kCounterColumn = 50;
@@ -96,7 +109,7 @@ EditOutcome Press(State& s, Key key) {
 
 std::optional<Counters> EditCounters(Screen& screen, std::string_view save_path, const Counters& counters) {
   resources_editor::State state(save_path, counters);
-  if (RunScreen(screen, KeysOf::Resources, state, resources_editor::Draw, resources_editor::Press) ==
+  if (RunScreen(screen, kResourcesKeys, state, resources_editor::Draw, resources_editor::Press) ==
       EditOutcome::Cancel)
     return std::nullopt;
   return state.counters;

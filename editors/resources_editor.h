@@ -10,6 +10,7 @@
 #include "tables/tables.h"
 #include "ui/grid.h"
 #include "ui/key.h"
+#include "ui/key_help.h"
 #include "ui/number_field.h"
 #include "ui/run_screen.h"
 #include "ui/screen.h"
@@ -48,5 +49,7 @@ struct FoundCounters {
 };
 
 extern const RoadSteps<FoundCounters, Counters> kResourcesRoad;
+// Its keys, as F1 and the documents show them.
+extern const EditorKeys kResourcesKeys;
 
 }  // namespace faithedit

@@ -14,6 +14,20 @@
 namespace faithedit {
 namespace {
 
+constexpr KeyUse kKeyUses[] = {
+    {"{Left}, {Right}", "move between Faiths, Class, Experience and Current HPs"},
+    {"{Up}, {Down}", "choose a faith or a class"},
+    {"{Enter}", "save; in Experience and Current HPs {S} and {s} save too"},
+    {"{Esc}", "leave without saving"},
+    kShowKeys,
+};
+
+}  // namespace
+
+constexpr EditorKeys kUnitKeys = {kKeyUses, true};
+
+namespace {
+
 using namespace unit_editor;
 
 constexpr int kFieldCount = 4;
@@ -174,7 +188,7 @@ EditOutcome Press(State& s, Key key) {
 std::optional<Unit> EditUnit(Screen& screen, const Tables& tables, std::string_view save_path,
                              std::string_view character_name, const Unit& unit) {
   unit_editor::State state(tables, save_path, character_name, unit);
-  if (RunScreen(screen, KeysOf::Unit, state, unit_editor::Draw, unit_editor::Press) == EditOutcome::Cancel)
+  if (RunScreen(screen, kUnitKeys, state, unit_editor::Draw, unit_editor::Press) == EditOutcome::Cancel)
     return std::nullopt;
   return state.unit;
 }

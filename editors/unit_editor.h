@@ -7,6 +7,7 @@
 #include "editors/road.h"
 #include "ui/grid.h"
 #include "ui/key.h"
+#include "ui/key_help.h"
 #include "ui/number_field.h"
 #include "ui/run_screen.h"
 #include "ui/screen.h"
@@ -53,5 +54,7 @@ struct FoundUnit {
 };
 
 extern const RoadSteps<FoundUnit, Unit> kUnitRoad;
+// Its keys, as F1 and the documents show them.
+extern const EditorKeys kUnitKeys;
 
 }  // namespace faithedit

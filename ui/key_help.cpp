@@ -60,7 +60,15 @@ std::string WrapWords(std::string_view text, std::size_t width, const std::strin
   return out + line + "\n";
 }
 
-std::vector<std::vector<std::string>> KeyHelpPages(std::span<const ScreenKeys> table, KeysOf screen) {
+bool IsShownOn(const ScreenKeys& part, KeysScreen screen) {
+  return part.on_every_screen || std::find(part.shown_on.begin(), part.shown_on.end(), screen) != part.shown_on.end();
+}
+
+bool IsOwnPartOf(const ScreenKeys& part, KeysScreen screen) {
+  return !part.on_every_screen && part.shown_on.size() == 1 && part.shown_on.front() == screen;
+}
+
+std::vector<std::vector<std::string>> KeyHelpPages(std::span<const ScreenKeys> table, KeysScreen screen) {
   std::vector<std::vector<std::string>> pages(1);
   const auto add_part = [&](const ScreenKeys& part) {
     bool first = true;
@@ -74,9 +82,9 @@ std::vector<std::vector<std::string>> KeyHelpPages(std::span<const ScreenKeys> t
   };
   // The screen's own keys first, then those it shares with others.
   for (const ScreenKeys& part : table)
-    if (part.shown_on == On(screen)) add_part(part);
+    if (IsOwnPartOf(part, screen)) add_part(part);
   for (const ScreenKeys& part : table)
-    if (part.shown_on != On(screen) && (part.shown_on & On(screen)) != 0) add_part(part);
+    if (!IsOwnPartOf(part, screen) && IsShownOn(part, screen)) add_part(part);
   return pages;
 }
 

@@ -23,16 +23,16 @@ enum class EditOutcome { Stay, Accept, Cancel };
 // follows (a question, a notice) then stands over the screen as that key
 // left it. Nothing remembers what was painted: the terminal sends only the
 // cells that changed.
-// keys names the screen whose keys F1 shows: one KeysOf, or, for a screen
-// that opens another within itself, a function of its state.
+// keys names the screen whose keys F1 shows: a KeysOf, an editor's keys, or,
+// for a screen that opens another within itself, a function of its state.
 template <typename State, typename Keys, typename Draw, typename Press>
-std::invoke_result_t<Press&, State&, Key> RunScreen(Screen& screen, Keys keys, State& state, Draw draw, Press press) {
+std::invoke_result_t<Press&, State&, Key> RunScreen(Screen& screen, const Keys& keys, State& state, Draw draw, Press press) {
   using Outcome = std::invoke_result_t<Press&, State&, Key>;
   const auto keys_now = [&] {
-    if constexpr (std::is_invocable_r_v<KeysOf, Keys&, const State&>)
+    if constexpr (std::is_invocable_r_v<KeysScreen, const Keys&, const State&>)
       return keys(std::as_const(state));
     else
-      return KeysOf{keys};
+      return KeysScreen{keys};
   };
   for (;;) {
     draw(std::as_const(state), screen.grid());

@@ -13,7 +13,7 @@ Key UpperCased(Key k) {
 
 }  // namespace
 
-Key Screen::Poll(KeysOf screen) {
+Key Screen::Poll(KeysScreen screen) {
   for (;;) {
     const Key k = Poll();
     if (!k.IsScan(scan::F1) || keys_.empty()) return k;
@@ -21,9 +21,9 @@ Key Screen::Poll(KeysOf screen) {
   }
 }
 
-Key Screen::WaitKey(KeysOf screen) { return UpperCased(Poll(screen)); }
+Key Screen::WaitKey(KeysScreen screen) { return UpperCased(Poll(screen)); }
 
-void Screen::ShowKeys(KeysOf screen) {
+void Screen::ShowKeys(KeysScreen screen) {
   const Grid shown = grid_;
   const std::vector<std::vector<std::string>> pages = KeyHelpPages(keys_, screen);
   const int last = static_cast<int>(pages.size()) - 1;

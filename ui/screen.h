@@ -31,8 +31,8 @@ class Screen {
   // them in place of the screen, the next key that turns no page of them
   // brings the screen back as it was, and the wait goes on. Poll returns the
   // key as it came, WaitKey with a to z made upper case.
-  Key Poll(KeysOf screen);
-  Key WaitKey(KeysOf screen);
+  Key Poll(KeysScreen screen);
+  Key WaitKey(KeysScreen screen);
   // Shows the screen now, for work that runs without waiting for a key.
   void Refresh() { terminal_.Show(grid_); }
   // Throws QuitRequested when the program has been asked to end, for work
@@ -45,7 +45,7 @@ class Screen {
   const Grid& grid() const { return grid_; }
 
  private:
-  void ShowKeys(KeysOf screen);
+  void ShowKeys(KeysScreen screen);
 
   Terminal& terminal_;
   std::span<const ScreenKeys> keys_;

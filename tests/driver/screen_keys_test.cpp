@@ -7,18 +7,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "driver/menu_table.h"
 
 namespace faithedit {
 namespace {
 
-constexpr KeysOf kAllScreens[] = {
-    KeysOf::Chooser,   KeysOf::ChooserWithoutFiles, KeysOf::Backups,    KeysOf::Differences, KeysOf::Menu,
-    KeysOf::Question,          KeysOf::NamePrompt, KeysOf::NameList, KeysOf::Unit,        KeysOf::Cities,
-    KeysOf::Resources, KeysOf::Artifacts,
-};
+// The fixed screens, then the editors of the main menu.
+const std::vector<KeysScreen> kAllScreens = [] {
+  std::vector<KeysScreen> screens = {
+      KeysOf::Chooser,  KeysOf::ChooserWithoutFiles, KeysOf::Backups,    KeysOf::Differences,
+      KeysOf::Menu,     KeysOf::Question,            KeysOf::NamePrompt, KeysOf::NameList,
+  };
+  for (const MenuEntry& entry : MenuEntries())
+    if (entry.keys) screens.emplace_back(*entry.keys);
+  return screens;
+}();
 
 // A screen's pages as one text, the lines of a wrapped key joined again.
 std::string Unwrapped(const std::vector<std::vector<std::string>>& pages) {
@@ -29,8 +35,9 @@ std::string Unwrapped(const std::vector<std::vector<std::string>>& pages) {
 }
 
 TEST(ScreenKeyPages, EveryScreenShowsItsOwnKeysWithF1AndAllItSharesWithinTheFrame) {
-  for (const KeysOf screen : kAllScreens) {
-    SCOPED_TRACE(static_cast<int>(screen));
+  for (std::size_t s = 0; s < kAllScreens.size(); ++s) {
+    const KeysScreen screen = kAllScreens[s];
+    SCOPED_TRACE(s);
     const std::vector<std::vector<std::string>> pages = KeyHelpPages(KeysOfScreens(), screen);
     for (const std::vector<std::string>& page : pages) {
       EXPECT_LE(page.size(), 19u);
@@ -40,7 +47,7 @@ TEST(ScreenKeyPages, EveryScreenShowsItsOwnKeysWithF1AndAllItSharesWithinTheFram
     int own_parts = 0;
     const std::string text = Unwrapped(pages);
     for (const ScreenKeys& part : KeysOfScreens()) {
-      if ((part.shown_on & On(screen)) == 0) {
+      if (!IsShownOn(part, screen)) {
         EXPECT_EQ(text.find("\n" + PlainKeyText(part.screen) + ":\n"), std::string::npos) << part.screen;
         continue;
       }
@@ -48,7 +55,7 @@ TEST(ScreenKeyPages, EveryScreenShowsItsOwnKeysWithF1AndAllItSharesWithinTheFram
       for (const KeyUse& use : part.uses)
         EXPECT_NE(text.find("\n  " + PlainKeyText(use.keys) + ": " + PlainKeyText(use.does) + "\n"), std::string::npos)
             << use.keys;
-      if (part.shown_on != On(screen)) continue;
+      if (!IsOwnPartOf(part, screen)) continue;
       ++own_parts;
       EXPECT_TRUE(text.starts_with("\n" + PlainKeyText(part.screen) + ":\n")) << "its own keys first";
       EXPECT_TRUE(
@@ -60,10 +67,10 @@ TEST(ScreenKeyPages, EveryScreenShowsItsOwnKeysWithF1AndAllItSharesWithinTheFram
 
 TEST(ScreenKeyPages, EveryPartOfTheTableIsShownOnSomeScreen) {
   for (const ScreenKeys& part : KeysOfScreens()) {
-    if (part.shown_on == kNoScreen) continue;
-    EXPECT_TRUE(std::any_of(std::begin(kAllScreens), std::end(kAllScreens), [&](KeysOf screen) {
-      return (part.shown_on & On(screen)) != 0;
-    })) << part.screen;
+    if (part.shown_on.empty() && !part.on_every_screen) continue;
+    EXPECT_TRUE(std::any_of(kAllScreens.begin(), kAllScreens.end(),
+                            [&](KeysScreen screen) { return IsShownOn(part, screen); }))
+        << part.screen;
   }
 }
 

@@ -35,33 +35,41 @@ constexpr KeyUse kEverywhere[] = {{"{Ctrl-C}", "end the program"}};
 const std::string kThirtyWords = "word" + Repeated(" word", 29);
 const KeyUse kLong[] = {{"{Enter}", kThirtyWords}};
 
+// Two editors, named by their keys.
+constexpr EditorKeys kUnitEditor = {kLong, true};
+constexpr EditorKeys kCitiesEditor = {kShared, true};
+constexpr EditorKeys kArtifactEditor = {kMenuKeys};
+
 // The shared part listed first, so that a page that puts a screen's own keys
 // first shows that it does.
 const ScreenKeys kTable[] = {
-    {"Number fields", kShared, On(KeysOf::Unit) | On(KeysOf::Cities)},
-    {"Main {menu}", kMenuKeys, On(KeysOf::Menu)},
-    {"Edit Unit", kLong, On(KeysOf::Unit)},
-    {"Any screen", kEverywhere, kEveryScreen},
+    {"Number fields", kShared, {kUnitEditor, kCitiesEditor}},
+    {"Main {menu}", kMenuKeys, {KeysOf::Menu}},
+    {"Edit Unit", kLong, {kUnitEditor}},
+    {"Any screen", kEverywhere, {}, true},
 };
 
 TEST(KeyHelpPages, AScreensOwnKeysComeFirstThenThoseItSharesWrappedWithinTheFrame) {
   struct Case {
-    KeysOf screen;
+    const char* name;
+    KeysScreen screen;
     Pages expected;
   } cases[] = {
-      {KeysOf::Menu,
+      {"the menu",
+       KeysOf::Menu,
        {{"Main menu:", "  Up, Down: choose an entry", "  F1: show these keys", "",
          "Any screen:", "  Ctrl-C: end the program"}}},
       // 76 columns: the first line holds 13 words, the next 14.
-      {KeysOf::Unit,
+      {"an editor with its own keys",
+       kUnitEditor,
        {{"Edit Unit:", "  Enter: word" + Repeated(" word", 12), "      word" + Repeated(" word", 13),
          "      word word word", "", "Number fields:", "  digits: type a number", "",
          "Any screen:", "  Ctrl-C: end the program"}}},
-      {KeysOf::Cities, {{"Number fields:", "  digits: type a number", "", "Any screen:", "  Ctrl-C: end the program"}}},
-      {KeysOf::Artifacts, {{"Any screen:", "  Ctrl-C: end the program"}}},
+      {"an editor with shared keys alone", kCitiesEditor, {{"Number fields:", "  digits: type a number", "", "Any screen:", "  Ctrl-C: end the program"}}},
+      {"an editor the table holds nothing of", kArtifactEditor, {{"Any screen:", "  Ctrl-C: end the program"}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.screen));
+    SCOPED_TRACE(c.name);
     const Pages pages = KeyHelpPages(kTable, c.screen);
     EXPECT_EQ(pages, c.expected);
     for (const std::string& line : pages.front()) EXPECT_LE(line.size(), 76u) << line;
@@ -94,10 +102,10 @@ TEST(KeyHelpPages, APageEndsBeforeAKeyOrATitleWithItsFirstKeyThatWouldNotFit) {
   }();
   const Case cases[] = {
       {"18 lines, then a title and a key after a blank: a new page, no blank on top",
-       {{"Many", seventeen, On(KeysOf::Menu)}, {"Any screen", kEverywhere, kEveryScreen}},
+       {{"Many", seventeen, {KeysOf::Menu}}, {"Any screen", kEverywhere, {}, true}},
        {title_and_17, {"Any screen:", "  Ctrl-C: end the program"}}},
       {"a full page, then the next key of the part",
-       {{"Many", many_then_long, On(KeysOf::Menu)}},
+       {{"Many", many_then_long, {KeysOf::Menu}}},
        {[&] {
           Page page = title_and_17;
           page.push_back("  X: a key");
@@ -105,8 +113,8 @@ TEST(KeyHelpPages, APageEndsBeforeAKeyOrATitleWithItsFirstKeyThatWouldNotFit) {
         }(),
         long_key}},
       {"a key of three lines after 17 lines and a title: it goes whole to the next page",
-       {{"Many", std::span<const KeyUse>(one_line_keys.data(), 15), On(KeysOf::Menu)},
-        {"Edit Unit", kLong, kEveryScreen}},
+       {{"Many", std::span<const KeyUse>(one_line_keys.data(), 15), {KeysOf::Menu}},
+        {"Edit Unit", kLong, {}, true}},
        {[&] {
           Page page(title_and_17.begin(), title_and_17.end() - 2);
           return page;
@@ -159,7 +167,7 @@ TEST(ScreenKeysOnF1, TheNextKeyBringsTheScreenBackExactlyAndIsNotPassedOn) {
 
 TEST(ScreenKeysOnF1, PgDnAndPgUpTurnTheHelpsPagesAndStopAtItsEnds) {
   const std::vector<KeyUse> keys(30, {"{X}", "a key"});
-  const ScreenKeys two_pages[] = {{"Many", keys, kEveryScreen}};
+  const ScreenKeys two_pages[] = {{"Many", keys, {}, true}};
   struct Case {
     const char* keys;
     std::vector<std::string> page_lines;  // row 22 at each help page shown
@@ -216,7 +224,7 @@ TEST(ScreenKeysOnF1, NoScreenLoopOrDialogTakesF1) {
     ++s.presses;
     return k.IsChar('a') ? EditOutcome::Accept : EditOutcome::Stay;
   };
-  EXPECT_EQ(RunScreen(screen, KeysOf::Unit, state, draw, press), EditOutcome::Accept);
+  EXPECT_EQ(RunScreen(screen, kUnitEditor, state, draw, press), EditOutcome::Accept);
   EXPECT_EQ(state.presses, 1);
   EXPECT_EQ(term.grids[1].RowText(2, 3, 10), "Edit Unit:");
   EXPECT_TRUE(SameScreen(term.grids[2], term.grids[0]));

@@ -1,0 +1,150 @@
+# Every source the build lists, in one place: each library's, lowest layer
+# first, then each test program's and the benchmarks'. A new file is a new
+# line here; which library or program a list goes to, and what it may use,
+# the top CMakeLists.txt and cmake/tests.cmake say.
+set(FAITHEDIT_UI_SOURCES
+  code_page.cpp
+  cp437.cpp
+  dialogs.cpp
+  frame.cpp
+  grid.cpp
+  key_help.cpp
+  number_field.cpp
+  paged_list.cpp
+  screen.cpp
+  terminal.cpp
+  terminal_size.cpp)
+# What the file calls and the folder listing ask of the system lives in one
+# file per platform; a POSIX system and the browser share their C library's
+# errno and clock.
+if(EMSCRIPTEN)
+  set(FAITHEDIT_PLATFORM_SOURCES platform_web.cpp platform_errno.cpp)
+elseif(WIN32)
+  set(FAITHEDIT_PLATFORM_SOURCES platform_win32.cpp)
+else()
+  set(FAITHEDIT_PLATFORM_SOURCES platform_posix.cpp platform_errno.cpp)
+endif()
+set(FAITHEDIT_SAVEFILE_SOURCES
+  backups.cpp
+  comparison.cpp
+  hash.cpp
+  journal.cpp
+  name_search.cpp
+  platform.cpp
+  ${FAITHEDIT_PLATFORM_SOURCES}
+  records/artifact.cpp
+  records/cities.cpp
+  records/counters.cpp
+  records/map.cpp
+  records/number_records.cpp
+  records/unit.cpp
+  restore.cpp
+  safety_net.cpp
+  save_file.cpp
+  structure_check.cpp)
+set(FAITHEDIT_TABLES_SOURCES
+  tables.cpp)
+set(FAITHEDIT_EDITORS_SOURCES
+  artifact_editor.cpp
+  artifact_list.cpp
+  character_lookup.cpp
+  city_editor.cpp
+  difference_text.cpp
+  name_list.cpp
+  resources_editor.cpp
+  show_map.cpp
+  unit_editor.cpp)
+set(FAITHEDIT_SCREENS_SOURCES
+  backups_screen.cpp
+  chooser.cpp
+  column_list.cpp
+  differences_screen.cpp)
+set(FAITHEDIT_DRIVER_SOURCES
+  checked_save.cpp
+  command_line.cpp
+  commands.cpp
+  file_check.cpp
+  main_menu.cpp
+  menu_table.cpp
+  open_save.cpp
+  program.cpp
+  report.cpp
+  restore_road.cpp
+  screen_keys.cpp)
+
+set(FAITHEDIT_UI_TESTS
+  ascii_test.cpp
+  code_page_test.cpp
+  key_help_test.cpp
+  number_field_test.cpp
+  paged_list_test.cpp
+  progress_line_test.cpp
+  screen_test.cpp
+  terminal_size_test.cpp)
+set(FAITHEDIT_UI_POSIX_TESTS
+  posix_escape_sequence_test.cpp)
+set(FAITHEDIT_UI_WINDOWS_TESTS
+  win32_changed_rectangles_test.cpp)
+set(FAITHEDIT_SAVEFILE_TESTS
+  character_list_test.cpp
+  comparison_test.cpp
+  platform_test.cpp
+  restore_test.cpp
+  safety_net_test.cpp
+  save_file_test.cpp
+  scan_test.cpp
+  structure_check_test.cpp)
+set(FAITHEDIT_SAVEFILE_POSIX_TESTS
+  posix_files_test.cpp)
+set(FAITHEDIT_SAVEFILE_WINDOWS_TESTS
+  win32_files_test.cpp)
+set(FAITHEDIT_TABLES_TESTS
+  tables_test.cpp)
+set(FAITHEDIT_TOOLS_TESTS
+  savegen_test.cpp)
+set(FAITHEDIT_EDITORS_TESTS
+  artifact_editor_test.cpp
+  character_lookup_test.cpp
+  city_editor_test.cpp
+  demo_characters_test.cpp
+  difference_text_test.cpp
+  name_list_test.cpp
+  resources_editor_test.cpp
+  scan_painter_test.cpp
+  show_map_test.cpp
+  unit_editor_test.cpp)
+set(FAITHEDIT_SCREENS_TESTS
+  backups_screen_test.cpp
+  chooser_test.cpp
+  column_list_test.cpp)
+set(FAITHEDIT_SCREENS_POSIX_TESTS
+  posix_chooser_test.cpp)
+set(FAITHEDIT_SCREENS_WINDOWS_TESTS
+  win32_chooser_test.cpp)
+set(FAITHEDIT_DRIVER_TESTS
+  artifact_road_test.cpp
+  backups_test.cpp
+  command_line_test.cpp
+  commands_test.cpp
+  documents_test.cpp
+  driver_test.cpp
+  fault_sweep_test.cpp
+  foreign_write_sweep_test.cpp
+  full_disk_sweep_test.cpp
+  main_menu_test.cpp
+  power_cut_sweep_test.cpp
+  random_keys_test.cpp
+  screen_keys_test.cpp)
+set(FAITHEDIT_DRIVER_POSIX_TESTS
+  posix_command_line_test.cpp
+  posix_kill_sweep_test.cpp)
+
+set(FAITHEDIT_BENCH_SOURCES
+  bench/change_bench.cpp
+  bench/compare_bench.cpp
+  bench/diff_bench.cpp
+  bench/find_character_bench.cpp
+  bench/main.cpp
+  bench/memory_bench.cpp
+  bench/restore_bench.cpp
+  bench/structure_check_bench.cpp)
