@@ -59,6 +59,12 @@ def names_shown(t):
     return [line[4:24].rstrip() for line in t.screen()[3:19] if line[4:24].strip()]
 
 
+def settled(t, read, expected):
+    """Waits until read() gives expected: a console under wine paints a
+    screen's rows one after another, so a row may lag the one waited for."""
+    t.wait_until(lambda: read() == expected, "%r" % (expected,))
+
+
 # What each road shows once the name is taken: the row and its text.
 ROAD_AFTER_NAME = {
     "Edit Unit": ((23, "Press <Enter> to save or <ESC> to exit."), (3, "   Character Name:     Bobby")),
@@ -73,25 +79,25 @@ def test_the_list_pages_narrows_and_goes_back_to_the_prompt_as_it_was(ctx):
         with Term(ctx, height=height) as t:
             open_from_chooser(t, ctx)
             open_list(t, entry, typed="Bo")
-            assert t.row(2)[4:79].rstrip() == ("Name                  Faith  Class                Experience"
-                                               "  Current HPs")
+            settled(t, lambda: t.row(2)[4:79].rstrip(), ("Name                  Faith  Class                Experience"
+                                               "  Current HPs"))
             assert t.wait_highlighted("Aldric") == (4, 5)
-            assert names_shown(t) == LISTED[:16]
-            assert t.row(4)[4:78].rstrip() == ("Aldric                Life   Elf Mage                   1500"
-                                               "           25")
-            assert t.row(20)[4:79].rstrip() == "Names 1-16 of 27. Press <PgDn> or <PgUp> to turn the page."
+            settled(t, lambda: names_shown(t), LISTED[:16])
+            settled(t, lambda: t.row(4)[4:78].rstrip(), ("Aldric                Life   Elf Mage                   1500"
+                                               "           25"))
+            settled(t, lambda: t.row(20)[4:79].rstrip(), "Names 1-16 of 27. Press <PgDn> or <PgUp> to turn the page.")
             assert "Decoy" not in t.screen_text()
 
             t.keys("Down", "Down")
             t.wait_highlighted("Bobby")
             t.keys("PgDn")
             t.wait_highlighted(LISTED[18])
-            assert names_shown(t) == LISTED[16:]
-            assert t.row(20)[4:79].rstrip() == "Names 17-27 of 27. Press <PgDn> or <PgUp> to turn the page."
+            settled(t, lambda: names_shown(t), LISTED[16:])
+            settled(t, lambda: t.row(20)[4:79].rstrip(), "Names 17-27 of 27. Press <PgDn> or <PgUp> to turn the page.")
             assert "Decoy" not in t.screen_text()
             t.keys("Up", "Up", "Up")
             t.wait_highlighted(LISTED[15])
-            assert names_shown(t) == LISTED[:16]
+            settled(t, lambda: names_shown(t), LISTED[:16])
             t.keys("PgDn")
             t.wait_highlighted(LISTED[-1])  # the last of a shorter page
             t.keys("PgUp")
@@ -102,11 +108,11 @@ def test_the_list_pages_narrows_and_goes_back_to_the_prompt_as_it_was(ctx):
 
             t.type("mi")
             t.wait_highlighted("Mira Stone")
-            assert names_shown(t) == ["Mira Stone"]
-            assert t.row(22).rstrip() == "Type the first letters of a name to narrow the list: mi"
+            settled(t, lambda: names_shown(t), ["Mira Stone"])
+            settled(t, lambda: t.row(22).rstrip(), "Type the first letters of a name to narrow the list: mi")
             t.keys("BSpace", "BSpace")
             t.wait_highlighted("Mira Stone")
-            assert names_shown(t) == LISTED[16:]
+            settled(t, lambda: names_shown(t), LISTED[16:])
             t.type("q")
             t.wait_for("No character's name in this save begins with these letters.", row=4)
             t.keys("Enter")  # nothing to take
@@ -116,12 +122,12 @@ def test_the_list_pages_narrows_and_goes_back_to_the_prompt_as_it_was(ctx):
             t.keys("Escape")
             t.wait_for(HINT, row=24)
             assert t.row(22).startswith("Enter character name    " + " " * 18 + "Bo")
-            assert t.row(23).rstrip() == "Search is case sensitive and requires the entire name."
+            settled(t, lambda: t.row(23).rstrip(), "Search is case sensitive and requires the entire name.")
             t.type("bby")
             t.keys("Enter")
             (prompt_row, prompt), (name_row, name) = ROAD_AFTER_NAME[entry]
             t.wait_for(prompt, row=prompt_row)
-            assert t.row(name_row)[1:79].rstrip() == name
+            settled(t, lambda: t.row(name_row)[1:79].rstrip(), name)
             t.keys("Escape")
             assert back_in_menu(t, entry) == menu_place(ctx, entry)
 
@@ -148,14 +154,14 @@ def test_a_unit_changed_through_the_list_writes_only_its_bytes(ctx):
             open_list(t, "Edit Unit")
             t.type("BO")
             t.wait_highlighted("Bobby")
-            assert names_shown(t) == ["Bobby", "bobby"]
+            settled(t, lambda: names_shown(t), ["Bobby", "bobby"])
             t.keys("Down")
             t.wait_highlighted("bobby")
             t.keys("Enter")
             t.wait_for("Press <Enter> to save or <ESC> to exit.", row=23)
-            assert t.row(3)[1:79].rstrip() == "   Character Name:     bobby"
-            assert t.row(4)[1:79].rstrip() == "   Faith:              Life"
-            assert t.row(5)[1:79].rstrip() == "   Character Class:    Elf Warrior"
+            settled(t, lambda: t.row(3)[1:79].rstrip(), "   Character Name:     bobby")
+            settled(t, lambda: t.row(4)[1:79].rstrip(), "   Faith:              Life")
+            settled(t, lambda: t.row(5)[1:79].rstrip(), "   Character Class:    Elf Warrior")
             t.keys("Right", "Right")
             t.type("777")
             t.keys("Enter")
@@ -185,7 +191,7 @@ def test_an_artifact_changed_through_the_list_writes_only_its_byte(ctx):
             t.wait_highlighted("Bobby")
             t.keys("Enter")
             t.wait_for("Press <Enter> to select or <ESC> to exit.", row=23)
-            assert t.row(3)[2:79].rstrip() == "Active Character Bobby"
+            settled(t, lambda: t.row(3)[2:79].rstrip(), "Active Character Bobby")
             assert t.wait_highlighted(DISPLAY[0]) == (6, 5)
             move(t, 1, entry_of("Pixie Dust"))
             t.keys("Enter")
