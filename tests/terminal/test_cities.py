@@ -64,7 +64,8 @@ def test_edits_two_faiths_and_writes_only_the_city_and_building_bytes(ctx):
         t.type("3")
         t.keys("PageUp")
         t.wait_for("Editing - Life", row=4)
-        assert t.row(15)[23] == "3", "the edited Life city level is kept: %r" % t.row(15)
+        # A console under wine paints the rows one after another.
+        t.wait_until(lambda: t.row(15)[23] == "3", "the edited Life city level kept on row 15")
         t.keys("Enter")
         t.wait_for("Are you sure you want to save changes? (Y/N)", row=22)
         assert file_bytes(path) == before, "written before the answer"
